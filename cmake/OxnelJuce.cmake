@@ -1,0 +1,28 @@
+# Settings shared by every target that compiles JUCE code.
+
+# Preprocessor configuration of the JUCE modules for the whole product.
+add_library(oxnel_juce_config INTERFACE)
+target_compile_definitions(oxnel_juce_config INTERFACE
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_JACK=0)
+
+# Header-only view of a set of JUCE modules: include paths and definitions, but
+# not the module sources. Lets tests and tools compile against JUCE while the
+# module code itself is compiled once, inside the library they link.
+function(oxnel_add_juce_headers target)
+    add_library(${target} INTERFACE)
+    foreach(module IN LISTS ARGN)
+        target_include_directories(${target} INTERFACE
+            $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${target} INTERFACE
+            $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+    target_link_libraries(${target} INTERFACE oxnel_juce_config)
+endfunction()
+
+juce_set_vst2_sdk_path(/usr/include)

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "core/JypluginAudioProcessor.h"
+TEST (Smoke, ProcessorName) { JypluginAudioProcessor p; EXPECT_EQ (p.getName(), juce::String ("Oxnel")); }
