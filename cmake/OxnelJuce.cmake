@@ -22,7 +22,6 @@ function(oxnel_add_juce_headers target)
         target_compile_definitions(${target} INTERFACE
             $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
     endforeach()
-    target_link_libraries(${target} INTERFACE oxnel_juce_config)
 endfunction()
 
 juce_set_vst2_sdk_path(/usr/include)

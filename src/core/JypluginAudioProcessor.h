@@ -1,24 +1,140 @@
 #pragma once
+#include <memory>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class JypluginAudioProcessor : public juce::AudioProcessor
+#include "core/GuiMidiQueue.h"
+#include "core/JYMidiMessageListener.h"
+#include "core/ModuleObject.h"
+#include "core/OversamplingBiquad.h"
+
+class DynamicLibrary;
+class JYCore;
+
+/** The plug-in's audio processor, one per instance in every deliverable.
+
+    It owns the instance's JYCore, starts the instance up, bridges each audio block from the host to the module one
+    sample at a time through the host object, merges the MIDI played on the user interface into the block, hands the
+    plug-in state to and from GuiManager, and tears the instance down.
+
+    Threads and locks:
+    - processBlock runs on the audio thread. It holds the host object's lock for the whole block and the processor
+      lock around the per-sample loop, always in that order. It allocates nothing and waits for nothing else.
+    - prepareToPlay and the oversampling setters change rates, factors and filters under the processor lock.
+    - Start-up, teardown, the state functions and the program functions call the module's non-audio operations;
+      they run on the message thread or hold the message manager's lock (see createPluginFilter).
+*/
+class JypluginAudioProcessor : public juce::AudioProcessor,
+                               public JYMidiMessageListener
 {
 public:
+    using juce::AudioProcessor::BusesProperties;
+
+    /** One stereo output bus "Output 1", no input bus. */
     JypluginAudioProcessor();
-    const juce::String getName() const override { return "Oxnel"; }
-    void prepareToPlay (double, int) override {}
+
+    /** The same processor with other buses (tests use it to give the module inputs). */
+    explicit JypluginAudioProcessor (const BusesProperties& buses);
+
+    ~JypluginAudioProcessor() override;
+
+    /** Per-instance start-up; every entry calls it right after the constructor. Returns whether the module was
+        loaded. Message thread. */
+    bool InitialiseInstance();
+
+    /** Creates the host object and loads the module library and its resource file from the locations stored in
+        the preferences. Returns whether a module object was created and initialised. Message thread. */
+    bool LoadModuleFromFiles();
+
+    /** The exports of a module library. */
+    struct ModuleExports
+    {
+        GetModuleFunction getModule = nullptr;
+        GetAPIVersionFunction getAPIVersion = nullptr;  ///< optional: level 0 without it
+        FreeModuleFunction freeModule = nullptr;        ///< optional: the object is only forgotten without it
+    };
+
+    /** Starts a module from a loaded library: asks GetModule for the module object (handing it the host object),
+        reads GetAPIVersion, gives modules of level 3 or more SetHostCapability(2), keeps the object in JYCore,
+        calls Init and clears the host's busy flag. The processor keeps the library until its destructor.
+        Needs the host object (JYCore::CreateHost). Returns false and sets the failure text ("Failed to find
+        GetModule() function", "Failed to create new module") when no module object came back. Message thread. */
+    bool StartModuleLibrary (std::unique_ptr<DynamicLibrary> library, juce::String& failure);
+
+    /** As StartModuleLibrary, for exports that do not come from a library of their own. */
+    bool StartModule (const ModuleExports& exports, juce::String& failure);
+
+    //==============================================================================================================
+    // Oversampling: the module runs at quality factor times module factor (at most 16) times the host's rate.
+
+    /** The player's factor (toolbar, plug-in state, standalone preference). Below 1: ignored. Any thread. */
+    void SetQualityOversampling (int factor);
+
+    /** The module's own factor (host operation 231), from whatever thread the module uses. Below 1: ignored. */
+    void SetModuleOversampling (int factor);
+
+    double GetOversamplingFactor() const noexcept { return oversamplingFactor; }
+    const OversamplingBiquad& GetLeftFilter (int port) const noexcept { return leftFilters[port]; }
+
+    //==============================================================================================================
+    JYCore* GetCore() const noexcept { return core.get(); }
+    juce::CriticalSection& GetProcessorLock() noexcept { return processorLock; }
+    bool IsStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+
+    /** Queues a message played on the user interface for sample 0 of the next block. */
+    void OnMidiMessage (const juce::MidiMessage& message) override;
+
+    //==============================================================================================================
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override { b.clear(); }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void numBusesChanged() override { RebuildBusTable(); }
+    void numChannelsChanged() override { RebuildBusTable(); }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+private:
+    void SetOversamplingFactors (double quality, double module);
+    void RebuildBusTable();
+    void UpdateTransport (int numSamples);
+    void FilterMidi (juce::MidiBuffer& midi);
+    void RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi);
+    void ReleaseModuleObject();
+
+    std::unique_ptr<DynamicLibrary> moduleLibrary;
+    FreeModuleFunction freeModule = nullptr;
+    double sampleRate = 48000.0;
+    int toldFactor = 1;
+    GuiMidiQueue guiMidi;
+    juce::MidiBuffer sampleMidi;
+    juce::MidiBuffer filteredMidi;
+    juce::AudioBuffer<float> inputCopy;
+    double qualityFactor = 1.0;
+    double moduleFactor = 1.0;
+    double oversamplingFactor = 1.0;
+    OversamplingBiquad leftFilters[8] {};
+    OversamplingBiquad rightFilters[8] {};
+    juce::CriticalSection processorLock;
+    std::unique_ptr<JYCore> core;
+    bool joinedPreferences = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JypluginAudioProcessor)
 };
+
+/** Passes a folder to the preset database as the user preset folder. */
+void ChangeUserPresetFolder (const juce::String& folder);

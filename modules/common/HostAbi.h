@@ -1,0 +1,98 @@
+#pragma once
+// The host's side of the module interface, as a module sees it: the byte offsets of the host object's data block
+// and the positions of its operations. Written from the published interface tables, independently of the host's
+// own declarations, so that a module built from it catches any shift on the host side.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace hostabi
+{
+// ---- Data block offsets (bytes from the start of the host object)
+namespace offset
+{
+constexpr std::size_t core = 8;
+constexpr std::size_t sampleCounter = 16;        // int64
+constexpr std::size_t toggle = 24;               // uint8
+constexpr std::size_t tempo = 32;                // double
+constexpr std::size_t timeSigNumerator = 40;     // int32
+constexpr std::size_t timeSigDenominator = 44;   // int32
+constexpr std::size_t moduleSampleRate = 48;     // double
+constexpr std::size_t hostWordA = 56;            // int32
+constexpr std::size_t hostWordB = 60;            // int32
+constexpr std::size_t inputChannelTotal = 64;    // int32
+constexpr std::size_t outputChannelTotal = 68;   // int32
+constexpr std::size_t constantEight = 72;        // int32
+constexpr std::size_t constantMinusOne = 76;     // int32
+constexpr std::size_t positionSeconds = 80;      // double
+constexpr std::size_t positionQuarterNotes = 88; // double
+constexpr std::size_t currentSampleIndex = 96;   // int64
+constexpr std::size_t midiOut = 104;             // pointer
+constexpr std::size_t playing = 112;             // uint8
+constexpr std::size_t busy = 113;                // uint8
+constexpr std::size_t hostLock = 120;            // 48 bytes
+constexpr std::size_t pluginPath = 168;          // juce::String
+constexpr std::size_t objectSize = 176;
+} // namespace offset
+
+template <typename T>
+T Read (const void* host, std::size_t byteOffset)
+{
+    T value;
+    std::memcpy (&value, static_cast<const uint8_t*> (host) + byteOffset, sizeof (T));
+    return value;
+}
+
+// ---- Operation positions
+namespace op
+{
+constexpr int getAudioInput = 1;
+constexpr int setAudioOutput = 2;
+constexpr int getCurrentMidi = 3;
+constexpr int setInitialSize = 4;
+constexpr int setPanelSkin = 5;
+constexpr int addDataUndo = 8;
+constexpr int addValueUndo = 9;
+constexpr int getProductName = 14;
+constexpr int startModuleTimer = 15;
+constexpr int stopModuleTimer = 16;
+constexpr int isModuleTimerRunning = 17;
+constexpr int getHostStatus = 18;
+constexpr int setControlValue = 19;
+constexpr int noOperation = 22;
+constexpr int createKnob = 34;
+constexpr int createButton = 46;
+constexpr int createSlider = 58;
+constexpr int createSwitch = 71;
+constexpr int createLabel = 75;
+constexpr int showPopupMenu = 229;
+constexpr int appendMidiOut = 230;
+constexpr int setModuleOversampling = 231;
+constexpr int askModuleQuestion = 232;
+constexpr int hasPluginProperty = 233;
+constexpr int removePluginProperty = 234;
+constexpr int getPluginProperty = 235;
+constexpr int getPluginPropertySize = 236;
+constexpr int getPluginPropertyBlob = 237;
+constexpr int setPluginPropertyBlob = 238;
+constexpr int setPluginProperty = 239;
+constexpr int setControlAlwaysForwardMouse = 240;
+constexpr int count = 241;
+} // namespace op
+
+/** Calls the host operation at a position with the given function shape. */
+template <typename Result, typename... Args>
+Result Call (void* host, int position, Args... args)
+{
+    using Function = Result (*) (void*, Args...);
+    auto* const* table = *reinterpret_cast<void* const* const*> (host);
+    return reinterpret_cast<Function> (table[position]) (host, args...);
+}
+
+// ---- The service object beside the host (two positions: reserved, LogMessage)
+namespace resources
+{
+constexpr int logMessage = 1;
+}
+} // namespace hostabi

@@ -1,0 +1,224 @@
+// A module that records what the host gives it. Tests load it like any module library, configure it, run the
+// host, and read its record back. It reaches the host only by raw positions and offsets.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "HostAbi.h"
+#include "ModuleBase.h"
+#include "ProbeRecord.h"
+
+namespace
+{
+probe::Config config;
+probe::Record record;
+
+void Note (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+
+void Note (const char* format, ...)
+{
+    if (record.numEvents >= probe::maxEvents)
+        return;
+    va_list args;
+    va_start (args, format);
+    std::vsnprintf (record.events[record.numEvents++], probe::eventTextSize, format, args);
+    va_end (args);
+}
+
+class ProbeModule final : public moduleabi::ModuleBase
+{
+public:
+    explicit ProbeModule (void* hostObject) : host (hostObject) {}
+
+    void Init() override
+    {
+        Note ("Init");
+        const char* name = hostabi::Call<const char*> (host, hostabi::op::getProductName);
+        std::snprintf (record.productName, sizeof (record.productName), "%s", name != nullptr ? name : "");
+
+        if (config.startTimerId != 0)
+            hostabi::Call<void, int32_t, int32_t> (host, hostabi::op::startModuleTimer, config.startTimerId,
+                                                   config.startTimerInterval);
+    }
+
+    void Shutdown() override { Note ("Shutdown"); }
+
+    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void*) override
+    {
+        Note ("HandleMessage %d %g %d %d", id, value, a, b);
+    }
+
+    uint8_t* GetState (int32_t* sizeOut) override
+    {
+        Note ("GetState");
+        if (sizeOut != nullptr)
+            *sizeOut = 0;
+        return nullptr;
+    }
+
+    void SetState (const void*, int32_t size) override { Note ("SetState %d", size); }
+
+    void SetSampleRate (double rate) override { Note ("SetSampleRate %g", rate); }
+
+    void SetHostCapability (int32_t capability) override { Note ("SetHostCapability %d", capability); }
+
+    void OnTimer (int32_t timerId) override
+    {
+        ++record.timerTicks;
+        record.lastTimerId = timerId;
+    }
+
+    void ProcessSample() override
+    {
+        const int64_t callNumber = record.numCalls++;
+
+        Capture (record.lastCall);
+        if (callNumber < probe::maxCalls)
+            record.calls[callNumber] = record.lastCall;
+
+        for (int i = 0; i < config.numOutputs; ++i)
+        {
+            const double left = config.outputRampPerCall != 0 ? (double) (callNumber + 1) : config.outputLeft[i];
+            hostabi::Call<void, int32_t, double, double> (host, hostabi::op::setAudioOutput, config.outputPort[i],
+                                                          left, config.outputRight[i]);
+        }
+
+        if (callNumber == config.appendMidiAtCall)
+        {
+            const juce::MidiMessage message (config.outputMidi[0], config.outputMidi[1], config.outputMidi[2]);
+            hostabi::Call<void, const juce::MidiMessage&> (host, hostabi::op::appendMidiOut, message);
+        }
+    }
+
+private:
+    void Capture (probe::CallRecord& call)
+    {
+        using namespace hostabi;
+        call.sampleCounter = Read<int64_t> (host, offset::sampleCounter);
+        call.currentSampleIndex = Read<int64_t> (host, offset::currentSampleIndex);
+        call.toggle = Read<uint8_t> (host, offset::toggle);
+        call.playing = Read<uint8_t> (host, offset::playing);
+        call.busy = Read<uint8_t> (host, offset::busy);
+        call.tempo = Read<double> (host, offset::tempo);
+        call.timeSigNumerator = Read<int32_t> (host, offset::timeSigNumerator);
+        call.timeSigDenominator = Read<int32_t> (host, offset::timeSigDenominator);
+        call.moduleSampleRate = Read<double> (host, offset::moduleSampleRate);
+        call.hostWordA = Read<int32_t> (host, offset::hostWordA);
+        call.hostWordB = Read<int32_t> (host, offset::hostWordB);
+        call.inputChannelTotal = Read<int32_t> (host, offset::inputChannelTotal);
+        call.outputChannelTotal = Read<int32_t> (host, offset::outputChannelTotal);
+        call.constantEight = Read<int32_t> (host, offset::constantEight);
+        call.constantMinusOne = Read<int32_t> (host, offset::constantMinusOne);
+        call.positionSeconds = Read<double> (host, offset::positionSeconds);
+        call.positionQuarterNotes = Read<double> (host, offset::positionQuarterNotes);
+
+        const auto* midi = Call<const juce::MidiBuffer*> (host, op::getCurrentMidi);
+        call.midiWasNull = midi == nullptr ? 1 : 0;
+        call.midiCount = 0;
+        if (midi != nullptr)
+        {
+            for (const auto event : *midi)
+            {
+                if (call.midiCount < probe::maxMidiPerCall)
+                {
+                    call.midiPositions[call.midiCount] = event.samplePosition;
+                    std::memcpy (call.midiBytes[call.midiCount], event.data, (size_t) juce::jmin (4, event.numBytes));
+                }
+                ++call.midiCount;
+            }
+        }
+
+        if (config.readInputs != 0)
+        {
+            static constexpr int32_t ports[probe::portsRead] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, -1 };
+            for (int i = 0; i < probe::portsRead; ++i)
+            {
+                double left = -99.0, right = -99.0;
+                Call<void, int32_t, double*, double*> (host, op::getAudioInput, ports[i], &left, &right);
+                call.inputLeft[i] = left;
+                call.inputRight[i] = right;
+            }
+        }
+    }
+
+    void* host;
+};
+} // namespace
+
+OXNEL_MODULE_EXPORT moduleabi::ModuleBase* GetModule (void* host)
+{
+    Note ("GetModule");
+    record.host = host;
+
+    // The plug-in path is a juce::String at a fixed offset; its text is copied, the object is left alone.
+    const auto* path = reinterpret_cast<const juce::String*> (static_cast<const uint8_t*> (host) + hostabi::offset::pluginPath);
+    std::snprintf (record.pluginPath, sizeof (record.pluginPath), "%s", path->toRawUTF8());
+
+    auto* module = new ProbeModule (host);
+    record.createdObject = module;
+    return module;
+}
+
+OXNEL_MODULE_EXPORT int32_t GetAPIVersion()
+{
+    Note ("GetAPIVersion");
+    return config.apiLevel;
+}
+
+OXNEL_MODULE_EXPORT void FreeModule (moduleabi::ModuleBase* module)
+{
+    Note ("FreeModule");
+    record.freedObject = module;
+    delete static_cast<ProbeModule*> (module);
+}
+
+OXNEL_MODULE_EXPORT void ProbeReset (const probe::Config* newConfig)
+{
+    config = newConfig != nullptr ? *newConfig : probe::Config();
+    std::memset (&record, 0, sizeof (record));
+}
+
+OXNEL_MODULE_EXPORT const probe::Record* ProbeGetRecord()
+{
+    return &record;
+}
+
+// Raw calls that tests make through the module, to check that each position lands on the intended operation.
+
+OXNEL_MODULE_EXPORT const char* ProbeCallGetProductName()
+{
+    return hostabi::Call<const char*> (record.host, hostabi::op::getProductName);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallStartModuleTimer (int32_t timerId, int32_t interval)
+{
+    hostabi::Call<void, int32_t, int32_t> (record.host, hostabi::op::startModuleTimer, timerId, interval);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallStopModuleTimer (int32_t timerId)
+{
+    hostabi::Call<void, int32_t> (record.host, hostabi::op::stopModuleTimer, timerId);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallIsModuleTimerRunning (int32_t timerId)
+{
+    return hostabi::Call<bool, int32_t> (record.host, hostabi::op::isModuleTimerRunning, timerId);
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallGetHostStatus (int32_t code)
+{
+    return hostabi::Call<int32_t, int32_t> (record.host, hostabi::op::getHostStatus, code);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetModuleOversampling (int32_t factor)
+{
+    hostabi::Call<void, int32_t> (record.host, hostabi::op::setModuleOversampling, factor);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallNoOperation()
+{
+    hostabi::Call<void> (record.host, hostabi::op::noOperation);
+}

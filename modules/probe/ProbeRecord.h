@@ -1,0 +1,81 @@
+#pragma once
+// What the probe module records of the host, and how a test configures it. Shared by the probe module and the
+// tests that load it; plain data only.
+
+#include <cstdint>
+
+namespace probe
+{
+constexpr int maxEvents = 128;
+constexpr int eventTextSize = 64;
+constexpr int maxCalls = 8192;
+constexpr int maxMidiPerCall = 4;
+constexpr int maxOutputs = 4;
+constexpr int portsRead = 10;  // ports 0 to 7, then 8 and -1
+
+/** The host's data block as one call of ProcessSample saw it, and what the call got. */
+struct CallRecord
+{
+    int64_t sampleCounter;
+    int64_t currentSampleIndex;
+    uint8_t toggle;
+    uint8_t playing;
+    uint8_t busy;
+    uint8_t midiWasNull;
+    double tempo;
+    int32_t timeSigNumerator;
+    int32_t timeSigDenominator;
+    double moduleSampleRate;
+    int32_t hostWordA;
+    int32_t hostWordB;
+    int32_t inputChannelTotal;
+    int32_t outputChannelTotal;
+    int32_t constantEight;
+    int32_t constantMinusOne;
+    double positionSeconds;
+    double positionQuarterNotes;
+    int32_t midiCount;
+    int32_t midiPositions[maxMidiPerCall];
+    uint8_t midiBytes[maxMidiPerCall][4];
+    double inputLeft[portsRead];
+    double inputRight[portsRead];
+};
+
+/** How the probe behaves in ProcessSample. */
+struct Config
+{
+    int32_t apiLevel = 7;
+    int32_t readInputs = 0;             // read ports 0..7, 8 and -1 on every call
+    int32_t numOutputs = 0;             // outputs written on every call
+    int32_t outputPort[maxOutputs] {};
+    double outputLeft[maxOutputs] {};
+    double outputRight[maxOutputs] {};
+    int32_t outputRampPerCall = 0;      // when set, left output = call number (1, 2, 3 ...) instead of outputLeft
+    int64_t appendMidiAtCall = -1;      // call number (0-based) at which to append outputMidi
+    uint8_t outputMidi[3] {};
+    int32_t startTimerId = 0;           // when non-zero, Init starts this module timer ...
+    int32_t startTimerInterval = 0;     // ... with this interval
+};
+
+struct Record
+{
+    void* host;
+    void* createdObject;
+    void* freedObject;
+    int32_t numEvents;
+    char events[maxEvents][eventTextSize];
+    char productName[32];
+    char pluginPath[1024];
+    int32_t timerTicks;
+    int32_t lastTimerId;
+    int64_t numCalls;                   // every ProcessSample call, also beyond maxCalls
+    CallRecord lastCall;                // the latest call, whatever its number
+    CallRecord calls[maxCalls];         // the first maxCalls calls
+};
+} // namespace probe
+
+extern "C"
+{
+using ProbeResetFunction = void (*) (const probe::Config*);
+using ProbeGetRecordFunction = const probe::Record* (*)();
+}

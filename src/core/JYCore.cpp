@@ -1,0 +1,108 @@
+#include "core/JYCore.h"
+
+#include "core/JYHost.h"
+#include "core/JYPrefs.h"
+#include "core/JYResources.h"
+#include "core/JypluginAudioProcessor.h"
+#include "core/ModuleObject.h"
+#include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
+#include "mapping/ControlMappingManager.h"
+#include "mapping/MPEManager.h"
+#include "services/JYInternet.h"
+
+namespace
+{
+juce::String WrapperName (const JypluginAudioProcessor* processor)
+{
+    if (processor == nullptr)
+        return {};
+    return juce::String (juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType));
+}
+} // namespace
+
+JYCore::JYCore (JypluginAudioProcessor& owner)
+{
+    instanceNumber = JYPrefs::GetUserCount();
+
+    if (JYInternet::AddUser() == 1)
+    {
+        auto& internet = *JYInternet::GetInstance();
+        internet.SetUseTestServer (JYPrefs::GetInstance()->values.UseTestServer);
+        TimeStampLogger::Write ("Tamsel Audio Server -> " + internet.GetBaseAddress());
+    }
+
+    processor = &owner;
+
+    guiManager = std::make_unique<GuiManager> (*this);
+    guiManagerRef = guiManager.get();
+    guiManager->BuildGui();
+
+    mappingManager = std::make_unique<ControlMappingManager> (*this);
+    mpeManager = std::make_unique<MPEManager> (*this);
+
+    TimeStampLogger::Write ("Instance ID = (" + juce::String (instanceNumber) + ") STARTING UP " + OXNEL_PRODUCT_NAME
+                            + ": wrapper type = " + WrapperName (processor));
+}
+
+JYCore::~JYCore()
+{
+    if (processor != nullptr)
+        TimeStampLogger::Write ("Instance ID = (" + juce::String (instanceNumber) + ") SHUTTING DOWN "
+                                + OXNEL_PRODUCT_NAME + ": wrapper type = " + WrapperName (processor));
+
+    if (guiManager != nullptr)
+        guiManager->OnShutDown();
+    guiManager.reset();
+    guiManagerRef = nullptr;
+
+    mpeManager.reset();
+    mappingManager.reset();
+    processor = nullptr;
+
+    JYInternet::RemoveUser();
+
+    moduleTimer.reset();
+    moduleLog.reset();
+    host.reset();
+}
+
+bool JYCore::CreateHost (int level)
+{
+    if (host == nullptr && level >= 0)
+        host = std::make_unique<JYHost> (*this);
+
+    if (host == nullptr)
+    {
+        TimeStampLogger::Write ("Unable to create host with apiLevel =>" + juce::String (level));
+        return false;
+    }
+
+    host->hostWordA = 0;
+    host->hostWordB = 1;
+    host->pluginPath = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    moduleLog = std::make_unique<JYResources> (*host);
+    return true;
+}
+
+void JYCore::SetStandaloneTempo (double newTempo)
+{
+    freeRunningTempo = newTempo;
+
+    if (processor != nullptr && processor->IsStandalone() && guiManagerRef != nullptr)
+        guiManagerRef->RefreshToolbar();
+}
+
+juce::String JYCore::GetInstanceIdText() const
+{
+    if (processor == nullptr)
+        return {};
+    return WrapperName (processor) + " ID:" + juce::String (instanceNumber);
+}
+
+void JYCore::ModuleTimer::timerCallback (int timerId)
+{
+    if (core.module != nullptr)
+        core.module->OnTimer (timerId);
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+
+#include "core/OversamplingBiquad.h"
+
+class ControlMappingManager;
+class GuiManager;
+class JYHost;
+class JYResources;
+class JypluginAudioProcessor;
+class MPEManager;
+class ModuleObject;
+
+/** The hub of one plug-in instance.
+
+    The processor makes it while the instance starts and destroys it last. It owns the instance's user-interface
+    manager, the controller-mapping and MPE managers, the host object handed to the module, the module's log object
+    and the module timer; it holds (but does not own) the module object; and it carries the per-block data that the
+    host object's audio operations read: the block's buffer, the MIDI of the current sample, the transport and the
+    bus tables. Every panel control keeps a pointer to it.
+
+    Threads: constructed and destroyed on the message thread. The block fields below are written by the audio
+    thread under the host lock and read by the host object's audio operations on the same thread; the bus tables are
+    rewritten by prepareToPlay and the bus-change callbacks, which hosts call while audio is stopped.
+*/
+class JYCore
+{
+public:
+    static constexpr int maxBuses = 8;
+
+    explicit JYCore (JypluginAudioProcessor& processor);
+    ~JYCore();
+
+    /** Creates the host object for a module API level when none exists (a negative level creates none and logs
+        it), re-binds it (words A and B, the running file's path) and makes a new log object for it.
+        Returns whether a host object exists. Message thread. */
+    bool CreateHost (int apiLevel);
+
+    /** The tempo used without a play head; in the standalone application it also refreshes the toolbar. */
+    void SetStandaloneTempo (double newTempo);
+
+    /** The wrapper type's name, " ID:" and the instance number; empty without a processor. */
+    juce::String GetInstanceIdText() const;
+
+    JypluginAudioProcessor* GetProcessor() const noexcept { return processor; }
+    GuiManager* GetGuiManager() const noexcept { return guiManagerRef; }
+    ControlMappingManager* GetMappingManager() const noexcept { return mappingManager.get(); }
+    MPEManager* GetMPEManager() const noexcept { return mpeManager.get(); }
+    JYHost* GetHost() const noexcept { return host.get(); }
+    JYResources* GetModuleLog() const noexcept { return moduleLog.get(); }
+    int GetInstanceNumber() const noexcept { return instanceNumber; }
+
+    /** The module timer: the module starts, stops and queries its timers by id through the host object; each tick
+        calls the module's OnTimer with the timer's id on the message thread (nothing once the module is gone). */
+    struct ModuleTimer final : juce::MultiTimer
+    {
+        explicit ModuleTimer (JYCore& c) : core (c) {}
+        void timerCallback (int timerId) override;
+        JYCore& core;
+    };
+
+    ModuleTimer& GetModuleTimer() noexcept { return *moduleTimer; }
+
+    //==============================================================================================================
+    // Instance data. The module object and the API level are set by module loading (message thread); the block
+    // fields by the audio thread.
+
+    juce::AudioDeviceManager* deviceManager = nullptr;  ///< the standalone holder's device manager; null in plug-ins
+    ModuleObject* module = nullptr;                     ///< not owned; released with the library's FreeModule
+    int apiLevel = 0;                                   ///< the module's GetAPIVersion result
+
+    juce::AudioBuffer<float>* audioBuffer = nullptr;    ///< the block being processed (outputs)
+    const juce::AudioBuffer<float>* inputBuffer = nullptr;  ///< the block's inputs, as they arrived
+    int channelCount = 0;                               ///< the larger of the block's two channel totals
+    juce::MidiBuffer* currentMidi = nullptr;            ///< the current sample's events, or null
+
+    double freeRunningTempo = 120.0;
+    double runningQuarterNotes = 0.0;
+    double runningMilliseconds = 0.0;
+
+    double sampleRate = 48000.0;                        ///< the host's rate
+    int quality = 1;                                    ///< the player's oversampling choice
+    int oversampling = 1;                               ///< whole oversampling factor that the output reads
+    OversamplingBiquad* leftFilters = nullptr;          ///< the processor's filter banks (8 sections each)
+    OversamplingBiquad* rightFilters = nullptr;
+    uint8_t outputHold = 0;                             ///< while set, the output operation filters but does not write
+
+    std::array<int, maxBuses> inputChannelCounts {};
+    std::array<int, maxBuses> inputFirstChannels {};
+    std::array<int, maxBuses> outputChannelCounts {};
+    std::array<int, maxBuses> outputFirstChannels {};
+    int inputTotal = 0;
+    int outputTotal = 0;
+
+private:
+    JypluginAudioProcessor* processor = nullptr;
+    std::unique_ptr<GuiManager> guiManager;
+    GuiManager* guiManagerRef = nullptr;
+    std::unique_ptr<ControlMappingManager> mappingManager;
+    std::unique_ptr<MPEManager> mpeManager;
+    std::unique_ptr<JYHost> host;
+    std::unique_ptr<JYResources> moduleLog;
+    int instanceNumber = 0;
+    std::unique_ptr<ModuleTimer> moduleTimer = std::make_unique<ModuleTimer> (*this);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYCore)
+};

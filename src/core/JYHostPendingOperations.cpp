@@ -1,0 +1,233 @@
+#include "core/JYHost.h"
+
+// Host operations whose control kinds or services are not part of this build yet. Each one keeps its position in
+// the table and answers as for an unknown control id: nothing happens and the result is 0, false or null.
+
+void JYHost::SetInitialSize (int32_t, int32_t) {}
+void JYHost::SetPanelSkin (const char*) {}
+void JYHost::ShowAboutBox () {}
+bool JYHost::AddDataUndo (const char*, const char*, const void*, int32_t, const void*, int32_t) { return false; }
+bool JYHost::AddValueUndo (const char*, const char*, double, double) { return false; }
+void JYHost::ApplyMpeValue (int32_t, int32_t, double, double, int32_t) {}
+void JYHost::PostModuleMessage (int32_t, const char*, const char*) {}
+void JYHost::ZoomToControl (int32_t, double) {}
+void JYHost::AddControlToToolbar (int32_t) {}
+void JYHost::SetControlValue (int32_t, double, int32_t) {}
+bool JYHost::SetControlParent (int32_t, int32_t) { return false; }
+bool JYHost::RemoveChildControl (int32_t, int32_t) { return false; }
+void JYHost::SetControlOrder (int32_t, int32_t) {}
+void JYHost::SetControlAlpha (int32_t, double) {}
+void JYHost::SetControlSkin (int32_t, const char*) {}
+void JYHost::SetControlEnabled (int32_t, int32_t) {}
+void JYHost::SetControlVisible (int32_t, int32_t) {}
+void JYHost::SetControlPosition (int32_t, int32_t, int32_t) {}
+void JYHost::SetControlSize (int32_t, int32_t, int32_t) {}
+void JYHost::SetControlInteractive (int32_t, int32_t) {}
+void JYHost::DeleteControl (int32_t) {}
+void JYHost::SetControlAutomationIndex (int32_t, int32_t) {}
+void JYHost::ClearControlFlag (int32_t) {}
+int32_t JYHost::CreateKnob (ModuleControlOwner*, double, double, double) { return 0; }
+void JYHost::SetKnobArc (int32_t, float, float) {}
+void JYHost::SetKnobSensitivity (int32_t, double) {}
+void JYHost::SetKnobRange (int32_t, double, double, double, int32_t, int32_t) {}
+void JYHost::SetKnobSkin (int32_t, const char*) {}
+void JYHost::SetKnobArcFollowsValue (int32_t, int32_t) {}
+void JYHost::SetKnobIndicatorValue (int32_t, double) {}
+void JYHost::SetKnobSkew (int32_t, double, int32_t) {}
+void JYHost::SetKnobSkewMidpoint (int32_t, double) {}
+double JYHost::KnobValueToProportion (int32_t, double) { return 0.0; }
+double JYHost::KnobProportion (int32_t) { return 0.0; }
+double JYHost::KnobProportionToValue (int32_t, double) { return 0.0; }
+int32_t JYHost::CreateButton (ModuleControlOwner*) { return 0; }
+void JYHost::SetButtonOverlayImage (int32_t, const char*) {}
+void JYHost::SetButtonImage (int32_t, const char*, int32_t) {}
+void JYHost::SetButtonAutoRepeat (int32_t, int32_t) {}
+void JYHost::SetButtonShowLabel (int32_t, int32_t) {}
+void JYHost::SetButtonLabelArea (int32_t, const int32_t*) {}
+void JYHost::SetButtonFont (int32_t, const char*, int32_t, int32_t, int32_t) {}
+void JYHost::SetButtonText (int32_t, const char*) {}
+void JYHost::SetButtonJustification (int32_t, int32_t) {}
+void JYHost::SetButtonGroupMode (int32_t, int32_t) {}
+void JYHost::SetButtonNormalColour (int32_t, uint32_t) {}
+void JYHost::SetButtonStateColour (int32_t, uint32_t, int32_t) {}
+int32_t JYHost::CreateSlider (ModuleControlOwner*, int32_t, double, double, double, int32_t) { return 0; }
+void JYHost::SetSliderSkew (int32_t, double, int32_t) {}
+void JYHost::SetSliderSkewMidpoint (int32_t, double) {}
+void JYHost::SetSliderRange (int32_t, double, double, double, int32_t) {}
+void JYHost::SetSliderSensitivity (int32_t, double) {}
+void JYHost::SetSliderThumbPair (int32_t, int32_t, int32_t) {}
+void JYHost::SetSliderTrackThickness (int32_t, int32_t) {}
+void JYHost::SetSliderRelativeDrag (int32_t, int32_t) {}
+void JYHost::SetSliderLowEndMargin (int32_t, int32_t) {}
+void JYHost::SetSliderHighEndMargin (int32_t, int32_t) {}
+double JYHost::SliderValueToProportion (int32_t, double) { return 0.0; }
+double JYHost::SliderProportion (int32_t) { return 0.0; }
+double JYHost::SliderProportionToValue (int32_t, double) { return 0.0; }
+int32_t JYHost::CreateSwitch (ModuleControlOwner*, int32_t) { return 0; }
+int32_t JYHost::GetSwitchPositionCount (int32_t) { return 0; }
+void JYHost::SetSwitchSensitivity (int32_t, double) {}
+void JYHost::SetSwitchDefault (int32_t, int32_t) {}
+int32_t JYHost::CreateLabel (ModuleControlOwner*, const char*) { return 0; }
+void JYHost::SetLabelText (int32_t, const char*) {}
+void JYHost::SetLabelTextColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelEditBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelFont (int32_t, const char*, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelJustification (int32_t, int32_t) {}
+void JYHost::SetLabelHoverColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelHoverHighlight (int32_t, int32_t) {}
+void JYHost::SetLabelNumberMode (int32_t, int32_t) {}
+void JYHost::SetLabelNumberRange (int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelNumberStep (int32_t, int32_t) {}
+void JYHost::SetLabelNumberWheel (int32_t, int32_t) {}
+void JYHost::SetLabelEditTextColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelEditOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelBorder (int32_t, int32_t) {}
+void JYHost::SetLabelEditable (int32_t, int32_t, int32_t) {}
+void JYHost::SetLabelMultiLine (int32_t, int32_t) {}
+void JYHost::SetLabelFontHorizontalScale (int32_t, double) {}
+void JYHost::SetLabelFontKerning (int32_t, float) {}
+void JYHost::SetLabelLineSpacing (int32_t, float) {}
+void JYHost::SetLabelMaxLines (int32_t, int32_t) {}
+int32_t JYHost::CreateLed (ModuleControlOwner*) { return 0; }
+void JYHost::FlashLed (int32_t, int32_t) {}
+void JYHost::BlinkLed (int32_t, int32_t, int32_t) {}
+void JYHost::StopLedBlink (int32_t) {}
+int32_t JYHost::CreateAnalogVuMeter (ModuleControlOwner*) { return 0; }
+int32_t JYHost::CreateDigitalCounter (ModuleControlOwner*, int32_t) { return 0; }
+void JYHost::ClearCounterDigit (int32_t, int32_t) {}
+void JYHost::SetCounterDigit (int32_t, int32_t, int32_t) {}
+void JYHost::SetCounterJustification (int32_t, int32_t) {}
+int32_t JYHost::CreateEllipse (ModuleControlOwner*) { return 0; }
+void JYHost::SetEllipseFillColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetEllipseOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetEllipseOutlineThickness (int32_t, int32_t) {}
+int32_t JYHost::CreateImage (ModuleControlOwner*, int32_t) { return 0; }
+void JYHost::SetImageByName (int32_t, const char*) {}
+void JYHost::AddImageByName (int32_t, const char*) {}
+void JYHost::AddImageFromMemory (int32_t, const void*, int32_t) {}
+void JYHost::ClearImage (int32_t) {}
+int32_t JYHost::GetImageFrameCount (int32_t) { return 0; }
+void JYHost::SetImageFrame (int32_t, int32_t) {}
+int32_t JYHost::GetImageFrame (int32_t) { return 0; }
+void JYHost::SetImageAnimationInterval (int32_t, int32_t, int32_t) {}
+void JYHost::RestartImageAnimation (int32_t, int32_t) {}
+void JYHost::SetImageAnimationMode (int32_t, int32_t) {}
+void JYHost::StartImageAnimation (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int32_t JYHost::CreateKeyboard (ModuleControlOwner*, int32_t) { return 0; }
+void JYHost::SetKeyboardColors (int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void JYHost::SetKeyboardKeyShape (int32_t, float, float, float) {}
+void JYHost::SetKeyboardRange (int32_t, int32_t, int32_t) {}
+void JYHost::SetKeyboardFlag (int32_t, bool) {}
+void JYHost::SetKeyboardIntOption (int32_t, int32_t) {}
+void JYHost::SetKeyboardVelocity (int32_t, float, bool) {}
+void JYHost::SetKeyboardChannel (int32_t, int32_t) {}
+bool JYHost::IsKeyboardNoteOn (int32_t, int32_t, int32_t) { return false; }
+void JYHost::KeyboardNoteOn (int32_t, int32_t, int32_t, float) {}
+void JYHost::KeyboardNoteOff (int32_t, int32_t, int32_t, float) {}
+void JYHost::KeyboardAllNotesOff (int32_t, int32_t) {}
+void JYHost::SetKeyboardKeyMapping (int32_t, int32_t, const char*) {}
+void JYHost::RemoveKeyboardKeyMapping (int32_t, int32_t) {}
+void JYHost::ClearKeyboardHighlights (int32_t) {}
+void JYHost::HighlightKeyboardNote (int32_t, int32_t, int32_t) {}
+void JYHost::RemoveKeyboardHighlight (int32_t, int32_t) {}
+void JYHost::SetKeyboardQwertyOctave (int32_t, int32_t) {}
+void JYHost::SetKeyboardShowKeyLetters (int32_t, bool) {}
+void JYHost::SetKeyboardIntProperty (int32_t, int32_t) {}
+int32_t JYHost::GetKeyboardIntProperty (int32_t) { return 0; }
+int32_t JYHost::CreateLine (ModuleControlOwner*) { return 0; }
+void JYHost::SetLineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLineThickness (int32_t, float) {}
+void JYHost::SetLineStart (int32_t, int32_t, int32_t) {}
+void JYHost::SetLineEnd (int32_t, int32_t, int32_t) {}
+void JYHost::SetLineBounds (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetLineArrow (int32_t, int32_t) {}
+void JYHost::SetLineArrowheadWidth (int32_t, float) {}
+void JYHost::SetLineArrowheadLength (int32_t, float) {}
+int32_t JYHost::CreateRectangle (ModuleControlOwner*) { return 0; }
+void JYHost::SetRectangleFillColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetRectangleOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetRectangleOutlineThickness (int32_t, int32_t) {}
+void JYHost::SetRectangleCornerRadius (int32_t, int32_t) {}
+int32_t JYHost::CreateScrollbar (ModuleControlOwner*, int32_t, int32_t) { return 0; }
+void JYHost::SetScrollbarRange (int32_t, int32_t, int32_t) {}
+void JYHost::SetScrollbarVisibleSize (int32_t, int32_t) {}
+void JYHost::SetScrollbarStepSize (int32_t, int32_t) {}
+void JYHost::SetScrollbarVisibleStart (int32_t, int32_t) {}
+void JYHost::SetScrollbarThumbColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetScrollbarBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetScrollbarCornerRadius (int32_t, double) {}
+int32_t JYHost::CreateSound (ModuleControlOwner*) { return 0; }
+bool JYHost::LoadSoundFromMemory (int32_t, const void*, int32_t) { return false; }
+bool JYHost::LoadSoundFromFile (int32_t, const char*) { return false; }
+bool JYHost::LoadSoundFromResource (int32_t, const char*) { return false; }
+bool JYHost::LoadSoundFromBuffers (int32_t, const float*, const float*, int32_t, int32_t) { return false; }
+const char* JYHost::GetSoundMetadata (int32_t, const char*) { return nullptr; }
+int32_t JYHost::ReadSoundSamples (int32_t, int32_t, float*, float*) { return 0; }
+int32_t JYHost::GetSoundLength (int32_t) { return 0; }
+double JYHost::GetSoundSampleRate (int32_t) { return 0.0; }
+void JYHost::SetSoundFixedRate (int32_t, int32_t) {}
+bool JYHost::IsSoundStereo (int32_t) { return false; }
+int32_t JYHost::GetSoundPosition (int32_t) { return 0; }
+bool JYHost::SetSoundPosition (int32_t, int32_t) { return false; }
+bool JYHost::IsSoundLooping (int32_t) { return false; }
+void JYHost::SetSoundLooping (int32_t, int32_t) {}
+bool JYHost::IsSoundPlaying (int32_t) { return false; }
+void JYHost::PlaySound (int32_t, int32_t) {}
+void JYHost::StopSound (int32_t) {}
+int32_t JYHost::CreateSoundView (ModuleControlOwner*, int32_t, int32_t) { return 0; }
+void JYHost::SetSoundViewColours (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetSoundViewColour1 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetSoundViewColour2 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetSoundViewColour3 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void JYHost::SetSoundViewColour4 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int32_t JYHost::CreateToggle (ModuleControlOwner*, int32_t, int32_t) { return 0; }
+void JYHost::SetToggleOverlayImage (int32_t, const char*, int32_t) {}
+void JYHost::SetToggleStateColour (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int32_t JYHost::CreateVuMeter (ModuleControlOwner*) { return 0; }
+int32_t JYHost::CreateCanvas (ModuleControlOwner*, int32_t, int32_t) { return 0; }
+void JYHost::SetCanvasDoubleResolution (int32_t, int32_t) {}
+void JYHost::RepaintCanvas (int32_t) {}
+void JYHost::RepaintCanvasArea (int32_t, int32_t, int32_t, int32_t, int32_t) {}
+int32_t JYHost::CreateJack (ModuleControlOwner*, int32_t) { return 0; }
+void JYHost::AttachJackToMultiJack (int32_t, int32_t) {}
+int32_t JYHost::CreateMultiJack (ModuleControlOwner*, int32_t) { return 0; }
+void JYHost::SetKeyboardOrientation (int32_t, int32_t) {}
+void JYHost::ShowMidiOnKeyboard (int32_t, const juce::MidiBuffer*) {}
+int32_t JYHost::CreateCurve (ModuleControlOwner*) { return 0; }
+void JYHost::SetCurveRange (int32_t, float, float) {}
+void JYHost::SetCurveStartLevel (int32_t, float) {}
+void JYHost::SetCurveEndLevel (int32_t, float) {}
+void JYHost::SetCurveControlPoint1 (int32_t, float, float) {}
+void JYHost::SetCurveControlPoint2 (int32_t, float, float) {}
+void JYHost::SetCurveThickness (int32_t, float) {}
+void JYHost::SetCurveBorderThickness (int32_t, float) {}
+void JYHost::SetCurveRoundedCorners (int32_t, int32_t) {}
+void JYHost::SetCurveInteractive (int32_t, int32_t) {}
+void JYHost::SetCurveHorizontal (int32_t, int32_t) {}
+void JYHost::SetCurveColour1 (int32_t, int32_t, int32_t) {}
+void JYHost::SetCurveColour2 (int32_t, int32_t, int32_t) {}
+void JYHost::SetCurveColour3 (int32_t, int32_t, int32_t) {}
+void JYHost::SetCurveColour4 (int32_t, int32_t, int32_t) {}
+void JYHost::SetCurveModeA (int32_t, int32_t) {}
+void JYHost::SetCurveModeB (int32_t, int32_t) {}
+bool JYHost::IsCurveInteractive (int32_t) { return false; }
+bool JYHost::IsCurveInteractiveOrDefault (int32_t) { return true; }
+int32_t JYHost::GetCurveModeB (int32_t) { return 0; }
+int32_t JYHost::GetCurveModeA (int32_t) { return 1; }
+void JYHost::GetCurveControlPointPixels (int32_t, juce::Point<float>*, juce::Point<float>*) {}
+void JYHost::GetCurveEndPointPixels (int32_t, juce::Point<float>*, juce::Point<float>*) {}
+void JYHost::GetCurveControlPoints (int32_t, float*, float*, float*, float*) {}
+juce::Point<float> JYHost::EvaluateCurve (int32_t, float) { return {}; }
+juce::Point<float> JYHost::EvaluateCurveAlt (int32_t, float) { return {}; }
+int32_t JYHost::ShowPopupMenu (const char**, int32_t, int32_t, int32_t) { return 0; }
+void JYHost::AskModuleQuestion (const char*, const char*, const char*) {}
+bool JYHost::HasPluginProperty (const char*) { return false; }
+bool JYHost::RemovePluginProperty (const char*) { return false; }
+juce::var JYHost::GetPluginProperty (const char*) { return {}; }
+int32_t JYHost::GetPluginPropertySize (const char*) { return 0; }
+bool JYHost::GetPluginPropertyBlob (const char*, uint8_t*) { return false; }
+void JYHost::SetPluginPropertyBlob (const char*, const void*, int32_t) {}
+void JYHost::SetPluginProperty (const char*, const juce::var&) {}
+void JYHost::SetControlAlwaysForwardMouse (int32_t, int32_t) {}

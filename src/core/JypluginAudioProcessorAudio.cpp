@@ -1,0 +1,394 @@
+// The audio side of the processor: sample rate changes, the per-block bridge to the module, and oversampling.
+
+#include "core/JypluginAudioProcessor.h"
+
+#include "core/JYCore.h"
+#include "core/JYHost.h"
+#include "core/JYPrefs.h"
+#include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
+#include "mapping/ControlMappingManager.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+constexpr double maxOversamplingFactor = 16.0;
+constexpr int preparedMidiBytes = 65536;
+} // namespace
+
+//==================================================================================================================
+// Sample rate, block size and buses
+
+void JypluginAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    TimeStampLogger::Write ("Reset: Sample rate = " + juce::String (newSampleRate));
+    TimeStampLogger::Write ("Reset: Samples per block = " + juce::String (samplesPerBlock));
+
+    {
+        const juce::ScopedLock lock (processorLock);
+
+        auto* host = core != nullptr ? core->GetHost() : nullptr;
+        auto* module = core != nullptr ? core->module : nullptr;
+
+        if ((newSampleRate != sampleRate || (double) toldFactor != oversamplingFactor) && module != nullptr && host != nullptr)
+        {
+            host->moduleSampleRate = newSampleRate * oversamplingFactor;
+            if (core->apiLevel >= 1)
+                module->SetSampleRate (newSampleRate * oversamplingFactor);
+            toldFactor = (int) oversamplingFactor;
+        }
+
+        if (core != nullptr)
+        {
+            core->sampleRate = newSampleRate;
+            core->runningQuarterNotes = 0.0;
+        }
+
+        if (host != nullptr)
+        {
+            host->sampleCounter = 0;
+            host->toggle = 1;
+        }
+
+        sampleRate = newSampleRate;
+
+        if (module != nullptr)
+            module->HandleMessage (nullptr, ModuleMessage::allNotesOff, 0.0, 0, 0, 0, nullptr);
+
+        for (int port = 0; port < 8; ++port)
+        {
+            leftFilters[port].ResetState();
+            rightFilters[port].ResetState();
+        }
+
+        // Storage the audio thread fills, sized here so that it does not allocate there.
+        inputCopy.setSize (juce::jmax (1, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock), false, false, true);
+        sampleMidi.ensureSize (2048);
+        filteredMidi.ensureSize (preparedMidiBytes);
+        if (host != nullptr && host->midiOut != nullptr)
+            host->midiOut->ensureSize (preparedMidiBytes);
+    }
+
+    TimeStampLogger::Write ("Reset: Number of input channels = " + juce::String (getTotalNumInputChannels()));
+    TimeStampLogger::Write ("Reset: Number of output channels = " + juce::String (getTotalNumOutputChannels()));
+    RebuildBusTable();
+}
+
+bool JypluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo()
+           || output == juce::AudioChannelSet::disabled();
+}
+
+void JypluginAudioProcessor::RebuildBusTable()
+{
+    if (core == nullptr)
+        return;
+
+    auto fill = [this] (bool isInput, auto& counts, auto& firsts)
+    {
+        int first = 0;
+        for (int b = 0; b < JYCore::maxBuses; ++b)
+        {
+            const auto* bus = getBus (isInput, b);
+            const int count = bus != nullptr ? bus->getNumberOfChannels() : 0;
+            counts[(size_t) b] = count;
+            firsts[(size_t) b] = first;
+            first += count;
+        }
+    };
+
+    fill (true, core->inputChannelCounts, core->inputFirstChannels);
+    fill (false, core->outputChannelCounts, core->outputFirstChannels);
+}
+
+//==================================================================================================================
+// One block
+
+void JypluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    auto* host = core != nullptr ? core->GetHost() : nullptr;
+    if (host == nullptr || core->module == nullptr)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const juce::ScopedLock hostLock (host->GetLock());
+
+    // While a module loads or unloads the block stays silent; the module is not called.
+    if (host->busy != 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const bool blockHadMidi = ! midi.isEmpty();
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+    if (numOutputs <= 0)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+
+    host->inputChannelTotal = numInputs;
+    host->outputChannelTotal = numOutputs;
+    core->inputTotal = numInputs;
+    core->outputTotal = numOutputs;
+    core->audioBuffer = &buffer;
+
+    // Inputs and outputs share the block's channels: keep the inputs aside, then start every output from
+    // silence, so a port the module does not write is silent rather than an echo of its input.
+    const int inputsToKeep = juce::jmin (numInputs, buffer.getNumChannels());
+    if (inputsToKeep > 0)
+    {
+        inputCopy.setSize (juce::jmax (inputCopy.getNumChannels(), inputsToKeep),
+                           juce::jmax (inputCopy.getNumSamples(), numSamples), true, false, true);
+        for (int channel = 0; channel < inputsToKeep; ++channel)
+            inputCopy.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+        core->inputBuffer = &inputCopy;
+    }
+    else
+    {
+        core->inputBuffer = nullptr;
+    }
+
+    for (int channel = 0; channel < juce::jmin (numOutputs, buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    UpdateTransport (numSamples);
+
+    guiMidi.DrainInto (midi);
+    FilterMidi (midi);
+
+    {
+        const juce::ScopedLock lock (processorLock);
+        RunSampleLoop (juce::jmax (numInputs, numOutputs), numSamples, midi);
+    }
+
+    if (blockHadMidi)
+        if (auto* gui = core->GetGuiManager())
+            gui->FlashMidiLed();
+}
+
+void JypluginAudioProcessor::UpdateTransport (int numSamples)
+{
+    auto* host = core->GetHost();
+
+    if (auto* playHead = getPlayHead())
+    {
+        double bpm = 120.0, seconds = 0.0, quarterNotes = 0.0;
+        int numerator = 4, denominator = 4;
+        bool playing = false;
+
+        if (const auto position = playHead->getPosition())
+        {
+            bpm = position->getBpm().orFallback (bpm);
+            if (const auto signature = position->getTimeSignature())
+            {
+                numerator = signature->numerator;
+                denominator = signature->denominator;
+            }
+            seconds = position->getTimeInSeconds().orFallback (seconds);
+            quarterNotes = position->getPpqPosition().orFallback (quarterNotes);
+            playing = position->getIsPlaying();
+        }
+
+        if (bpm != host->tempo)
+        {
+            host->tempo = bpm;
+            core->freeRunningTempo = bpm;
+            if (IsStandalone())
+                if (auto* gui = core->GetGuiManager())
+                    gui->RaiseJobFromAudioThread (GuiManager::Job::tempoDisplay);
+        }
+
+        if (numerator != host->timeSigNumerator || denominator != host->timeSigDenominator)
+        {
+            host->timeSigNumerator = numerator;
+            host->timeSigDenominator = denominator;
+        }
+
+        host->positionSeconds = seconds;
+        host->positionQuarterNotes = quarterNotes;
+        host->playing = playing ? 1 : 0;
+        return;
+    }
+
+    host->playing = 1;
+    host->tempo = core->freeRunningTempo;
+    host->positionSeconds = core->runningMilliseconds / 1000.0;
+    host->positionQuarterNotes = core->runningQuarterNotes;
+
+    const double blockMilliseconds = (double) numSamples * 1000.0 / sampleRate;
+    core->runningMilliseconds += blockMilliseconds;
+    if (host->tempo > 0.0)
+        core->runningQuarterNotes += blockMilliseconds / (60000.0 / host->tempo);
+}
+
+void JypluginAudioProcessor::FilterMidi (juce::MidiBuffer& midi)
+{
+    if (midi.isEmpty())
+        return;
+
+    auto* mapping = core->GetMappingManager();
+    auto* gui = core->GetGuiManager();
+
+    filteredMidi.clear();
+    bool consumedAny = false;
+
+    for (const auto event : midi)
+    {
+        const auto message = event.getMessage();
+
+        if (mapping != nullptr && mapping->HandleIncomingMidi (message))
+        {
+            consumedAny = true;
+            continue;
+        }
+
+        filteredMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+        if (message.isProgramChange() && gui != nullptr && JYPrefs::GetInstance()->values.bProgramChangesChangePresets
+            && gui->GetPresetCountForAudioThread() > 0)
+        {
+            gui->RequestProgramChange (message.getProgramChangeNumber());
+        }
+    }
+
+    // Kept events never outnumber the block's own, so the host's buffer has room for them.
+    if (consumedAny)
+    {
+        midi.clear();
+        midi.addEvents (filteredMidi, 0, -1, 0);
+    }
+}
+
+void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi)
+{
+    core->channelCount = numChannels;
+
+    auto* module = core->module;
+    auto* host = core->GetHost();
+    if (module == nullptr)
+        return;
+
+    const int factor = oversamplingFactor > 1.0 ? (int) oversamplingFactor : 1;
+    const int lastSample = numSamples - 1;
+
+    auto nextEvent = midi.cbegin();
+    const auto endEvent = midi.cend();
+
+    auto afterModuleCall = [host]
+    {
+        ++host->sampleCounter;
+        host->toggle = host->toggle != 0 ? 0 : 1;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        host->currentSampleIndex = i;
+        sampleMidi.clear();
+
+        // Every event of the block is delivered, in buffer order, at its position clamped into the block.
+        while (nextEvent != endEvent && juce::jlimit (0, lastSample, (*nextEvent).samplePosition) == i)
+        {
+            const auto event = *nextEvent;
+            sampleMidi.addEvent (event.data, event.numBytes, 0);
+            ++nextEvent;
+        }
+
+        core->currentMidi = sampleMidi.isEmpty() ? nullptr : &sampleMidi;
+
+        if (factor == 1)
+        {
+            module->ProcessSample();
+            afterModuleCall();
+            continue;
+        }
+
+        core->outputHold = 1;
+        for (int call = 0; call < factor; ++call)
+        {
+            if (call == 1)
+                core->currentMidi = nullptr;
+            if (call == factor - 1)
+                core->outputHold = 0;
+
+            module->ProcessSample();
+            afterModuleCall();
+        }
+    }
+
+    core->currentMidi = nullptr;
+    midi.clear();
+
+    if (host->midiOut != nullptr && ! host->midiOut->isEmpty())
+    {
+        midi.addEvents (*host->midiOut, 0, -1, 0);
+        host->midiOut->clear();
+    }
+}
+
+//==================================================================================================================
+// MIDI from the user interface
+
+void JypluginAudioProcessor::OnMidiMessage (const juce::MidiMessage& message)
+{
+    if (! guiMidi.Push (message))
+        TimeStampLogger::Write ("MIDI from the user interface was dropped: the queue is full or the message too long");
+}
+
+//==================================================================================================================
+// Oversampling
+
+void JypluginAudioProcessor::SetQualityOversampling (int factor)
+{
+    if (factor < 1)
+        return;
+    const juce::ScopedLock lock (processorLock);
+    SetOversamplingFactors ((double) factor, moduleFactor);
+}
+
+void JypluginAudioProcessor::SetModuleOversampling (int factor)
+{
+    if (factor < 1)
+        return;
+    const juce::ScopedLock lock (processorLock);
+    SetOversamplingFactors (qualityFactor, (double) factor);
+}
+
+void JypluginAudioProcessor::SetOversamplingFactors (double quality, double module)
+{
+    qualityFactor = quality;
+    moduleFactor = module;
+
+    const double product = juce::jmin (qualityFactor * moduleFactor, maxOversamplingFactor);
+    if (product == oversamplingFactor)
+        return;
+
+    oversamplingFactor = product;
+
+    if (core != nullptr)
+    {
+        auto* host = core->GetHost();
+        if (core->module != nullptr && host != nullptr)
+        {
+            host->moduleSampleRate = sampleRate * oversamplingFactor;
+            if (core->apiLevel >= 1)
+                core->module->SetSampleRate (sampleRate * oversamplingFactor);
+            toldFactor = (int) oversamplingFactor;
+        }
+
+        core->oversampling = (int) product;
+    }
+
+    for (int port = 0; port < 8; ++port)
+    {
+        leftFilters[port].Design (product);
+        rightFilters[port].Design (product);
+    }
+}

@@ -1,0 +1,5 @@
+#include "mapping/MPEManager.h"
+
+MPEManager::MPEManager (JYCore& c) : core (c) {}
+
+MPEManager::~MPEManager() = default;
