@@ -1,0 +1,75 @@
+// What the audio thread does in one block: no heap allocation at all, and no mutex but the host lock and the
+// processor lock.
+
+#include <gtest/gtest.h>
+
+#include "AudioThreadWatch.h"
+#include "support/ProbeModule.h"
+
+using oxnel::test::AudioThreadWatch;
+using oxnel::test::ProbeProcessor;
+
+namespace
+{
+juce::MidiBuffer BusyMidi()
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    for (int i = 0; i < 16; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 8);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i), i * 8 + 1);
+    }
+    midi.addEvent (juce::MidiMessage::noteOff (1, 40), 700);  // beyond the block
+    return midi;
+}
+} // namespace
+
+TEST (AudioThread, BlocksNeitherAllocateNorTakeOtherLocks)
+{
+    for (int factor : { 1, 2 })
+    {
+        SCOPED_TRACE (factor);
+        probe::Config config;
+        config.numOutputs = 1;
+        config.outputLeft[0] = 0.5;
+        config.outputRight[0] = 0.5;
+        config.readInputs = 1;
+        config.appendMidiAtCall = 100;
+        config.outputMidi[0] = 0x90; config.outputMidi[1] = 60; config.outputMidi[2] = 1;
+        ProbeProcessor run (config);
+        run.processor->SetQualityOversampling (factor);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        auto warmUp = BusyMidi();
+        run.processor->processBlock (buffer, warmUp);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            auto midi = BusyMidi();
+            run.processor->OnMidiMessage (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 80));
+
+            AudioThreadWatch watch;
+            run.processor->processBlock (buffer, midi);
+            const auto counts = watch.GetCounts();
+
+            EXPECT_EQ (counts.allocations, 0) << "block " << block;
+            EXPECT_EQ (counts.mutexLocks, 2) << "block " << block;
+        }
+    }
+}
+
+TEST (AudioThread, WatchSeesAllocationsAndLocks)
+{
+    AudioThreadWatch watch;
+    auto* block = new std::vector<int> (64);
+    juce::CriticalSection lock;
+    {
+        const juce::ScopedLock scope (lock);
+    }
+    const auto counts = watch.GetCounts();
+    delete block;
+
+    EXPECT_GE (counts.allocations, 2);
+    EXPECT_EQ (counts.mutexLocks, 1);
+}
