@@ -53,6 +53,11 @@ void TimeStampLogger::Write (const juce::String& line)
     juce::Logger::writeToLog (line);
 }
 
+void TimeStampLogger::WriteMessageBox (const juce::String& title, const juce::String& body)
+{
+    Write ("MsgDlg: " + title + ". Body => " + body);
+}
+
 void TimeStampLogger::InstallProcessLog (std::unique_ptr<TimeStampLogger> logger)
 {
     auto& processLog = GetProcessLog();

@@ -25,6 +25,10 @@ public:
         current logger or the debug output). Safe from any thread; blocks only while another line is written. */
     static void Write (const juce::String& line);
 
+    /** Logs a message box the player is shown: "MsgDlg: " + title + ". Body => " + body. Safe from any
+        thread. */
+    static void WriteMessageBox (const juce::String& title, const juce::String& body);
+
     /** Makes this logger the process log. Message thread only; no log may be open. */
     static void InstallProcessLog (std::unique_ptr<TimeStampLogger> logger);
 
