@@ -50,6 +50,7 @@ class PrefsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        juce::Logger::setCurrentLogger (&quiet);
         ReleaseAll();
         MakerUserFolder().deleteRecursively();
     }
@@ -58,7 +59,14 @@ protected:
     {
         ReleaseAll();
         MakerUserFolder().deleteRecursively();
+        juce::Logger::setCurrentLogger (nullptr);
     }
+
+    /** Lines written while no log is open land here instead of the test output. */
+    struct QuietLogger : juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    } quiet;
 
     /** What an instance's start-up does with the preferences: count the instance, hand over the product
         configuration, and for the first instance set up the file, the log and load the values.

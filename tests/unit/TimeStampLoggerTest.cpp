@@ -248,7 +248,7 @@ TEST_F (TimeStampLog, WithoutALogLinesGoToJucesLogger)
     prefs.StartLogging (false, true);
     TimeStampLogger::Write ("after");
 
-    juce::Logger::setCurrentLogger (nullptr);
+    juce::Logger::setCurrentLogger (&quiet);
     EXPECT_TRUE (capture.lines.contains ("before"));
     EXPECT_FALSE (capture.lines.contains ("while open"));
     EXPECT_TRUE (capture.lines.contains ("after"));
@@ -287,7 +287,7 @@ TEST_F (TimeStampLog, LinesFromOtherThreadsSurviveTheLogOpeningAndClosing)
     stop = true;
     for (auto& w : writers)
         w.join();
-    juce::Logger::setCurrentLogger (nullptr);
+    juce::Logger::setCurrentLogger (&quiet);
 
     // Every line that reached a file is whole.
     int inFiles = 0;
