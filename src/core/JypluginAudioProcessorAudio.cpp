@@ -178,13 +178,13 @@ void JypluginAudioProcessor::UpdateTransport (int numSamples)
 {
     auto* host = core->GetHost();
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
         double bpm = 120.0, seconds = 0.0, quarterNotes = 0.0;
         int numerator = 4, denominator = 4;
         bool playing = false;
 
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             bpm = position->getBpm().orFallback (bpm);
             if (const auto signature = position->getTimeSignature())

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "AudioThreadWatch.h"
+#include "core/JYCore.h"
+#include "core/JYResources.h"
 #include "support/ProbeModule.h"
 
 using oxnel::test::AudioThreadWatch;
@@ -72,4 +76,24 @@ TEST (AudioThread, WatchSeesAllocationsAndLocks)
 
     EXPECT_GE (counts.allocations, 2);
     EXPECT_EQ (counts.mutexLocks, 1);
+}
+
+TEST (AudioThread, ModuleLogLinesFromTheAudioThreadDoNotAllocate)
+{
+    ProbeProcessor run;
+    auto* moduleLog = run.processor->GetCore()->GetModuleLog();
+    ASSERT_NE (moduleLog, nullptr);
+
+    oxnel::test::AudioThreadCounts counts;
+    std::thread audioThread ([&]
+    {
+        AudioThreadWatch watch;
+        moduleLog->LogMessage ("voice stolen");
+        moduleLog->LogMessage (nullptr);
+        counts = watch.GetCounts();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.mutexLocks, 0);
 }
