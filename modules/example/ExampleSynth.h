@@ -1,0 +1,85 @@
+#pragma once
+// The sound engine of the example module: a small polyphonic subtractive synthesiser (band-limited saw and pulse
+// oscillators, a resonant low-pass filter with its own envelope, an amplitude envelope). Plain C++, one sample at a
+// time, no allocation after construction.
+
+#include <array>
+#include <cstdint>
+
+namespace example
+{
+struct SynthParameters
+{
+    float cutoff = 0.55f;        ///< 0..1, mapped to 30 Hz .. 16 kHz
+    float resonance = 0.25f;     ///< 0..1
+    float envelopeAmount = 0.35f;///< 0..1: how far the filter envelope opens the cutoff
+    float attack = 0.01f;        ///< seconds
+    float decay = 0.3f;          ///< seconds
+    float sustain = 0.7f;        ///< 0..1
+    float release = 0.35f;       ///< seconds
+    int32_t waveform = 0;        ///< 0 saw, 1 pulse, 2 both
+    float volume = 0.7f;         ///< 0..1
+};
+
+class Envelope
+{
+public:
+    void SetTimes (double sampleRate, float attack, float decay, float sustain, float release);
+    void NoteOn();
+    void NoteOff();
+    void Reset();
+    float Next();
+    bool IsActive() const { return stage != Stage::idle; }
+
+private:
+    enum class Stage { idle, attack, decay, sustain, release };
+    Stage stage = Stage::idle;
+    float level = 0.0f;
+    float attackStep = 1.0f, decayFactor = 0.0f, sustainLevel = 1.0f, releaseFactor = 0.0f;
+};
+
+class Voice
+{
+public:
+    void Start (int note, float velocity, double sampleRate, const SynthParameters& p);
+    void Release();
+    void Kill();
+    float Render (double sampleRate, const SynthParameters& p);
+    bool IsActive() const { return amplitude.IsActive(); }
+    int GetNote() const { return note; }
+    int64_t GetAge() const { return age; }
+
+private:
+    int note = -1;
+    float velocity = 0.0f;
+    double phase = 0.0, increment = 0.0;
+    float low = 0.0f, band = 0.0f;
+    Envelope amplitude, filterEnvelope;
+    int64_t age = 0;
+};
+
+class Synth
+{
+public:
+    static constexpr int numVoices = 8;
+
+    void SetSampleRate (double rate);
+    void NoteOn (int note, float velocity);
+    void NoteOff (int note);
+    void AllNotesOff();
+    void SetSustain (bool down);
+
+    /** One output sample (mono; the module spreads it to both channels). */
+    float Render();
+
+    SynthParameters parameters;
+    int ActiveVoiceCount() const;
+
+private:
+    double sampleRate = 48000.0;
+    std::array<Voice, numVoices> voices;
+    std::array<bool, 128> heldBySustain {};
+    bool sustainDown = false;
+    int64_t startCounter = 0;
+};
+} // namespace example
