@@ -42,6 +42,8 @@ inline const juce::String PresetDropHiding { "preset-drop-hiding" };
 inline const juce::String PluginUpdated { "plugin_updated" };
 inline const juce::String InstallerDownloaded { "installer_downloaded" };
 inline const juce::String DownloadingItem { "downloading_item" };
+/** Sent by the standalone application object when it was handed a command line (tokens on the object). */
+inline const juce::String AppNewCommandLine { "APP_NEW_COMMAND_LINE" };
 
 /** The message that announces the end of the download of one image. */
 inline juce::String DownloadedImage (const juce::String& imageId) { return DownloadedImagePrefix + imageId; }

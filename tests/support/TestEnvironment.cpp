@@ -32,6 +32,8 @@ void IsolateUserFolders()
     SetFolderVariable ("XDG_DATA_HOME", fs::path (root) / "data");
     SetFolderVariable ("XDG_CACHE_HOME", fs::path (root) / "cache");
     SetFolderVariable ("XDG_DATA_DIRS", fs::path (root) / "common");
+    SetFolderVariable ("XDG_RUNTIME_DIR", fs::path (root) / "runtime");
+    fs::permissions (fs::path (root) / "runtime", fs::perms::owner_all, fs::perm_options::replace);
 }
 
 void RemoveIsolatedFolders()

@@ -4,7 +4,7 @@
 namespace oxnel::test
 {
 /** Creates a temporary root and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-    XDG_CACHE_HOME and XDG_DATA_DIRS below it. Call before JUCE starts. */
+    XDG_CACHE_HOME, XDG_DATA_DIRS and XDG_RUNTIME_DIR below it. Call before JUCE starts. */
 void IsolateUserFolders();
 
 /** Removes the temporary root made by IsolateUserFolders. */

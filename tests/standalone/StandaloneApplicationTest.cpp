@@ -1,0 +1,244 @@
+// The standalone application object, its main window and its plug-in holder, run inside the test process
+// (under a virtual display): command-line tokens, window placement and title, the wrapper type seen during
+// start-up, the devices and the holder's log lines.
+
+#include <gtest/gtest.h>
+
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/JYStandaloneFilterWindow.h"
+#include "core/JYStandalonePluginHolder.h"
+#include "core/JypluginAudioProcessor.h"
+#include "core/ProductConfiguration.h"
+#include "core/SharedStringConstants.h"
+#include "core/TimeStampLogger.h"
+#include "entry/standalone/JYStandaloneFilterApp.h"
+
+namespace
+{
+/** Writes preference values into the settings file the way a previous run would have left them. */
+void StorePreferences (const std::function<void (JYPrefs&)>& change)
+{
+    JYPrefs::AddUser();
+    auto* prefs = JYPrefs::GetInstance();
+    ApplyProductConfiguration (*prefs, true);
+    prefs->SetupPropertiesFile();
+    prefs->Load();
+    change (*prefs);
+    prefs->Save();
+    JYPrefs::RemoveUser();
+}
+
+void StoreWindowPosition (int x, int y, bool useTestServer = false)
+{
+    StorePreferences ([&] (JYPrefs& prefs)
+    {
+        prefs.values.WindowX = x;
+        prefs.values.WindowY = y;
+        prefs.GetSettingsFile()->setValue ("UseTestServer", useTestServer);
+    });
+}
+
+/** The application object as JUCE's start-up would drive it, without the message loop and one-copy claim. */
+struct RunningApp : juce::ActionListener
+{
+    explicit RunningApp (const juce::String& commandLine = {})
+    {
+        app = std::make_unique<JYStandaloneFilterApp>();
+        app->addActionListener (this);
+        app->initialise (commandLine);
+    }
+
+    ~RunningApp() override
+    {
+        app->removeActionListener (this);
+        app->shutdown();
+        app = nullptr;
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+    }
+
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+
+    JYStandaloneFilterWindow& Window() const { return *app->GetMainWindow(); }
+
+    juce::Rectangle<int> CentredBounds() const
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const int w = Window().getWidth(), h = Window().getHeight();
+        return { area.getCentreX() - w / 2, area.getCentreY() - h / 2, w, h };
+    }
+
+    std::unique_ptr<JYStandaloneFilterApp> app;
+    juce::StringArray messages;
+};
+
+void PumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+} // namespace
+
+TEST (StandaloneApplication, CommandLinesSplitAtBlanksWithQuotesGrouping)
+{
+    struct Case
+    {
+        const char* commandLine;
+        juce::StringArray tokens;
+    };
+    const Case cases[] = {
+        { "\"/tmp/My Presets/warm pad.oxnelpreset\"", { "\"/tmp/My Presets/warm pad.oxnelpreset\"" } },
+        { "a.oxnelpreset\tb\nc\rd", { "a.oxnelpreset", "b", "c", "d" } },
+        { "first \"second one\"", { "first", "\"second one\"" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (JYStandaloneFilterApp::SplitCommandLine (c.commandLine), c.tokens) << c.commandLine;
+}
+
+TEST (StandaloneApplication, ACommandLineIsAnnouncedAndAnEmptyOneChangesNothing)
+{
+    RunningApp run ("\"/tmp/a b.oxnelpreset\"");
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "\"/tmp/a b.oxnelpreset\"" });
+    EXPECT_EQ (run.messages, juce::StringArray { "APP_NEW_COMMAND_LINE" });
+
+    run.app->anotherInstanceStarted ({});
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "\"/tmp/a b.oxnelpreset\"" });
+    EXPECT_EQ (run.messages.size(), 1);
+
+    auto* windowBefore = run.app->GetMainWindow();
+    run.app->anotherInstanceStarted ("second.oxnelpreset");
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "second.oxnelpreset" });
+    EXPECT_EQ (run.messages.size(), 2);
+    EXPECT_EQ (run.app->GetMainWindow(), windowBefore);
+}
+
+TEST (StandaloneApplication, TheWindowOpensAtTheStoredPlaceOrCentred)
+{
+    const auto farAway = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() + juce::Point<int> (500, 500);
+
+    struct Case
+    {
+        int x, y;
+        bool centred;
+    };
+    const Case cases[] = {
+        { -1, -1, true },
+        { 40, -1, true },
+        { -1, 40, true },
+        { 40, 60, false },
+        { farAway.x, farAway.y, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        StoreWindowPosition (c.x, c.y);
+        RunningApp run;
+
+        EXPECT_TRUE (run.Window().isVisible());
+        if (c.centred)
+            EXPECT_EQ (run.Window().getBounds(), run.CentredBounds());
+        else
+            EXPECT_EQ (run.Window().getPosition(), juce::Point<int> (c.x, c.y));
+    }
+}
+
+TEST (StandaloneApplication, TheNextStartOpensWhereTheWindowWasLeft)
+{
+    StoreWindowPosition (-1, -1);
+    {
+        RunningApp run;
+        run.Window().setTopLeftPosition (70, 90);
+    }
+
+    RunningApp next;
+    EXPECT_EQ (next.Window().getPosition(), juce::Point<int> (70, 90));
+}
+
+TEST (StandaloneApplication, TheTitleNamesProductVersionAndTheTestServer)
+{
+    for (const bool testServer : { false, true })
+    {
+        StoreWindowPosition (-1, -1, testServer);
+        RunningApp run;
+        EXPECT_EQ (run.Window().getName(), testServer ? "Oxnel 1.4.0 (TEST SERVER!)" : "Oxnel 1.4.0");
+    }
+}
+
+TEST (StandaloneApplication, StartUpRunsWithTheStandaloneWrapperType)
+{
+    RunningApp run;
+    auto* processor = run.Window().getAudioProcessor();
+
+    EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_TRUE (JYPrefs::GetInstance()->RunsStandalone());
+    EXPECT_EQ (JYStandaloneFilterApp::GetInstance(), run.app.get());
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (processor);
+    ASSERT_NE (ours, nullptr);
+    EXPECT_EQ (ours->GetCore()->deviceManager, &run.Window().getDeviceManager());
+    EXPECT_EQ (run.Window().GetMainContent()->GetEditor(), processor->getActiveEditor());
+}
+
+//==================================================================================================================
+
+TEST (StandalonePluginHolder, EveryMidiInputOpensOnlyWithoutAStoredDeviceState)
+{
+    const juce::Array<juce::MidiDeviceInfo> available { juce::MidiDeviceInfo ("Keys", "hw:1"),
+                                                        juce::MidiDeviceInfo ("Pads", "hw:2") };
+    const juce::XmlElement stored ("DEVICESETUP");
+
+    EXPECT_EQ (JYStandalonePluginHolder::MidiInputsToOpen (nullptr, available), (juce::StringArray { "hw:1", "hw:2" }));
+    EXPECT_TRUE (JYStandalonePluginHolder::MidiInputsToOpen (&stored, available).isEmpty());
+    EXPECT_TRUE (JYStandalonePluginHolder::MidiInputsToOpen (nullptr, {}).isEmpty());
+}
+
+TEST (StandalonePluginHolder, OpeningTheDevicesIsLogged)
+{
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoggingOn = true; });
+    JYStandalonePluginHolder holder;
+
+    const auto log = TimeStampLogger::GetProcessLogFile().loadFileAsString();
+    for (const auto* line : { "Audio/MIDI init result: ", "Standalone audio init", "Output device = ", " buffer size = ",
+                              " sample rate = ", "Input device = " })
+        EXPECT_TRUE (log.contains (line)) << line;
+
+    EXPECT_GT (log.indexOf ("Standalone audio init"), log.indexOf ("Audio/MIDI init result: "));
+    EXPECT_EQ (holder.processor->getSampleRate(), 44100.0);
+    EXPECT_EQ (holder.processor->getBlockSize(), 512);
+}
+
+TEST (StandalonePluginHolder, TheFeedbackNotificationShowsOnlyForAProcessorWithInputs)
+{
+    struct Case
+    {
+        juce::Array<JYStandalonePluginHolder::PluginInOuts> channels;
+        bool notification;
+    };
+    const Case cases[] = {
+        { {}, false },
+        { { JYStandalonePluginHolder::PluginInOuts { 2, 2 } }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        JYStandaloneFilterWindow window ("Oxnel", juce::Colours::black, nullptr, c.channels);
+        EXPECT_EQ (window.getPluginHolder()->getProcessorHasPotentialFeedbackLoop(), c.notification);
+        EXPECT_EQ (window.GetMainContent()->IsNotificationShowing(), c.notification);
+    }
+}
+
+TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
+{
+    juce::PropertySet settings;
+    JYStandalonePluginHolder holder (&settings);
+    holder.savePluginState();
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (saved.fromBase64Encoding (settings.getValue ("filterState")));
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize()).getType().toString(), "savedState");
+}

@@ -1,0 +1,202 @@
+// The built standalone application, started as separate processes under the virtual display: a second start
+// hands its command line to the running copy and ends without a window of its own, and a copy that crashed does
+// not keep the next one from starting.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <juce_core/juce_core.h>
+
+#include "support/TestEnvironment.h"
+
+extern char** environ;
+
+namespace
+{
+/** A fresh set of user folders for the processes of one test. */
+struct ProcessFolders
+{
+    ProcessFolders()
+    {
+        static int counter = 0;
+        root = juce::File (oxnel::test::IsolatedRoot()).getChildFile ("processes-" + juce::String (++counter));
+
+        for (const auto* name : { "home", "config", "data", "cache", "common", "runtime" })
+            root.getChildFile (name).createDirectory();
+
+        juce::File (root.getChildFile ("runtime")).setExecutePermission (true);
+    }
+
+    std::map<std::string, std::string> Variables() const
+    {
+        auto path = [this] (const char* name) { return root.getChildFile (name).getFullPathName().toStdString(); };
+        return { { "HOME", path ("home") },           { "XDG_CONFIG_HOME", path ("config") },
+                 { "XDG_DATA_HOME", path ("data") },  { "XDG_CACHE_HOME", path ("cache") },
+                 { "XDG_DATA_DIRS", path ("common") }, { "XDG_RUNTIME_DIR", path ("runtime") } };
+    }
+
+    juce::File LogFolder() const { return root.getChildFile ("config/TamselAudio/Oxnel/Logs"); }
+
+    juce::Array<juce::File> LogFiles() const
+    {
+        return LogFolder().findChildFiles (juce::File::findFiles, false, "*.txt");
+    }
+
+    /** The whole text of every log file. */
+    juce::String AllLogs() const
+    {
+        juce::String text;
+        for (const auto& file : LogFiles())
+            text << file.loadFileAsString();
+        return text;
+    }
+
+    juce::File root;
+};
+
+/** One run of the standalone application. */
+class AppProcess
+{
+public:
+    AppProcess (const ProcessFolders& folders, const juce::StringArray& arguments)
+    {
+        std::vector<std::string> args { OXNEL_STANDALONE_PATH };
+        for (const auto& a : arguments)
+            args.push_back (a.toStdString());
+
+        auto variables = folders.Variables();
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry (*e);
+            if (variables.count (entry.substr (0, entry.find ('='))) == 0)
+                environment.push_back (entry);
+        }
+        for (const auto& [name, value] : variables)
+            environment.push_back (name + "=" + value);
+
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        for (auto& e : environment)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~AppProcess() { Kill (SIGKILL); }
+
+    bool Started() const { return pid > 0; }
+
+    /** Waits for the process to end; returns its exit code, or -1 when it still runs after the timeout. */
+    int WaitForExit (int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (pid > 0)
+        {
+            int status = 0;
+            if (::waitpid (pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            }
+
+            if (juce::Time::getMillisecondCounter() > end)
+                return -1;
+
+            juce::Thread::sleep (20);
+        }
+        return -1;
+    }
+
+    void Kill (int signal)
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, signal);
+            int status = 0;
+            ::waitpid (pid, &status, 0);
+            pid = -1;
+        }
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+template <typename Condition>
+bool WaitUntil (Condition condition, int timeoutMs = 30000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (50);
+    return condition();
+}
+
+bool HasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+} // namespace
+
+TEST (StandaloneProcess, ASecondStartHandsOverItsCommandLineAndEnds)
+{
+    if (! HasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    ProcessFolders folders;
+    AppProcess first (folders, {});
+    ASSERT_TRUE (first.Started());
+    ASSERT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains ("Standalone audio init"); }));
+
+    AppProcess second (folders, { "/tmp/My Presets/warm pad.oxnelpreset" });
+    ASSERT_TRUE (second.Started());
+    EXPECT_EQ (second.WaitForExit (20000), 0);
+
+    ASSERT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains ("Command line token: "); }));
+    juce::StringArray tokenLines;
+    for (const auto& line : juce::StringArray::fromLines (folders.AllLogs()))
+        if (line.contains ("Command line token: "))
+            tokenLines.add (line);
+    ASSERT_EQ (tokenLines.size(), 1);
+    EXPECT_TRUE (tokenLines[0].endsWith ("Command line token: \"/tmp/My Presets/warm pad.oxnelpreset\""));
+
+    // The second start made no processor (and so no window): the running copy wrote the only log.
+    EXPECT_EQ (folders.LogFiles().size(), 1);
+    EXPECT_EQ (folders.AllLogs().indexOf ("Instance type = Standalone"),
+               folders.AllLogs().lastIndexOf ("Instance type = Standalone"));
+}
+
+TEST (StandaloneProcess, ACrashedCopyDoesNotBlockTheNextStart)
+{
+    if (! HasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    ProcessFolders folders;
+    {
+        AppProcess crashed (folders, {});
+        ASSERT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains ("Standalone audio init"); }));
+        crashed.Kill (SIGKILL);
+    }
+
+    AppProcess next (folders, {});
+    ASSERT_TRUE (WaitUntil ([&] { return folders.LogFiles().size() == 2
+                                         && folders.AllLogs().indexOf ("Standalone audio init")
+                                                != folders.AllLogs().lastIndexOf ("Standalone audio init"); }));
+    EXPECT_EQ (next.WaitForExit (200), -1) << "the next start must keep running";
+}
