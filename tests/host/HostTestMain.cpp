@@ -1,0 +1,21 @@
+// Entry point of the plug-in host tests. Every folder the plug-ins may write to is pointed at a fresh temporary
+// directory before anything loads; the main thread is the host's message thread.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include "support/TestEnvironment.h"
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    oxnel::test::IsolateUserFolders();
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    oxnel::test::RemoveIsolatedFolders();
+    return result;
+}

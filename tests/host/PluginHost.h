@@ -1,0 +1,63 @@
+#pragma once
+// A small plug-in host that loads the built deliverables as a DAW would, and drives one instance at a time through
+// a common interface, whichever format hosts it:
+// - the VST3 bundle through JUCE's own plug-in hosting (juce::VST3PluginFormat);
+// - the VST2 library through its entry function and dispatcher, with the free VST2 headers. JUCE 7.0.5's VST2
+//   hosting sizes speaker arrangements for a fixed array of eight speakers, which those headers declare as an
+//   open array, so JUCE's host would write past its own allocation.
+//
+// Everything runs on the calling thread, which is the host's thread and never the plug-in's message thread.
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace oxnel::host
+{
+enum class Format
+{
+    vst3,
+    vst2
+};
+
+/** "VST3" or "VST2". */
+juce::String FormatName (Format format);
+
+/** The built deliverable of a format: the VST3 bundle folder or the VST2 library. */
+juce::File PluginFile (Format format);
+
+/** The shared library of the deliverable (for the VST3 bundle, the library in its Contents folder). */
+juce::File PluginLibrary (Format format);
+
+/** What the host reads about the plug-in before it makes an instance. */
+struct Identity
+{
+    juce::String name, vendor, version;
+    bool isInstrument = false;
+    int numInputs = -1, numOutputs = -1;
+    int uniqueId = 0;
+};
+
+/** One instance of the deliverable's plug-in. */
+class HostedPlugin
+{
+public:
+    virtual ~HostedPlugin() = default;
+
+    virtual Identity GetIdentity() = 0;
+
+    /** The state as the host stores it in a project. */
+    virtual juce::MemoryBlock SaveState() = 0;
+    virtual void RestoreState (const juce::MemoryBlock& state) = 0;
+
+    /** Runs one block with the MIDI (sample positions within the block) and returns its audio. The first call
+        prepares the instance for the rate and block size. */
+    virtual juce::AudioBuffer<float> Render (const juce::MidiBuffer& midi, int numSamples) = 0;
+};
+
+/** A new instance of the deliverable's one plug-in, or null (with a test failure). */
+std::unique_ptr<HostedPlugin> OpenPlugin (Format format, double sampleRate = 48000.0);
+
+/** JUCE's VST3 hosting: the descriptions it finds in the bundle. */
+juce::OwnedArray<juce::PluginDescription> DescribeVst3Bundle();
+} // namespace oxnel::host

@@ -1,0 +1,384 @@
+// The built VST3 bundle and VST2 library, loaded by the test's plug-in host: the identity the host sees, state that
+// moves from one instance to another, the VST3 factory's raw records and the VST2 entry's host-version check.
+// The host's threads are never the plug-in's message thread, as in a real host; creation, state calls and
+// destruction are also driven from a second thread of the host's own.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <thread>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include "PluginHost.h"
+#include "Vst2Plugin.h"
+#include "support/TestEnvironment.h"
+
+using oxnel::host::Format;
+
+namespace
+{
+constexpr int32_t FourCharacters (const char (&code)[5])
+{
+    return (int32_t) (((uint32_t) (unsigned char) code[0] << 24) | ((uint32_t) (unsigned char) code[1] << 16)
+                      | ((uint32_t) (unsigned char) code[2] << 8) | (uint32_t) (unsigned char) code[3]);
+}
+
+std::string FormatLabel (const testing::TestParamInfo<Format>& info)
+{
+    return oxnel::host::FormatName (info.param).toStdString();
+}
+
+/** A library opened by the test itself, the way a host opens a plug-in. */
+struct Library
+{
+    explicit Library (const juce::File& file) : handle (dlopen (file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~Library()
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    template <typename Function>
+    Function Find (const char* name) const
+    {
+        return reinterpret_cast<Function> (handle != nullptr ? dlsym (handle, name) : nullptr);
+    }
+
+    void* handle;
+};
+
+/** Points the plug-in's user folders at a new empty folder, so that a test can see what one call writes. */
+juce::File FreshConfigFolder()
+{
+    static int counter = 0;
+    auto folder = juce::File (oxnel::test::IsolatedRoot()).getChildFile ("config-" + juce::String (++counter));
+    folder.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    return folder;
+}
+
+class HostedDeliverable : public testing::TestWithParam<Format>
+{
+};
+} // namespace
+
+//==================================================================================================================
+// Hosting the deliverables
+
+TEST_P (HostedDeliverable, TheHostSeesTheProductIdentity)
+{
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    const auto identity = plugin->GetIdentity();
+
+    EXPECT_EQ (identity.name, "Oxnel");
+    EXPECT_EQ (identity.vendor, "Tamsel Audio");
+    EXPECT_EQ (identity.version, "1.4.0");
+    EXPECT_TRUE (identity.isInstrument);
+    EXPECT_EQ (identity.numInputs, 0);
+    EXPECT_EQ (identity.numOutputs, 2);
+
+    if (GetParam() == Format::vst2)
+        EXPECT_EQ (identity.uniqueId, FourCharacters ("Oxnl"));
+}
+
+TEST_P (HostedDeliverable, AStateSavedFromOneInstanceRestoresIntoASecond)
+{
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto saved = first->SaveState();
+    ASSERT_GT (saved.getSize(), 0u);
+
+    second->RestoreState (saved);
+    EXPECT_EQ (second->SaveState(), saved);
+}
+
+TEST_P (HostedDeliverable, AnInstanceWithoutAModuleRendersSilence)
+{
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto audio = plugin->Render (midi, 256);
+        EXPECT_EQ (audio.getNumChannels(), 2);
+        EXPECT_EQ (audio.getMagnitude (0, 256), 0.0f);
+        midi.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);
+
+TEST (Vst3Hosting, JuceFindsOneInstrumentInTheBundle)
+{
+    const auto found = oxnel::host::DescribeVst3Bundle();
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_EQ (found[0]->pluginFormatName, "VST3");
+    EXPECT_EQ (found[0]->category, "Instrument");
+    EXPECT_EQ (found[0]->name, "Oxnel");
+}
+
+//==================================================================================================================
+// The VST3 factory, read directly
+
+namespace
+{
+using namespace Steinberg;
+
+/** The bundle's library with its module entry called, as VST3 hosts on this system load it. */
+struct Vst3Module
+{
+    Vst3Module() : library (oxnel::host::PluginLibrary (Format::vst3))
+    {
+        if (auto entry = library.Find<bool (*) (void*)> ("ModuleEntry"))
+            entered = entry (library.handle);
+    }
+
+    ~Vst3Module()
+    {
+        if (entered)
+            if (auto exit = library.Find<bool (*)()> ("ModuleExit"))
+                exit();
+    }
+
+    IPluginFactory* GetFactory() const
+    {
+        auto getFactory = library.Find<IPluginFactory* (PLUGIN_API*)()> ("GetPluginFactory");
+        return getFactory != nullptr ? getFactory() : nullptr;
+    }
+
+    Library library;
+    bool entered = false;
+};
+
+template <typename Interface>
+Interface* Query (FUnknown* object, const TUID iid)
+{
+    void* result = nullptr;
+    return object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+}
+
+std::vector<uint8_t> Bytes (const TUID id)
+{
+    return { reinterpret_cast<const uint8_t*> (id), reinterpret_cast<const uint8_t*> (id) + sizeof (TUID) };
+}
+
+std::vector<uint8_t> IdBytes (uint32_t word1, uint32_t word2)
+{
+    // On this system the SDK lays a class id out as four big-endian words.
+    std::vector<uint8_t> bytes;
+    for (const uint32_t word : { word1, word2, (uint32_t) FourCharacters ("Tmsl"), (uint32_t) FourCharacters ("Oxnl") })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back ((uint8_t) (word >> shift));
+    return bytes;
+}
+} // namespace
+
+TEST (Vst3Factory, ListsTheComponentAndTheControllerWithTheProductIdentity)
+{
+    Vst3Module module;
+    ASSERT_TRUE (module.entered);
+
+    auto* factory = module.GetFactory();
+    ASSERT_NE (factory, nullptr);
+
+    PFactoryInfo info {};
+    ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
+    EXPECT_STREQ (info.vendor, "Tamsel Audio");
+    EXPECT_STREQ (info.url, "https://www.tamsel-audio.com");
+    EXPECT_STREQ (info.email, "support@tamsel-audio.com");
+    EXPECT_EQ (info.flags, 16);
+
+    ASSERT_EQ (factory->countClasses(), 2);
+    auto* factory2 = Query<IPluginFactory2> (factory, IPluginFactory2_iid);
+    ASSERT_NE (factory2, nullptr);
+
+    struct Expected
+    {
+        const char* category;
+        uint32_t word2;
+    };
+    const Expected expected[] = { { "Audio Module Class", 0x9182FAEB }, { "Component Controller Class", 0x1234ABCD } };
+
+    for (int32 index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE (index);
+        PClassInfo2 classInfo {};
+        ASSERT_EQ (factory2->getClassInfo2 (index, &classInfo), kResultOk);
+
+        EXPECT_EQ (Bytes (classInfo.cid), IdBytes (0xABCDEF01, expected[index].word2));
+        uint32 words[4] {};
+        FUID::fromTUID (classInfo.cid).to4Int (words[0], words[1], words[2], words[3]);
+        EXPECT_EQ (words[0], 0xABCDEF01u);
+        EXPECT_EQ (words[1], expected[index].word2);
+        EXPECT_EQ (words[2], (uint32) FourCharacters ("Tmsl"));
+        EXPECT_EQ (words[3], (uint32) FourCharacters ("Oxnl"));
+
+        EXPECT_EQ (classInfo.cardinality, 0x7FFFFFFF);
+        EXPECT_STREQ (classInfo.category, expected[index].category);
+        EXPECT_STREQ (classInfo.name, "Oxnel");
+        EXPECT_EQ (classInfo.classFlags, 2u);
+        EXPECT_STREQ (classInfo.subCategories, "Instrument");
+        EXPECT_STREQ (classInfo.vendor, "Tamsel Audio");
+        EXPECT_STREQ (classInfo.version, "1.4.0");
+        EXPECT_STREQ (classInfo.sdkVersion, "VST 3.7.2");
+    }
+
+    factory2->release();
+    factory->release();
+}
+
+TEST (Vst3Factory, EveryCallReturnsTheSameFactoryWithOneMoreReference)
+{
+    Vst3Module module;
+    auto* first = module.GetFactory();
+    ASSERT_NE (first, nullptr);
+    const auto countAfterFirst = first->addRef() - 1;
+    first->release();
+
+    auto* second = module.GetFactory();
+    EXPECT_EQ (second, first);
+    EXPECT_EQ (second->addRef() - 1, countAfterFirst + 1);
+    second->release();
+
+    second->release();
+    first->release();
+}
+
+//==================================================================================================================
+// The VST2 entry, called directly
+
+TEST (Vst2Entry, AHostThatReportsVersion0GetsNoEffectAndNoProcessorIsMade)
+{
+    using oxnel::host::Vst2Plugin;
+    const auto library = oxnel::host::PluginFile (Format::vst2);
+
+    const auto quietFolder = FreshConfigFolder();
+    oxnel::host::hostVersionRequests = 0;
+    EXPECT_EQ (Vst2Plugin::Open (library, 0, 48000.0), nullptr);
+    EXPECT_EQ (oxnel::host::hostVersionRequests.load(), 1);
+    EXPECT_FALSE (quietFolder.getChildFile ("TamselAudio").exists()) << "a processor was started";
+
+    // The same call with a version makes a processor, which writes its settings and log there.
+    const auto busyFolder = FreshConfigFolder();
+    auto plugin = Vst2Plugin::Open (library, 2400, 48000.0);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (busyFolder.getChildFile ("TamselAudio/Oxnel/Logs").isDirectory());
+}
+
+TEST (Vst2Entry, TheEffectRecordCarriesTheProductIdentity)
+{
+    auto plugin = oxnel::host::Vst2Plugin::Open (oxnel::host::PluginFile (Format::vst2), 2400, 48000.0);
+    ASSERT_NE (plugin, nullptr);
+    const auto& effect = plugin->GetEffect();
+
+    EXPECT_EQ (effect.magic, FourCharacters ("VstP"));
+    EXPECT_EQ (effect.uniqueID, FourCharacters ("Oxnl"));
+    EXPECT_EQ (effect.version, 0x10400);
+    EXPECT_EQ (effect.flags, 0x131);
+    EXPECT_EQ (effect.numInputs, 0);
+    EXPECT_EQ (effect.numOutputs, 2);
+    EXPECT_GE (effect.numPrograms, 1);
+}
+
+//==================================================================================================================
+// Host threads that are not the plug-in's message thread
+
+TEST (PluginThreads, Vst2CreationStateAndCloseRunOnAHostThread)
+{
+    juce::MemoryBlock saved, restored;
+    bool created = false;
+
+    std::thread hostThread ([&]
+    {
+        const auto library = oxnel::host::PluginFile (Format::vst2);
+        auto first = oxnel::host::Vst2Plugin::Open (library, 2400, 48000.0);
+        auto second = oxnel::host::Vst2Plugin::Open (library, 2400, 48000.0);
+        created = first != nullptr && second != nullptr;
+        if (! created)
+            return;
+
+        saved = first->SaveState();
+        second->RestoreState (saved);
+        restored = second->SaveState();
+    });
+    hostThread.join();
+
+    ASSERT_TRUE (created);
+    ASSERT_GT (saved.getSize(), 0u);
+    EXPECT_EQ (restored, saved);
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize()).getType().toString(), "savedState");
+}
+
+TEST (PluginThreads, Vst3CreationStateAndReleaseRunOnAHostThread)
+{
+    Vst3Module module;
+    auto* factory = module.GetFactory();
+    ASSERT_NE (factory, nullptr);
+
+    PClassInfo componentClass {};
+    ASSERT_EQ (factory->getClassInfo (0, &componentClass), kResultOk);
+
+    std::vector<char> saved, restored;
+    bool created = false;
+
+    std::thread hostThread ([&]
+    {
+        auto make = [&] () -> Vst::IComponent*
+        {
+            void* object = nullptr;
+            if (factory->createInstance (componentClass.cid, Vst::IComponent_iid, &object) != kResultOk)
+                return nullptr;
+
+            auto* component = static_cast<Vst::IComponent*> (object);
+            component->initialize (nullptr);
+            return component;
+        };
+
+        auto read = [] (Vst::IComponent& component)
+        {
+            MemoryStream stream;
+            component.getState (&stream);
+            return std::vector<char> (stream.getData(), stream.getData() + stream.getSize());
+        };
+
+        auto* first = make();
+        auto* second = make();
+        created = first != nullptr && second != nullptr;
+
+        if (created)
+        {
+            saved = read (*first);
+            MemoryStream stream (saved.data(), (TSize) saved.size());
+            second->setState (&stream);
+            restored = read (*second);
+        }
+
+        for (auto* component : { first, second })
+        {
+            if (component != nullptr)
+            {
+                component->terminate();
+                component->release();
+            }
+        }
+    });
+    hostThread.join();
+    factory->release();
+
+    ASSERT_TRUE (created);
+    ASSERT_FALSE (saved.empty());
+    EXPECT_EQ (restored, saved);
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.data(), saved.size()).getType().toString(), "savedState");
+}
