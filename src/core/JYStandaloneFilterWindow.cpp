@@ -68,9 +68,14 @@ void JYStandaloneFilterWindow::PlaceAt (int x, int y)
 
 void JYStandaloneFilterWindow::closeButtonPressed()
 {
-    // GuiManager offers no question about running downloads in this build, so the player is never asked to
-    // stay: the close button quits.
-    juce::JUCEApplicationBase::quit();
+    if (MayQuit())
+        juce::JUCEApplicationBase::quit();
+}
+
+bool JYStandaloneFilterWindow::MayQuit() const
+{
+    // GuiManager offers no question about unfinished downloads, so there is nothing to ask the player.
+    return true;
 }
 
 //==================================================================================================================

@@ -36,8 +36,11 @@ public:
         that is gone) centres the window too. Without any display the window is left where it is. */
     void PlaceAt (int x, int y);
 
-    /** Quits the application, unless the player chooses to stay. */
+    /** Quits the application when MayQuit allows it. */
     void closeButtonPressed() override;
+
+    /** Whether closing may quit the application now (the player may choose to stay). */
+    bool MayQuit() const;
 
     //==============================================================================================================
     /** Shows the processor's editor (or JUCE's generic editor) and the feedback notification above it. */
