@@ -143,14 +143,15 @@ SingleInstanceChannel::SingleInstanceChannel (const juce::String& name, const ju
 
 SingleInstanceChannel::~SingleInstanceChannel()
 {
-    listener.reset();
-
     if (listenerThread.joinable())
     {
         const char stop = 0;
         [[maybe_unused]] const auto written = ::write (wakePipe[1], &stop, 1);
         listenerThread.join();
     }
+
+    // Texts already posted find the listener gone (they run on this thread, after the destructor).
+    listener.reset();
 
     CloseDescriptor (wakePipe[0]);
     CloseDescriptor (wakePipe[1]);

@@ -48,8 +48,11 @@ bool JYStandaloneFilterApp::initialiseApp()
     {
         case SingleInstanceChannel::Claim::anotherCopyRuns:
             if (! instanceChannel->SendToRunningCopy (getCommandLineParameters()))
+            {
                 TimeStampLogger::Write ("Another copy of " + getApplicationName()
                                         + " runs but did not take the command line");
+                setApplicationReturnValue (1);
+            }
 
             instanceChannel = nullptr;
             return false;
