@@ -4,6 +4,7 @@
 #include "core/JYPrefs.h"
 #include "core/JYResources.h"
 #include "core/JypluginAudioProcessor.h"
+#include "core/ResourceManager.h"
 #include "core/ModuleObject.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
@@ -24,6 +25,8 @@ juce::String WrapperName (const JypluginAudioProcessor* processor)
 JYCore::JYCore (JypluginAudioProcessor& owner)
 {
     instanceNumber = JYPrefs::GetUserCount();
+
+    ResourceManager::AddUser();
 
     if (JYInternet::AddUser() == 1)
     {
@@ -61,6 +64,7 @@ JYCore::~JYCore()
     processor = nullptr;
 
     JYInternet::RemoveUser();
+    ResourceManager::RemoveUser();
 
     moduleTimer.reset();
     moduleLog.reset();

@@ -3,8 +3,6 @@
 // Host operations whose control kinds or services are not part of this build yet. Each one keeps its position in
 // the table and answers as for an unknown control id: nothing happens and the result is 0, false or null.
 
-void JYHost::SetInitialSize (int32_t, int32_t) {}
-void JYHost::SetPanelSkin (const char*) {}
 void JYHost::ShowAboutBox () {}
 bool JYHost::AddDataUndo (const char*, const char*, const void*, int32_t, const void*, int32_t) { return false; }
 bool JYHost::AddValueUndo (const char*, const char*, double, double) { return false; }
@@ -223,11 +221,4 @@ juce::Point<float> JYHost::EvaluateCurve (int32_t, float) { return {}; }
 juce::Point<float> JYHost::EvaluateCurveAlt (int32_t, float) { return {}; }
 int32_t JYHost::ShowPopupMenu (const char**, int32_t, int32_t, int32_t) { return 0; }
 void JYHost::AskModuleQuestion (const char*, const char*, const char*) {}
-bool JYHost::HasPluginProperty (const char*) { return false; }
-bool JYHost::RemovePluginProperty (const char*) { return false; }
-juce::var JYHost::GetPluginProperty (const char*) { return {}; }
-int32_t JYHost::GetPluginPropertySize (const char*) { return 0; }
-bool JYHost::GetPluginPropertyBlob (const char*, uint8_t*) { return false; }
-void JYHost::SetPluginPropertyBlob (const char*, const void*, int32_t) {}
-void JYHost::SetPluginProperty (const char*, const juce::var&) {}
 void JYHost::SetControlAlwaysForwardMouse (int32_t, int32_t) {}

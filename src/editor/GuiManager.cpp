@@ -1,5 +1,6 @@
 #include "editor/GuiManager.h"
 
+#include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/TimeStampLogger.h"
 #include "presets/PresetManager.h"
@@ -24,6 +25,10 @@ GuiManager::~GuiManager()
 
 void GuiManager::BuildGui()
 {
+    modulePanel = std::make_unique<JYContainer> (core);
+    modulePanel->setSize (defaultPanelWidth, defaultPanelHeight);
+    addAndMakeVisible (*modulePanel);
+
     presetManager = std::make_unique<PresetManager> (core);
     setSize (defaultPanelWidth, defaultPanelHeight);
     audioJobWatcher.startTimer (audioJobPollMs);
@@ -34,6 +39,12 @@ void GuiManager::OnShutDown()
     audioJobWatcher.stopTimer();
     cancelPendingUpdate();
     presetManager.reset();
+
+    if (modulePanel != nullptr)
+    {
+        modulePanel->UnloadModule();
+        modulePanel.reset();
+    }
 }
 
 //==================================================================================================================

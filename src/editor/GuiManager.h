@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class JYContainer;
 class JYCore;
 class PresetManager;
 
@@ -93,6 +94,9 @@ public:
     //==============================================================================================================
     juce::UndoManager& GetUndoManager() noexcept { return undoManager; }
     PresetManager* GetPresetManager() const noexcept { return presetManager.get(); }
+
+    /** The module's panel; null before BuildGui and once OnShutDown has run. */
+    JYContainer* GetModulePanel() const noexcept { return modulePanel.get(); }
     JYCore& GetCore() const noexcept { return core; }
 
     /** Number of presets in the current list, readable from the audio thread. */
@@ -128,6 +132,7 @@ private:
     JYCore& core;
     juce::UndoManager undoManager;
     std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<JYContainer> modulePanel;
     std::atomic<uint32_t> jobs { 0 };
     std::atomic<int> pendingProgram { 0 };
     std::atomic<bool> showing { false };

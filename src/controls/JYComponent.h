@@ -1,0 +1,285 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/ComponentSkin.h"
+#include "core/ResourceId.h"
+
+class AutoParameter;
+class GuiManager;
+class JYContainer;
+class JYCore;
+class KolvResource;
+class ModuleControlOwner;
+struct MPEAssignment;
+
+/** The base that every control of the module's panel carries next to its JUCE widget base (and the panel itself,
+    JYContainer). It binds the widget to the module's owner record, to the instance's JYCore and to a process-wide
+    control id, holds the control's skin and its per-theme skin names, and offers the setters through which the
+    module changes the control.
+
+    A JYComponent does not own its widget: the widget is another base of the same object (null for controls
+    without a widget), and every operation that touches the widget does nothing without one.
+
+    Control ids come from one counter shared by every instance in the process, starting at 100; its decimal text
+    is the widget's component id. The counter is touched only on the message thread.
+
+    Threads: everything runs on the message thread unless an operation says otherwise. The ...ThreadSafe setters
+    and UpdateSkinThreadSafe may be called from any thread: on the message thread (or holding its lock) they act at
+    once, elsewhere they hand the change to the message thread.
+*/
+class JYComponent : public juce::AsyncUpdater
+{
+public:
+    /** Told when a control is destroyed. Held through weak references: a listener that went first is skipped. */
+    struct DestructionListener
+    {
+        virtual ~DestructionListener() = default;
+        virtual void ControlDestroyed (JYComponent& control) = 0;
+
+        JUCE_DECLARE_WEAK_REFERENCEABLE (DestructionListener)
+    };
+
+    /** Takes the next control id; the widget (may be null) stops wanting keyboard focus and gets the id as its
+        component id. The control is not registered with the panel yet. */
+    JYComponent (JYCore* core, juce::Component* widget);
+
+    /** Forgets the host parameter and the owner record, unregisters from the panel, tells the destruction
+        listeners, and clears every weak reference to the control. */
+    ~JYComponent() override;
+
+    //==============================================================================================================
+    // Virtual operations, in this order.
+
+    /** Nothing; controls with asynchronous work of their own replace it. */
+    void handleAsyncUpdate() override {}
+
+    /** Empties the skin. Controls destroy themselves here. */
+    virtual void DeleteControl();
+
+    /** Whether the control keeps its value in the panel state of presets. */
+    virtual bool HasSavedValue() const { return false; }
+
+    /** Reads the control's value from a panel state tree (by convention the double property named like the
+        control, only when present, through SetValueThreadSafe with update and owner notification). */
+    virtual void RestoreValue (const juce::ValueTree& state) { juce::ignoreUnused (state); }
+
+    /** Writes the control's value into a panel state tree. */
+    virtual void StoreValue (juce::ValueTree& state) { juce::ignoreUnused (state); }
+
+    /** Appends, each once, the resources of the current skin, CollectExtraImages's, and those of the skin of
+        every theme whose resource the ResourceManager holds. */
+    virtual void CollectSkinImages (juce::Array<KolvResource*>& resources);
+
+    virtual void CollectExtraImages (juce::Array<KolvResource*>& resources) { juce::ignoreUnused (resources); }
+
+    /** Reads what the control draws with from its skin. */
+    virtual void ApplySkin (ComponentSkin& skinToApply) { juce::ignoreUnused (skinToApply); }
+
+    /** The control's resource kind ("knob", "switch", "module", ...). */
+    virtual juce::String GetTypeName() const { return {}; }
+
+    /** Stores the control name and gives it to the widget as its component name. */
+    virtual void SetName (const juce::String& name);
+
+    virtual void SetDisplayName (const juce::String& name) { displayName = name; }
+
+    /** The module's text for the current value (owner callback 5); empty without an owner record. */
+    virtual juce::String GetValueText();
+
+    virtual bool ShowsValueTip() const { return false; }
+
+    virtual void SetValue (double value, bool update, bool notifyOwner, bool sendChange)
+    {
+        juce::ignoreUnused (value, update, notifyOwner, sendChange);
+    }
+
+    /** Clamps to 0..1 and calls SetValue with it (send change off). */
+    virtual void SetNormalizedValue (double value, bool update, bool notifyOwner, bool sendChange);
+
+    virtual void SetDoublePropertyValue (double value, const juce::String& property, bool update, bool notify)
+    {
+        juce::ignoreUnused (value, property, update, notify);
+    }
+
+    virtual double NormalizedToValue (double normalized) const { return normalized; }
+    virtual double ValueToNormalized (double value) const { juce::ignoreUnused (value); return 0.0; }
+    virtual double GetNormalizedValue() const { return 0.0; }
+    virtual double GetValue() const { return 0.0; }
+    virtual bool IsValueEditable() const { return false; }
+    virtual bool IsModuleControl() const { return true; }
+
+    /** Tells the module about a value: its ControlValueChanged with the owner record, the value and the text,
+        when a module object and an owner record exist. Runs on the calling thread. */
+    virtual void NotifyModuleValue (double value, const juce::String& text);
+
+    /** The widget keeps its position and takes the size. */
+    virtual void SetSize (int32_t width, int32_t height);
+
+    /** The widget moves there, keeping its size. Any thread. */
+    virtual void SetPosition (int32_t x, int32_t y);
+
+    virtual bool IsDiscrete() const { return false; }
+    virtual int32_t GetNumSteps() const { return 0; }
+    virtual bool IsInteractive() const { return interactive; }
+    virtual bool WantsMouseClicks() const { return IsInteractive(); }
+
+    /** Repaints an area of the widget (an empty area: all of it) when it is showing. Any thread; forced or off the
+        message thread the repaint is deferred. */
+    virtual void RepaintThreadSafe (juce::Rectangle<int> area, bool forceDeferred);
+
+    /** Any thread; see the class comment. */
+    virtual void SetNormalizedValueThreadSafe (double value, bool update, bool notifyOwner, bool sendChange);
+    virtual void SetValueThreadSafe (double value, bool update, bool notifyOwner, bool sendChange);
+    virtual void SetDoublePropertyValueThreadSafe (double value, const juce::String& property, bool update,
+                                                   bool notify);
+
+    /** The resource id of a name, resolved by the panel with GetTypeName as the kind; all zero when none. */
+    virtual ResourceId FindResource (const juce::String& name);
+
+    //==============================================================================================================
+    // Ids, names and the owner record
+
+    int32_t GetId() const noexcept { return controlId; }
+
+    /** Takes an id; the counter is raised above it, so later controls never get it again. */
+    void SetId (int32_t id);
+
+    /** The id the next control will get. Message thread. */
+    static int32_t PeekNextId() noexcept;
+
+    const juce::String& GetName() const noexcept { return controlName; }
+    const juce::String& GetDisplayName() const noexcept { return displayName; }
+
+    ModuleControlOwner* GetOwner() const noexcept { return owner; }
+
+    /** Keeps the owner record and takes the control name and display name from it. */
+    void AttachOwner (ModuleControlOwner* ownerRecord);
+
+    /** The part of a create operation that follows construction: the owner record and its names, registration
+        with the panel, and (with a widget) the widget made visible as the panel's last child. */
+    void CompleteCreation (ModuleControlOwner* ownerRecord);
+
+    juce::Component* GetWidget() const noexcept { return widget; }
+    JYCore* GetCore() const noexcept { return core; }
+    GuiManager* GetGuiManager() const noexcept;
+    JYContainer* GetPanel() const noexcept;
+
+    //==============================================================================================================
+    // Skins and themes
+
+    ComponentSkin& GetSkin() noexcept { return skin; }
+
+    /** Takes the skin of a resource name (resolved with GetTypeName as the kind). A name equal to the current skin
+        name does nothing; a name that resolves to no resource or a resource that is not a skin changes nothing.
+        On success the first skin name is set once and the current skin name follows. */
+    void SetSkin (const juce::String& skinName);
+
+    /** Loads the skin from a resource and applies it, unless it is the loaded one (true at once). False when the
+        resource's data is not a skin. Any thread: elsewhere than on the message thread the load is deferred and
+        the answer is true. */
+    bool UpdateSkinThreadSafe (const ResourceId& id);
+
+    /** Remembers the skin name of a theme (replacing an earlier one). */
+    void SetSkinForTheme (const juce::String& theme, const juce::String& skinName);
+
+    /** Switches to the skin stored for a theme, else to the first skin name; nothing when both are missing or the
+        name is already current. */
+    void SelectThemeSkin (const juce::String& theme);
+
+    /** Forgets every theme skin and the first and current skin names. */
+    void ClearThemeSkins();
+
+    const std::map<juce::String, juce::String>& GetThemeSkins() const noexcept { return themeSkins; }
+    const juce::String& GetFirstSkinName() const noexcept { return firstSkinName; }
+    const juce::String& GetCurrentSkinName() const noexcept { return currentSkinName; }
+
+    //==============================================================================================================
+    // Flags and default value
+
+    void SetInteractive (bool shouldBeInteractive);
+
+    /** The widget and its children intercept mouse clicks exactly when WantsMouseClicks answers true. */
+    void UpdateMouseInterception();
+
+    void SetAlwaysForwardMouse (bool shouldForward) noexcept { alwaysForwardMouse = shouldForward; }
+    bool GetAlwaysForwardMouse() const noexcept { return alwaysForwardMouse; }
+
+    void SetUndoRecording (bool shouldRecord) noexcept { undoRecording = shouldRecord; }
+    bool GetUndoRecording() const noexcept { return undoRecording; }
+
+    void SetSkipNextUndo (bool shouldSkip) noexcept { skipNextUndo = shouldSkip; }
+    bool GetSkipNextUndo() const noexcept { return skipNextUndo; }
+
+    void SetTipSuppression (bool shouldSuppress) noexcept { tipSuppression = shouldSuppress; }
+    bool GetTipSuppression() const noexcept { return tipSuppression; }
+
+    bool IsAutomatable() const noexcept { return automatable; }
+
+    /** Gives the control a default value (sets the default-value flag). */
+    void SetDefaultValue (double value) noexcept;
+    bool HasDefaultValue() const noexcept { return hasDefaultValue; }
+    double GetDefaultValue() const noexcept { return defaultValue; }
+
+    void SetDefaultValueText (const juce::String& text) { defaultValueText = text; }
+    const juce::String& GetDefaultValueText() const noexcept { return defaultValueText; }
+
+    int32_t GetAutomationIndex() const noexcept { return automationIndex; }
+
+    /** Stores the automation index (negative: not automatable). */
+    void SetAutomationIndex (int32_t index) noexcept { automationIndex = index; }
+
+    AutoParameter* GetHostParameter() const noexcept { return hostParameter; }
+
+    //==============================================================================================================
+    // Thread-safe widget state
+
+    void SetEnabledThreadSafe (bool shouldBeEnabled);
+    void SetVisibleThreadSafe (bool shouldBeVisible);
+
+    //==============================================================================================================
+    void AddDestructionListener (DestructionListener* listener);
+    void RemoveDestructionListener (DestructionListener* listener);
+
+    /** True on the message thread and on a thread that holds the message manager's lock. */
+    static bool IsOnMessageThread() noexcept;
+
+protected:
+    /** Runs a call on the message thread later, on this control if it still exists then. Allocates: not for the
+        audio thread. */
+    void DeferToMessageThread (std::function<void (JYComponent&)> call);
+
+    bool automatable = false;   ///< set by the constructors of the value controls
+
+private:
+    ModuleControlOwner* owner = nullptr;
+    juce::String controlName;
+    juce::String displayName;
+    bool skipNextUndo = false;
+    bool interactive = false;
+    bool alwaysForwardMouse = false;
+    bool undoRecording = true;
+    JYCore* core = nullptr;
+    int32_t controlId = 0;
+    juce::Component* widget = nullptr;
+    ComponentSkin skin;
+    bool hasDefaultValue = false;
+    double defaultValue = 0.0;
+    juce::String defaultValueText;
+    AutoParameter* hostParameter = nullptr;
+    bool parameterCreated = false;
+    bool gestureOpen = false;
+    bool tipSuppression = false;
+    MPEAssignment* mpeAssignment = nullptr;
+    int32_t automationIndex = -1;
+    juce::Array<juce::WeakReference<DestructionListener>> destructionListeners;
+    std::map<juce::String, juce::String> themeSkins;
+    juce::String firstSkinName;
+    juce::String currentSkinName;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (JYComponent)
+    JUCE_DECLARE_NON_COPYABLE (JYComponent)
+};

@@ -1,0 +1,187 @@
+#include "core/PluginPropertiesFile.h"
+
+#include <cstring>
+
+#include "core/SafeValueTreeReader.h"
+#include "core/TimeStampLogger.h"
+
+const juce::Identifier PluginPropertiesFile::treeType { "plugin_properties" };
+
+namespace
+{
+bool IsUsableName (const juce::String& name)
+{
+    return name.isNotEmpty();
+}
+} // namespace
+
+PluginPropertiesFile::PluginPropertiesFile (Locator locator) : locate (std::move (locator)) {}
+
+void PluginPropertiesFile::Remember (const FileStamp& newStamp)
+{
+    stamp = newStamp;
+    fileTime = newStamp.exists ? newStamp.ModifiedMilliseconds() : 0;
+}
+
+PluginPropertiesFile::LoadResult PluginPropertiesFile::Load()
+{
+    file = locate != nullptr ? locate() : juce::File();
+
+    const auto current = FileStamp::Of (file);
+    if (! current.exists)
+        return LoadResult::noFile;
+
+    juce::String problem;
+    auto read = SafeValueTreeReader::ReadFile (file, &problem);
+
+    // The version read is remembered even when it is damaged, so that the poll does not read it again and again.
+    Remember (current);
+
+    if (! read.isValid())
+    {
+        if (! tree.isValid())
+        {
+            TimeStampLogger::Write ("Invalid plugin_properties file.  Resetting.");
+            tree = juce::ValueTree (treeType);
+        }
+        else
+        {
+            TimeStampLogger::Write ("Invalid plugin_properties file.  Keeping the properties read before ("
+                                    + problem + ").");
+        }
+        return LoadResult::unreadable;
+    }
+
+    tree = read;
+    return LoadResult::loaded;
+}
+
+bool PluginPropertiesFile::Save()
+{
+    const auto target = locate != nullptr ? locate() : juce::File();
+    if (target == juce::File())
+        return false;
+
+    auto fail = [this, &target] (const juce::String& what)
+    {
+        TimeStampLogger::Write ("Could not write plugin_properties file " + target.getFullPathName() + ": " + what);
+        Remember (FileStamp::Of (target));
+        return false;
+    };
+
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return fail ("the folder cannot be created");
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+        if (! out.openedOk())
+            return fail ("the temporary file cannot be opened");
+
+        if (tree.isValid())
+            tree.writeToStream (out);
+        else
+            juce::ValueTree (treeType).writeToStream (out);
+
+        out.flush();
+        if (out.getStatus().failed())
+            return fail (out.getStatus().getErrorMessage());
+    }
+
+    const auto written = FileStamp::Of (temporary.getFile());
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return fail ("the file cannot be replaced");
+
+    Remember (written);
+    return true;
+}
+
+bool PluginPropertiesFile::HasChangedOnDisk() const
+{
+    if (file == juce::File())
+        return false;
+
+    const auto current = FileStamp::Of (file);
+    return current.exists && current != stamp;
+}
+
+//==================================================================================================================
+
+void PluginPropertiesFile::EnsureTree()
+{
+    if (! tree.isValid())
+        tree = juce::ValueTree (treeType);
+}
+
+bool PluginPropertiesFile::Has (const juce::String& name) const
+{
+    return IsUsableName (name) && tree.hasProperty (juce::Identifier (name));
+}
+
+bool PluginPropertiesFile::Remove (const juce::String& name)
+{
+    if (! Has (name))
+        return false;
+
+    tree.removeProperty (juce::Identifier (name), nullptr);
+    Save();
+    return true;
+}
+
+juce::var PluginPropertiesFile::Get (const juce::String& name) const
+{
+    return IsUsableName (name) ? tree[juce::Identifier (name)] : juce::var();
+}
+
+int PluginPropertiesFile::GetBlobSize (const juce::String& name) const
+{
+    if (! IsUsableName (name))
+        return 0;
+
+    const auto* block = tree[juce::Identifier (name)].getBinaryData();
+    return block != nullptr ? (int) juce::jmin (block->getSize(), (size_t) std::numeric_limits<int>::max()) : 0;
+}
+
+bool PluginPropertiesFile::CopyBlob (const juce::String& name, void* destination) const
+{
+    if (! IsUsableName (name))
+        return false;
+
+    const auto* block = tree[juce::Identifier (name)].getBinaryData();
+    if (block == nullptr || destination == nullptr)
+        return false;
+
+    if (! block->isEmpty())
+        std::memcpy (destination, block->getData(), block->getSize());
+    return true;
+}
+
+void PluginPropertiesFile::SetBlob (const juce::String& name, const void* data, int size)
+{
+    if (! IsUsableName (name))
+        return;
+
+    juce::MemoryBlock block;
+    if (size > 0)
+    {
+        if (data != nullptr)
+            block.append (data, (size_t) size);
+        else
+            block.setSize ((size_t) size, true);
+    }
+
+    EnsureTree();
+    tree.setProperty (juce::Identifier (name), std::move (block), nullptr);
+    Save();
+}
+
+void PluginPropertiesFile::Set (const juce::String& name, const juce::var& value)
+{
+    if (! IsUsableName (name))
+        return;
+
+    EnsureTree();
+    tree.setProperty (juce::Identifier (name), value, nullptr);
+    Save();
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <juce_data_structures/juce_data_structures.h>
+
+/** Reads value trees and values written in JUCE's binary stream format (ValueTree::writeToStream,
+    var::writeToStream) from bytes that may be damaged or hostile: resource files, skin and font data, the
+    per-module properties file.
+
+    JUCE's own reader trusts the counts and sizes it finds: it reserves storage for any child count, allocates any
+    binary size before reading, loops over any property or array count at the end of the data, and recurses as
+    deep as the data nests. This reader accepts exactly the data that JUCE's reader reads completely and
+    consistently, and refuses everything else before allocating for it: a count or size that cannot fit in the
+    bytes that remain, a property with an empty name, a child with an empty type, a string without its
+    terminating zero, a compressed integer of more than four bytes, data that ends early, or nesting deeper than
+    maxDepth. Bytes after the root are ignored, as JUCE ignores them.
+
+    Thread-safe: no shared state.
+*/
+namespace SafeValueTreeReader
+{
+/** Trees and arrays nested deeper than this are refused (the stack stays small). */
+constexpr int maxDepth = 128;
+
+/** Files larger than this are refused without being read. */
+constexpr juce::int64 maxFileBytes = (juce::int64) 1 << 30;
+
+/** The tree held by the bytes, or an invalid tree when they are damaged; problem (when given) then tells what
+    and where. A root whose type is empty reads as an invalid tree, as with JUCE's reader. */
+juce::ValueTree Read (const void* data, size_t numBytes, juce::String* problem = nullptr);
+
+/** As Read, with every byte of the file; a missing, unreadable or oversized file reads as an invalid tree. */
+juce::ValueTree ReadFile (const juce::File& file, juce::String* problem = nullptr);
+
+/** One value written by var::writeToStream; a void var (with problem set) when the bytes are damaged. */
+juce::var ReadVar (const void* data, size_t numBytes, juce::String* problem = nullptr);
+} // namespace SafeValueTreeReader
