@@ -72,6 +72,9 @@ constexpr int setModuleOversampling = 231;
 constexpr int askModuleQuestion = 232;
 constexpr int hasPluginProperty = 233;
 constexpr int removePluginProperty = 234;
+// 235 returns, and 239 takes, a juce::var. The host's var was made by the host's copy of JUCE: a module with its
+// own copy reads it by content (var::writeToStream into a stream of its own, then var::readFromStream) rather than
+// keeping text or blocks taken out of it; the host copies the module's var for 239 the same way.
 constexpr int getPluginProperty = 235;
 constexpr int getPluginPropertySize = 236;
 constexpr int getPluginPropertyBlob = 237;

@@ -1,9 +1,11 @@
 // A module that records what the host gives it. Tests load it like any module library, configure it, run the
 // host, and read its record back. It reaches the host only by raw positions and offsets.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -46,20 +48,36 @@ public:
 
     void Shutdown() override { Note ("Shutdown"); }
 
-    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void*) override
+    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void* data) override
     {
         Note ("HandleMessage %d %g %d %d", id, value, a, b);
+        if (id == 47)
+            std::snprintf (record.lastThemeText, sizeof (record.lastThemeText), "%s",
+                           data != nullptr ? static_cast<const char*> (data) : "(null)");
     }
 
     uint8_t* GetState (int32_t* sizeOut) override
     {
         Note ("GetState");
+        state.resize ((size_t) std::max (0, config.stateSize));
+        for (size_t i = 0; i < state.size(); ++i)
+            state[i] = probe::StateByte ((int64_t) i);
         if (sizeOut != nullptr)
-            *sizeOut = 0;
-        return nullptr;
+            *sizeOut = config.stateSize;
+        return state.empty() ? nullptr : state.data();
     }
 
-    void SetState (const void*, int32_t size) override { Note ("SetState %d", size); }
+    void SetState (const void* data, int32_t size) override
+    {
+        Note ("SetState %d", size);
+        const auto* bytes = static_cast<const uint8_t*> (data);
+        bool matched = size >= 0 && (size == 0 || bytes != nullptr);
+        for (int32_t i = 0; matched && i < size; ++i)
+            matched = bytes[i] == probe::StateByte (i);
+        ++record.setStateCalls;
+        record.lastSetStateSize = size;
+        record.lastSetStateMatched = matched ? 1 : 0;
+    }
 
     void SetSampleRate (double rate) override { Note ("SetSampleRate %g", rate); }
 
@@ -94,6 +112,8 @@ public:
     }
 
 private:
+    std::vector<uint8_t> state;
+
     void Capture (probe::CallRecord& call)
     {
         using namespace hostabi;
@@ -221,4 +241,82 @@ OXNEL_MODULE_EXPORT void ProbeCallSetModuleOversampling (int32_t factor)
 OXNEL_MODULE_EXPORT void ProbeCallNoOperation()
 {
     hostabi::Call<void> (record.host, hostabi::op::noOperation);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetInitialSize (int32_t width, int32_t height)
+{
+    hostabi::Call<void, int32_t, int32_t> (record.host, hostabi::op::setInitialSize, width, height);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetPanelSkin (const char* name)
+{
+    hostabi::Call<void, const char*> (record.host, hostabi::op::setPanelSkin, name);
+}
+
+// Per-module properties. Values cross the interface as JUCE variants: the probe builds its own with its own copy of
+// JUCE and reads the host's by content (the host's value writes itself into the probe's stream).
+
+OXNEL_MODULE_EXPORT bool ProbeCallHasPluginProperty (const char* name)
+{
+    return hostabi::Call<bool, const char*> (record.host, hostabi::op::hasPluginProperty, name);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallRemovePluginProperty (const char* name)
+{
+    return hostabi::Call<bool, const char*> (record.host, hostabi::op::removePluginProperty, name);
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallGetPluginPropertySize (const char* name)
+{
+    return hostabi::Call<int32_t, const char*> (record.host, hostabi::op::getPluginPropertySize, name);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallGetPluginPropertyBlob (const char* name, uint8_t* destination)
+{
+    return hostabi::Call<bool, const char*, uint8_t*> (record.host, hostabi::op::getPluginPropertyBlob, name,
+                                                        destination);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetPluginPropertyBlob (const char* name, const void* data, int32_t size)
+{
+    hostabi::Call<void, const char*, const void*, int32_t> (record.host, hostabi::op::setPluginPropertyBlob, name,
+                                                            data, size);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetPluginPropertyInt (const char* name, int32_t value)
+{
+    const juce::var v (value);
+    hostabi::Call<void, const char*, const juce::var&> (record.host, hostabi::op::setPluginProperty, name, v);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetPluginPropertyText (const char* name, const char* text)
+{
+    const juce::var v (juce::String::fromUTF8 (text));
+    hostabi::Call<void, const char*, const juce::var&> (record.host, hostabi::op::setPluginProperty, name, v);
+}
+
+/** Reads a property (235) and describes it in text: "void", "int 5", "string abc", "binary 10", "double 1.5",
+    "bool 1", "int64 7", "array 3" or "other". Returns the text's length. */
+OXNEL_MODULE_EXPORT int32_t ProbeCallDescribePluginProperty (const char* name, char* out, int32_t outSize)
+{
+    const auto hostValue = hostabi::Call<juce::var, const char*> (record.host, hostabi::op::getPluginProperty, name);
+
+    juce::MemoryOutputStream bytes;
+    hostValue.writeToStream (bytes);
+    juce::MemoryInputStream in (bytes.getData(), bytes.getDataSize(), false);
+    const auto value = juce::var::readFromStream (in);
+
+    juce::String text;
+    if (value.isVoid())            text = "void";
+    else if (value.isInt())        text = "int " + juce::String ((int) value);
+    else if (value.isInt64())      text = "int64 " + juce::String ((juce::int64) value);
+    else if (value.isBool())       text = "bool " + juce::String ((int) (bool) value);
+    else if (value.isDouble())     text = "double " + juce::String ((double) value);
+    else if (value.isString())     text = "string " + value.toString();
+    else if (value.isBinaryData()) text = "binary " + juce::String ((int) value.getBinaryData()->getSize());
+    else if (value.isArray())      text = "array " + juce::String (value.size());
+    else                           text = "other";
+
+    std::snprintf (out, (size_t) outSize, "%s", text.toRawUTF8());
+    return (int32_t) text.getNumBytesAsUTF8();
 }

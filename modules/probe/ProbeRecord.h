@@ -55,7 +55,14 @@ struct Config
     uint8_t outputMidi[3] {};
     int32_t startTimerId = 0;           // when non-zero, Init starts this module timer ...
     int32_t startTimerInterval = 0;     // ... with this interval
+    int32_t stateSize = 0;              // GetState hands back this many bytes of StateByte(i)
 };
+
+/** Byte i of the state that the probe hands out (and expects back). */
+inline uint8_t StateByte (int64_t i)
+{
+    return (uint8_t) ((i * 131 + 7) ^ (i >> 11));
+}
 
 struct Record
 {
@@ -68,6 +75,10 @@ struct Record
     char pluginPath[1024];
     int32_t timerTicks;
     int32_t lastTimerId;
+    int32_t setStateCalls;              // SetState calls ...
+    int32_t lastSetStateSize;           // ... the size of the last one ...
+    int32_t lastSetStateMatched;        // ... and whether its bytes were StateByte(0 ... size - 1)
+    char lastThemeText[64];             // the text of the last message 47
     int64_t numCalls;                   // every ProcessSample call, also beyond maxCalls
     CallRecord lastCall;                // the latest call, whatever its number
     CallRecord calls[maxCalls];         // the first maxCalls calls
