@@ -40,7 +40,8 @@ JYComponent::~JYComponent()
     hostParameter = nullptr;
     owner = nullptr;
 
-    if (auto* panel = GetPanel())
+    // The panel's own JYComponent part is never in the registry (and the rest of the panel is gone by now).
+    if (auto* panel = GetPanel(); panel != nullptr && static_cast<JYComponent*> (panel) != this)
         panel->UnregisterComponent (this);
 
     for (auto& listener : destructionListeners)
@@ -106,6 +107,9 @@ GuiManager* JYComponent::GetGuiManager() const noexcept
 
 JYContainer* JYComponent::GetPanel() const noexcept
 {
+    if (auto* self = dynamic_cast<const JYContainer*> (this))
+        return const_cast<JYContainer*> (self);
+
     auto* gui = GetGuiManager();
     return gui != nullptr ? gui->GetModulePanel() : nullptr;
 }

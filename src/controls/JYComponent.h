@@ -166,6 +166,8 @@ public:
     juce::Component* GetWidget() const noexcept { return widget; }
     JYCore* GetCore() const noexcept { return core; }
     GuiManager* GetGuiManager() const noexcept;
+
+    /** The instance's panel (for the panel itself: the panel). */
     JYContainer* GetPanel() const noexcept;
 
     //==============================================================================================================
