@@ -4,12 +4,13 @@
 #include <juce_core/juce_core.h>
 
 /** What identifies one version of a file on disk: its device and inode, its size and its modification time to
-    the nanosecond. The change time is left out on purpose: renaming a file changes it, while a version written
-    beside its target and renamed over it keeps its inode, size and modification time.
+    the nanosecond.
 
     JUCE's modification time has a resolution of one second on Linux, so two writes within the same second look
-    alike to it. A file that is replaced by renaming a new file over it (see FileStamp's users) also gets a new
-    inode, which tells versions apart even when the file system's clock tick is coarser than the writes.
+    alike to it. A file that is replaced by renaming a new file over it also gets a new inode, which tells versions
+    apart even when the file system's clock ticks more coarsely than the writes come. The change time is left out:
+    a rename changes it, while a version written beside its target and renamed over it keeps its inode, size and
+    modification time, so its stamp can be taken before the rename.
 
     Thread-safe.
 */

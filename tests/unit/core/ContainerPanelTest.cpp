@@ -146,6 +146,18 @@ TEST (PanelThemes, SetThemeSwitchesSkinsAndTellsTheModule)
     knob.SetSkin ("lightknob");  // names compare without regard to case
     EXPECT_EQ (knob.lastAppliedSkinName, "light knob");
     EXPECT_EQ (knob.GetFirstSkinName(), "lightknob");
+
+    // The current name again does nothing, even when the name now stands for another resource.
+    panel.AddLookupEntry (darkSkin.ToText(), "LightKnob", "knob");
+    knob.SetSkin ("lightknob");
+    EXPECT_EQ (knob.lastAppliedSkinName, "light knob");
+    EXPECT_EQ (knob.skinApplications, 1);
+    panel.AddLookupEntry (lightSkin.ToText(), "LightKnob", "knob");
+
+    // A name that resolves to nothing keeps the skin and its names.
+    knob.SetSkin ("NoSuchSkin");
+    EXPECT_EQ (knob.GetCurrentSkinName(), "lightknob");
+    EXPECT_EQ (knob.skinApplications, 1);
     knob.SetSkinForTheme ("Dark", "DarkKnob");
 
     panel.SetTheme ("Dark");

@@ -175,6 +175,11 @@ TEST (ModuleResourceFile, TwoPanelsShareResourcesAndGiveEveryUseBack)
         EXPECT_EQ (manager.GetUseCount (data), 2);
         EXPECT_NE (manager.FindResource (image, false), nullptr);
 
+        // Uses held by the skin and the background keep the image after the module's own uses went back.
+        second.Panel().ReleaseModuleResources();
+        EXPECT_EQ (manager.GetUseCount (image), 2);
+        EXPECT_EQ (manager.FindResource (data, false), nullptr);
+
         second.Panel().UnloadModule();
         EXPECT_EQ (manager.FindResource (image, false), nullptr);
         EXPECT_EQ (manager.FindResource (data, false), nullptr);

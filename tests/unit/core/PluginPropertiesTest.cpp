@@ -62,7 +62,7 @@ TEST_F (PluginProperties, AChangeReachesTheOtherInstanceOnly)
 TEST_F (PluginProperties, ThePollRunsOnItsOwnWithinTheInterval)
 {
     PanelInstance writer, reader;
-    writer.UseRecordingModule();
+    auto& writerModule = writer.UseRecordingModule();
     auto& readerModule = reader.UseRecordingModule();
 
     writer.Panel().SetPluginPropertyBlob ("block", "abc", 3);
@@ -74,6 +74,7 @@ TEST_F (PluginProperties, ThePollRunsOnItsOwnWithinTheInterval)
 
     EXPECT_EQ (readerModule.CountMessages (ModuleMessage::propertiesFileChanged), 1);
     EXPECT_EQ (reader.Panel().GetPluginPropertySize ("block"), 3);
+    EXPECT_EQ (writerModule.CountMessages (ModuleMessage::propertiesFileChanged), 0);
 }
 
 TEST_F (PluginProperties, AnUnreadableFileKeepsWhatWasRead)
