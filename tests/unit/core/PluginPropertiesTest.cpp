@@ -224,3 +224,57 @@ TEST_F (PluginProperties, HostOperationsAsTheModuleSeesThem)
     EXPECT_EQ (contents["text"].toString(), juce::String::fromUTF8 (u8"caf\u00e9"));
     EXPECT_EQ (contents["ten"].getBinaryData()->getSize(), 10u);
 }
+
+TEST (PluginPropertiesFileWrites, AFailedWriteIsLoggedAndTheChangeStaysInMemory)
+{
+    // A folder in the file's place: the new version cannot be renamed over it.
+    const auto folder = juce::File (IsolatedRoot()).getChildFile ("blocked-settings");
+    const auto file = folder.getChildFile ("plugin_properties");
+    ASSERT_TRUE (file.getChildFile ("occupied").create().wasOk());
+
+    PluginPropertiesFile properties ([file] { return file; });
+    {
+        LogCapture log;
+        properties.Set ("kept", 1);
+        EXPECT_TRUE (log.ContainsText ("Could not write plugin_properties file"));
+    }
+    EXPECT_EQ ((int) properties.Get ("kept"), 1);
+    EXPECT_TRUE (file.getChildFile ("occupied").existsAsFile());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);  // no temporary file left behind
+    folder.deleteRecursively();
+}
+
+TEST (PluginPropertiesFileWrites, AFailedWriteKeepsTheEarlierFile)
+{
+    const auto folder = juce::File (IsolatedRoot()).getChildFile ("read-only-settings");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("plugin_properties");
+    PluginPropertiesFile properties ([file] { return file; });
+    properties.Set ("first", 1);
+    const auto written = FileStamp::Of (file);
+    ASSERT_TRUE (written.exists);
+
+    // A folder that refuses new files: the temporary file cannot be made.
+    ASSERT_TRUE (folder.setReadOnly (true));
+    if (juce::File (folder.getChildFile ("probe")).create().wasOk())
+    {
+        folder.setReadOnly (false);
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+
+    {
+        LogCapture log;
+        properties.Set ("second", 2);
+        EXPECT_TRUE (log.ContainsText ("Could not write plugin_properties file"));
+    }
+    folder.setReadOnly (false);
+
+    EXPECT_TRUE (FileStamp::Of (file) == written);
+    EXPECT_FALSE (SafeValueTreeReader::ReadFile (file).hasProperty ("second"));
+    EXPECT_EQ ((int) properties.Get ("second"), 2);  // the change stays in memory
+    EXPECT_FALSE (properties.HasChangedOnDisk());
+
+    properties.Set ("third", 3);
+    EXPECT_EQ (SafeValueTreeReader::ReadFile (file).getNumProperties(), 3);
+    folder.deleteRecursively();
+}
