@@ -3,6 +3,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
+#include "editor/GuiManager.h"
 
 JYStandaloneFilterWindow::JYStandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                     juce::PropertySet* settings,
@@ -74,8 +75,11 @@ void JYStandaloneFilterWindow::closeButtonPressed()
 
 bool JYStandaloneFilterWindow::MayQuit() const
 {
-    // GuiManager offers no question about unfinished downloads, so there is nothing to ask the player.
-    return true;
+    // Unfinished downloads: the player decides.
+    auto* processor = dynamic_cast<JypluginAudioProcessor*> (getAudioProcessor());
+    auto* core = processor != nullptr ? processor->GetCore() : nullptr;
+    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    return gui == nullptr || gui->ConfirmQuitWithDownloads();
 }
 
 //==================================================================================================================

@@ -4,6 +4,7 @@
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
 #include "core/ProductConfiguration.h"
+#include "core/SafeValueTreeReader.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "editor/JypluginAudioProcessorEditor.h"
@@ -77,16 +78,12 @@ bool JypluginAudioProcessor::InitialiseInstance()
 
     if (IsStandalone() && firstInstance)
     {
-        if (prefs->values.LoadLastPresetStandalone && prefs->values.LastPresetLoadedForStandalone.isNotEmpty())
-            gui->RaiseJob (GuiManager::Job::lastPreset);
-        else
-            gui->ClearStandaloneRestoreFlags();
-
+        gui->RestoreStandaloneSession();
         gui->RaiseJob (GuiManager::Job::standaloneStartup);
     }
 
     if (! IsStandalone() && loaded)
-        gui->SetPendingZoom (prefs->values.lastPluginZoom);
+        gui->SetEditorState (prefs->values.lastPluginZoom, false, 0);
 
     core->leftFilters = leftFilters;
     core->rightFilters = rightFilters;
@@ -162,9 +159,16 @@ bool JypluginAudioProcessor::LoadModuleFromFiles()
     // Locating and loading the module's files is not part of this build yet: the instance stays silent until a
     // module is started with StartModuleLibrary.
     auto* host = core->GetHost();
-    const juce::ScopedLock hostLock (host->GetLock());
-    host->busy = 0;
-    return core->module != nullptr;
+    {
+        const juce::ScopedLock hostLock (host->GetLock());
+        host->busy = 0;
+    }
+
+    if (core->module == nullptr)
+        return false;
+
+    core->GetGuiManager()->FinishStartup();
+    return true;
 }
 
 //==================================================================================================================
@@ -270,9 +274,13 @@ void JypluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void JypluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const juce::MessageManagerLock messageLock;
-    const auto state = (data != nullptr && sizeInBytes > 0)
-                           ? juce::ValueTree::readFromData (data, (size_t) sizeInBytes)
-                           : juce::ValueTree();
+
+    // Host data may be damaged: it is checked before it is parsed, and what is not a tree reaches GuiManager as
+    // an invalid tree, which changes nothing.
+    juce::String problem;
+    const auto state = SafeValueTreeReader::Read (data, sizeInBytes > 0 ? (size_t) sizeInBytes : 0, &problem);
+    if (! state.isValid())
+        TimeStampLogger::Write ("setStateInformation: the host's data holds no state tree (" + problem + ")");
 
     if (core != nullptr)
         if (auto* gui = core->GetGuiManager())

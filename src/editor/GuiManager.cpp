@@ -2,157 +2,164 @@
 
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/JypluginAudioProcessor.h"
 #include "core/TimeStampLogger.h"
+#include "editor/GuiManagerViewport.h"
+#include "editor/JypluginAudioProcessorEditor.h"
+#include "editor/TabbedPanel.h"
+#include "entry/standalone/JYStandaloneFilterApp.h"
 #include "presets/PresetManager.h"
 
 namespace
 {
-constexpr int defaultPanelWidth = 700;
-constexpr int defaultPanelHeight = 450;
 constexpr int audioJobPollMs = 15;
+constexpr int initialPanelWidth = 700;
+constexpr int initialPanelHeight = 450;
+
+/** Whether any GuiManager of the process has been painted. Message thread. */
+bool anyGuiManagerPainted = false;
 } // namespace
 
-GuiManager::GuiManager (JYCore& c) : core (c)
+GuiManager::GuiManager (JYCore& c) : core (c), toolbar (c)
 {
-    setOpaque (true);
+    if (auto* app = GetStandaloneApp())
+        app->addActionListener (this);
 }
 
 GuiManager::~GuiManager()
 {
+    jassert (presetManager == nullptr);  // JYCore runs OnShutDown first
+
+    if (auto* app = GetStandaloneApp())
+        app->removeActionListener (this);
+
     audioJobWatcher.stopTimer();
+    stopTimer (1);
+    stopTimer (2);
     cancelPendingUpdate();
+    removeAllActionListeners();
+    setLookAndFeel (nullptr);
 }
+
+//==================================================================================================================
+// Start-up and teardown
 
 void GuiManager::BuildGui()
 {
     modulePanel = std::make_unique<JYContainer> (core);
-    modulePanel->setSize (defaultPanelWidth, defaultPanelHeight);
+    modulePanel->setSize (initialPanelWidth, initialPanelHeight);
     addAndMakeVisible (*modulePanel);
 
-    presetManager = std::make_unique<PresetManager> (core);
-    setSize (defaultPanelWidth, defaultPanelHeight);
+    presetManager = std::make_unique<PresetManager> (core, *this);
+    presetManager->addChangeListener (this);
+
+    toolbar.FillItems();
+    addChildComponent (toolbar);
+    modulePanel->SetEditorExtras (false, true);
+
+    undoManager.addChangeListener (this);
+    JYPrefs::GetInstance()->addActionListener (this);
+
     audioJobWatcher.startTimer (audioJobPollMs);
+}
+
+void GuiManager::FinishStartup()
+{
+    toolbar.setVisible (true);
+    SetMPEMode (JYPrefs::GetInstance()->values.bMPEMode);
+
+    if (IsRunningStandalone())
+        RaiseJob (Job::commandLineFile);
+
+    if (heldPluginState.isValid())
+        RaiseJob (Job::heldState);
+
+    if (! IsRunningStandalone())
+        RaiseJob (Job::controllerSettingsPlugin);
+
+    const auto& activeTheme = JYPrefs::GetInstance()->values.activeTheme;
+    if (modulePanel != nullptr && modulePanel->GetThemeNames().size() > 1 && activeTheme.isNotEmpty())
+        modulePanel->SetTheme (activeTheme);
+
+    resized();
 }
 
 void GuiManager::OnShutDown()
 {
+    TimeStampLogger::Write ("GuiManager::OnShutDown() ENTER");
+
     audioJobWatcher.stopTimer();
-    cancelPendingUpdate();
-    presetManager.reset();
+    undoManager.removeChangeListener (this);
+    toolbar.ClearItems();
 
     if (modulePanel != nullptr)
-    {
         modulePanel->UnloadModule();
-        modulePanel.reset();
+
+    if (presetManager != nullptr)
+    {
+        presetManager->removeChangeListener (this);
+        presetManager.reset();
     }
+
+    // The panel goes while the viewport that may show it still exists: both only let go of it.
+    modulePanel.reset();
+
+    if (&getLookAndFeel() != &juce::LookAndFeel::getDefaultLookAndFeel())
+    {
+        setLookAndFeel (nullptr);
+        sendLookAndFeelChange();
+    }
+
+    JYPrefs::GetInstance()->removeActionListener (this);
+
+    TimeStampLogger::Write ("GuiManager::OnShutDown() EXIT");
 }
 
 //==================================================================================================================
-// Jobs
+// Editors
 
-void GuiManager::RaiseJob (Job job)
+void GuiManager::AttachToEditor (JypluginAudioProcessorEditor& editor)
 {
-    jobs.fetch_or ((uint32_t) job);
-    triggerAsyncUpdate();
+    setVisible (true);
+    editor.addAndMakeVisible (this);
+    addActionListener (&editor);
+
+    if (modulePanel != nullptr)
+        modulePanel->addActionListener (&editor);
 }
 
-void GuiManager::RaiseJobFromAudioThread (Job job) noexcept
+void GuiManager::DetachFromEditor (JypluginAudioProcessorEditor& editor)
 {
-    jobs.fetch_or ((uint32_t) job);
+    removeActionListener (&editor);
+
+    if (modulePanel != nullptr)
+        modulePanel->removeActionListener (&editor);
+
+    editor.removeChildComponent (this);
 }
 
-bool GuiManager::IsJobRaised (Job job) const noexcept
+//==================================================================================================================
+// Preset-modified state
+
+void GuiManager::SetPresetModified (bool modified, bool justLoaded)
 {
-    return (jobs.load() & (uint32_t) job) != 0;
+    presetJustLoaded = justLoaded;
+    SetModifiedMark (modified);
 }
 
-bool GuiManager::TakeJob (Job job) noexcept
+void GuiManager::SetModifiedMark (bool modified)
 {
-    return (jobs.fetch_and (~(uint32_t) job) & (uint32_t) job) != 0;
-}
-
-void GuiManager::FlashMidiLed() noexcept
-{
-    if (! showing.load (std::memory_order_relaxed) || IsJobRaised (Job::midiLed))
+    if (presetModified == modified)
         return;
-    RaiseJobFromAudioThread (Job::midiLed);
+
+    presetModified = modified;
+    RefreshToolbar();
 }
 
-void GuiManager::RequestProgramChange (int program) noexcept
+void GuiManager::RefreshToolbar()
 {
-    pendingProgram.store (program);
-    RaiseJobFromAudioThread (Job::programChange);
-}
-
-void GuiManager::AudioJobWatcher::timerCallback()
-{
-    if (owner.jobs.load() != 0)
-        owner.triggerAsyncUpdate();
-}
-
-void GuiManager::handleAsyncUpdate()
-{
-    struct JobOrder
-    {
-        Job job;
-        bool waitsForModule;
-    };
-
-    static constexpr JobOrder order[] = {
-        { Job::notification, false },       { Job::delayedZoom, false },
-        { Job::commandLineFile, false },    { Job::programChange, false },
-        { Job::midiLed, false },            { Job::lastPreset, true },
-        { Job::heldState, false },          { Job::controllerSettingsGlobal, true },
-        { Job::controllerSettingsPlugin, true }, { Job::standaloneStartup, false },
-        { Job::tempoDisplay, false },
-    };
-
-    const bool moduleLoaded = core.module != nullptr;
-
-    for (const auto& entry : order)
-    {
-        if (! IsJobRaised (entry.job) || (entry.waitsForModule && ! moduleLoaded))
-            continue;
-
-        TakeJob (entry.job);
-        RunJob (entry.job);
-    }
-}
-
-void GuiManager::RunJob (Job job)
-{
-    switch (job)
-    {
-        case Job::programChange:
-            TimeStampLogger::Write ("Program change " + juce::String (pendingProgram.load()) + " received");
-            break;
-
-        case Job::tempoDisplay:
-            RefreshToolbar();
-            break;
-
-        case Job::notification:
-        case Job::delayedZoom:
-        case Job::commandLineFile:
-        case Job::midiLed:
-        case Job::lastPreset:
-        case Job::heldState:
-        case Job::controllerSettingsGlobal:
-        case Job::controllerSettingsPlugin:
-        case Job::standaloneStartup:
-            break;
-    }
-}
-
-void GuiManager::ClearStandaloneRestoreFlags()
-{
-    TakeJob (Job::lastPreset);
-}
-
-void GuiManager::SetPendingZoom (double newZoom)
-{
-    if (newZoom > 0.0)
-        zoom = newZoom;
+    toolbar.RefreshItems();
 }
 
 int GuiManager::GetPresetCountForAudioThread() const noexcept
@@ -160,30 +167,17 @@ int GuiManager::GetPresetCountForAudioThread() const noexcept
     return presetManager != nullptr ? presetManager->GetPresetCountForAudioThread() : 0;
 }
 
-void GuiManager::RefreshToolbar() {}
-
-//==================================================================================================================
-// State
-
-void GuiManager::SaveSessionState() {}
-
-void GuiManager::SavePluginStateToValueTree (juce::ValueTree&) {}
-
-void GuiManager::LoadPluginStateFromValueTree (const juce::ValueTree& state)
-{
-    if (! state.isValid())
-        return;
-}
-
 //==================================================================================================================
 // Component
 
-void GuiManager::paint (juce::Graphics& g)
+void GuiManager::paint (juce::Graphics&)
 {
-    g.fillAll (juce::Colours::black);
-}
+    if (anyGuiManagerPainted)
+        return;
 
-void GuiManager::resized() {}
+    anyGuiManagerPainted = true;
+    RaiseJob (Job::notification);
+}
 
 void GuiManager::visibilityChanged()
 {
@@ -200,4 +194,18 @@ void GuiManager::UpdateShowingFlag()
     showing.store (isShowing(), std::memory_order_relaxed);
 }
 
-void GuiManager::actionListenerCallback (const juce::String&) {}
+JYStandaloneFilterApp* GuiManager::GetStandaloneApp()
+{
+    return JYStandaloneFilterApp::GetInstance();
+}
+
+bool GuiManager::IsRunningStandalone() const
+{
+    const auto* processor = core.GetProcessor();
+    return processor != nullptr && processor->IsStandalone();
+}
+
+bool GuiManager::IsModuleLoaded() const
+{
+    return core.module != nullptr;
+}

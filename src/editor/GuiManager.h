@@ -5,24 +5,35 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/JYToolbar.h"
+#include "editor/SafeDialogListener.h"
+
+class GuiManagerViewport;
 class JYContainer;
 class JYCore;
+class JYStandaloneFilterApp;
+class JypluginAudioProcessorEditor;
 class PresetManager;
+class TabbedPanel;
 
 /** The per-instance hub of the user interface.
 
-    JYCore makes it while the processor starts (long before a host opens an editor) and deletes it when the
-    instance goes. It is the component the editor shows, and it owns what the player sees and edits around the
-    module's panel, including the one undo manager through which every undoable edit of the instance goes.
+    JYCore makes it while the processor starts (long before a host opens an editor), calls BuildGui right after,
+    and calls OnShutDown before it deletes it. It is the component the editor shows (AttachToEditor /
+    DetachFromEditor), and it owns what the player sees and edits around the module's panel, including the one
+    undo manager through which every undoable edit of the instance goes. It never depends on an editor existing.
 
-    Requests that arrive from other threads become job flags that handleAsyncUpdate runs on the message thread.
-    The audio thread only sets flags (RaiseJobFromAudioThread); a short message-thread timer notices them, so the
-    audio thread never posts a message or takes a lock here.
+    Threads: everything runs on the message thread (or under the message manager lock), except FlashMidiLed,
+    RequestProgramChange and RaiseJobFromAudioThread, which only set atomic flags. The audio thread never posts a
+    message: a 15 ms message-thread timer notices its flags and triggers the asynchronous update.
 */
 class GuiManager : public juce::Component,
+                   public SafeDialogListener,
                    public juce::ActionListener,
                    public juce::ActionBroadcaster,
-                   public juce::AsyncUpdater
+                   public juce::AsyncUpdater,
+                   public juce::ChangeListener,
+                   public juce::MultiTimer
 {
 public:
     /** Jobs run by handleAsyncUpdate, in this order. */
@@ -30,16 +41,20 @@ public:
     {
         notification = 1u << 0,
         delayedZoom = 1u << 1,
-        commandLineFile = 1u << 2,
+        commandLineFile = 1u << 2,        ///< dropped when no module is loaded
         programChange = 1u << 3,
         midiLed = 1u << 4,
-        lastPreset = 1u << 5,
+        lastPreset = 1u << 5,             ///< waits for the module
         heldState = 1u << 6,
-        controllerSettingsGlobal = 1u << 7,
-        controllerSettingsPlugin = 1u << 8,
+        controllerSettingsGlobal = 1u << 7,   ///< "controllers"; waits for the module
+        controllerSettingsPlugin = 1u << 8,   ///< "controllers-new-plugins"; waits for the module
         standaloneStartup = 1u << 9,
         tempoDisplay = 1u << 10
     };
+
+    /** Layout constants: the toolbar's height and the tabbed panel's width. */
+    static constexpr int toolbarHeight = 37;
+    static constexpr int tabPanelWidth = 390;  // CONTROLLER_WINDOW_WIDTH
 
     explicit GuiManager (JYCore& core);
     ~GuiManager() override;
@@ -47,13 +62,32 @@ public:
     /** Builds the user interface: called once by JYCore right after construction. */
     void BuildGui();
 
+    /** Completes start-up once the module is loaded and its panel built: shows the toolbar, applies the MPE
+        mode, and raises the start-up jobs (held state, controller settings, command-line file). */
+    void FinishStartup();
+
     /** Unhooks and deletes what BuildGui made; called by JYCore before it deletes the manager. */
     void OnShutDown();
 
     //==============================================================================================================
+    // Editors
+
+    /** The editor shows this manager: made visible, added as its child, the editor listens to this manager's
+        broadcasts and to the module panel's. */
+    void AttachToEditor (JypluginAudioProcessorEditor& editor);
+
+    /** The editor stops listening and lets go of this manager without deleting it. */
+    void DetachFromEditor (JypluginAudioProcessorEditor& editor);
+
+    /** Set by the editor once it has applied its first size: from then on resized records the scale as the
+        zoom (plug-ins). */
+    void SetRecordZoomOnResize (bool record) noexcept { recordZoomOnResize = record; }
+    bool GetRecordZoomOnResize() const noexcept { return recordZoomOnResize; }
+
+    //==============================================================================================================
     // Jobs
 
-    /** Raises a job and triggers the asynchronous update. Message thread (or any thread but the audio thread). */
+    /** Raises a job and triggers the asynchronous update. Any thread but the audio thread. */
     void RaiseJob (Job job);
 
     /** Raises a job without posting anything: safe on the audio thread. */
@@ -71,33 +105,121 @@ public:
 
     int GetPendingProgram() const noexcept { return pendingProgram.load(); }
 
-    /** Clears the standalone session's restore flags (start-up without a last preset to load). */
-    void ClearStandaloneRestoreFlags();
+    //==============================================================================================================
+    // Zoom, viewport and tab window
 
-    /** The zoom that start-up hands over in the plug-ins; applied as the panel's zoom. */
-    void SetPendingZoom (double newZoom);
+    /** The zoom and tab state the next editor opens with (a plug-in's start-up: "lastPluginZoom", hidden, 0).
+        A zoom that is not a positive number leaves the zoom as it is. */
+    void SetEditorState (double newZoom, bool newTabShown, int newTabIndex);
     double GetZoom() const noexcept { return zoom; }
+
+    /** Resizes the active editor (or the standalone window) for the scale, keeping the panel's aspect ratio;
+        with store, a plug-in keeps the scale in "lastPluginZoom". */
+    void SetZoom (double scale, bool store);
+
+    /** The panel's default width, plus the tabbed panel's width while it exists; at least 1. */
+    int GetDefaultWidth() const;
+
+    /** The panel's default height, plus the toolbar's height while the toolbar has a parent; at least 1. */
+    int GetDefaultHeight() const;
+
+    /** GetDefaultWidth / GetDefaultHeight. */
+    double GetContentAspectRatio() const;
+
+    /** The panel's maximum area, widened by the tabbed panel's width and heightened by the toolbar's height. */
+    juce::Rectangle<int> GetMaximumSize() override;
+
+    /** The panel's minimum area. */
+    juce::Rectangle<int> GetMinimumSize() override;
+
+    /** Puts the module panel into a viewport (on) or back as a direct child (off), then lays out again. */
+    void UseViewport (bool on);
+    GuiManagerViewport* GetViewport() const noexcept { return viewport.get(); }
+
+    /** Moves the viewport's view, at once or in ten 15 ms steps. Nothing without a viewport. */
+    void ScrollViewTo (int x, int y, bool animate);
+
+    /** Starts or stops scrolling the viewport while a drag nears its edges. Nothing without a viewport. */
+    void SetAutoScroll (bool on);
+
+    /** Shows, switches or hides the tabbed panel; with notify, showing or hiding broadcasts "TAB_PANEL_SHOWN" or
+        "TAB_PANEL_HIDDEN". Does not lay out. */
+    void ShowTabWindow (bool show, int tab, bool notify);
+
+    /** 2 without the tabbed panel, else its selected page. */
+    int GetCurrentTab() const;
+    bool HasTabWindow() const noexcept { return tabbedPanel != nullptr; }
+    TabbedPanel* GetTabbedPanel() const noexcept { return tabbedPanel.get(); }
+
+    /** The tab state kept for the next editor: shown flag and page (2 none). */
+    bool IsTabShown() const noexcept { return tabShown; }
+    int GetTabIndex() const noexcept { return tabIndex; }
+
+    /** Switches the MPE mode of the user interface and tells the module (messages 44 and 46). */
+    void SetMPEMode (bool on);
+    bool GetMPEMode() const noexcept { return mpeMode; }
+
+    /** The mean of the absolute horizontal and vertical scale of the component's transform, 1.0 without one. */
+    static double GetComponentScale (const juce::Component& component);
+
+    //==============================================================================================================
+    // Preset-modified state
+
+    /** Sets presetJustLoaded; when the modified mark changes, stores it and refreshes the toolbar. */
+    void SetPresetModified (bool modified, bool justLoaded);
+    bool IsPresetModified() const noexcept { return presetModified; }
+    bool IsPresetJustLoaded() const noexcept { return presetJustLoaded; }
 
     //==============================================================================================================
     // State
 
-    /** In the standalone application, records the last preset and saves the session preset. Called first by the
-        processor's destructor. */
-    void SaveSessionState();
-
-    /** Fills a "savedState" tree with the editor state and the current preset tree. */
+    /** Fills a "savedState" tree with the editor state, the current preset's description and its preset tree.
+        Without a module the tree becomes the held state (or an invalid tree when nothing is held). Leaves the
+        live modified mark and the user interface untouched. */
     void SavePluginStateToValueTree (juce::ValueTree& state);
 
-    /** Restores from a tree read from the host's data; an invalid tree changes nothing. */
+    /** Applies a state tree read from the host's data, or holds a copy while no module is loaded. A tree that is
+        not a plug-in state ("savedState", or a held "failedState") changes nothing and is logged. */
     void LoadPluginStateFromValueTree (const juce::ValueTree& state);
+
+    /** Applies the held state now and drops it. */
+    void LoadFailedPluginState();
+
+    /** The state held while no module is loaded (invalid when none). */
+    const juce::ValueTree& GetHeldPluginState() const noexcept { return heldPluginState; }
+
+    /** In the standalone application, records the last preset and saves the session preset (when modified);
+        saves the global controller mappings. Nothing in a plug-in. Called first by the processor's destructor. */
+    void SaveSessionState();
+
+    /** Start-up counterpart of SaveSessionState for the first standalone instance: raises the last-preset job
+        when there is a last preset, and the controller-settings job. */
+    void RestoreStandaloneSession();
+
+    /** The file the standalone application keeps its unsaved session in. */
+    static juce::File GetSessionPresetFile();
+
+    /** Whether the standalone window may close: asks when downloads are running. True in a plug-in. */
+    bool ConfirmQuitWithDownloads();
+
+    /** The running standalone application object, or null (plug-ins, tests without one). */
+    static JYStandaloneFilterApp* GetStandaloneApp();
 
     //==============================================================================================================
     juce::UndoManager& GetUndoManager() noexcept { return undoManager; }
+    bool IsPerformingUndoRedo() const { return undoManager.isPerformingUndoRedo(); }
     PresetManager* GetPresetManager() const noexcept { return presetManager.get(); }
+    JYToolbar& GetToolbar() noexcept { return toolbar; }
 
     /** The module's panel; null before BuildGui and once OnShutDown has run. */
     JYContainer* GetModulePanel() const noexcept { return modulePanel.get(); }
     JYCore& GetCore() const noexcept { return core; }
+
+    /** While set, the module's questions and messages are ignored. */
+    bool moduleDialogsBlocked = false;
+
+    /** When set, the layout gives the module panel the area left by the toolbar and the tabbed panel. */
+    bool panelShown = true;
 
     /** Number of presets in the current list, readable from the audio thread. */
     int GetPresetCountForAudioThread() const noexcept;
@@ -105,11 +227,16 @@ public:
     /** Brings the toolbar's items up to date. */
     void RefreshToolbar();
 
+    //==============================================================================================================
     // juce::Component
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+
+    // SafeDialogListener
+    bool OnDialogClosed (juce::String dialogId) override;
+    bool OnDialogResult (juce::String dialogId, int result, juce::var userData) override;
 
     // juce::ActionListener
     void actionListenerCallback (const juce::String& message) override;
@@ -117,10 +244,25 @@ public:
     // juce::AsyncUpdater
     void handleAsyncUpdate() override;
 
+    // juce::ChangeListener
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // juce::MultiTimer: 1 scroll animation, 2 auto-scrolling
+    void timerCallback (int timerId) override;
+
 private:
     bool TakeJob (Job job) noexcept;
     void RunJob (Job job);
+    void RunLastPresetJob();
+    void RunCommandLineFileJob();
     void UpdateShowingFlag();
+    bool IsRunningStandalone() const;
+    bool IsModuleLoaded() const;
+    void SetModifiedMark (bool modified);
+    void ApplyPluginState (const juce::ValueTree& state);
+    juce::Component* GetPanelComponent() const;
+    juce::Rectangle<int> GetPanelDefaultArea() const;
+    void AutoScrollStep();
 
     struct AudioJobWatcher final : juce::Timer
     {
@@ -132,11 +274,28 @@ private:
     JYCore& core;
     juce::UndoManager undoManager;
     std::unique_ptr<PresetManager> presetManager;
+    JYToolbar toolbar;
     std::unique_ptr<JYContainer> modulePanel;
+    std::unique_ptr<TabbedPanel> tabbedPanel;
+
     std::atomic<uint32_t> jobs { 0 };
     std::atomic<int> pendingProgram { 0 };
     std::atomic<bool> showing { false };
+
+    bool presetModified = false;
+    bool presetJustLoaded = false;
+    bool keepModifiedOnce = false;
+    bool tabShown = false;
+    int tabIndex = 2;
     double zoom = 1.0;
+    bool recordZoomOnResize = false;
+    bool mpeMode = false;
+    juce::ValueTree heldPluginState;
+
+    std::unique_ptr<GuiManagerViewport> viewport;
+    juce::Point<int> scrollStart, scrollTarget;
+    double scrollProgress = 0.0;
+
     AudioJobWatcher audioJobWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiManager)

@@ -1,34 +1,263 @@
 #include "editor/JypluginAudioProcessorEditor.h"
 
+#include <cmath>
+
 #include "core/JYCore.h"
+#include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
+#include "core/SharedStringConstants.h"
+#include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+
+namespace
+{
+namespace Ids = SharedStringConstants::NotificationIds;
+
+const juce::String constructorName { "JypluginAudioProcessorEditor::JypluginAudioProcessorEditor()" };
+const juce::String destructorName { "JypluginAudioProcessorEditor::~JypluginAudioProcessorEditor()" };
+const juce::String callbackName { "JypluginAudioProcessorEditor::actionListenerCallback" };
+} // namespace
 
 JypluginAudioProcessorEditor::JypluginAudioProcessorEditor (JypluginAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p)
 {
-    if (auto* core = processor.GetCore())
-        gui = core->GetGuiManager();
+    auto* core = GetCore();
+    const auto instance = core != nullptr ? core->GetInstanceIdText() : juce::String();
+    TimeStampLogger::Write (constructorName + " ENTER instance (" + instance + ")");
 
+    setResizable (true, true);
+
+    gui = core != nullptr ? core->GetGuiManager() : nullptr;
     if (gui != nullptr)
-    {
-        addAndMakeVisible (gui);
-        setSize (juce::jmax (1, gui->getWidth()), juce::jmax (1, gui->getHeight()));
-    }
+        gui->AttachToEditor (*this);
+
+    if (gui != nullptr && gui->GetModulePanel() != nullptr && IsModuleLoaded())
+        ApplyFirstSize();
     else
-    {
-        setSize (700, 450);
-    }
+        setSize (emptyWidth, emptyHeight);
+
+    ApplyAspectRatio();
+
+    TimeStampLogger::Write (constructorName + " EXIT instance (" + instance + ")");
 }
 
 JypluginAudioProcessorEditor::~JypluginAudioProcessorEditor()
 {
+    auto* core = GetCore();
+    const auto instance = core != nullptr ? core->GetInstanceIdText() : juce::String();
+    TimeStampLogger::Write (destructorName + " ENTER instance (" + instance + ")");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    if (gui != nullptr && IsModuleLoaded())
+    {
+        auto& values = JYPrefs::GetInstance()->values;
+        values.bShowingTab = gui->HasTabWindow();
+
+        if (processor.IsStandalone())
+        {
+            values.WindowWidth = getWidth();
+            values.WindowHeight = getHeight();
+            values.bLastStandaloneShowTab = gui->HasTabWindow();
+        }
+    }
+
+    if (isAttached())
+        detach();
+
     if (gui != nullptr)
-        removeChildComponent (gui);
+        gui->DetachFromEditor (*this);
+
+    TimeStampLogger::Write (destructorName + " EXIT instance (" + instance + ")");
+}
+
+JYCore* JypluginAudioProcessorEditor::GetCore() const
+{
+    return processor.GetCore();
+}
+
+bool JypluginAudioProcessorEditor::IsModuleLoaded() const
+{
+    auto* core = GetCore();
+    return core != nullptr && core->module != nullptr;
+}
+
+//==================================================================================================================
+// Sizes
+
+void JypluginAudioProcessorEditor::ApplyFirstSize()
+{
+    const auto& values = JYPrefs::GetInstance()->values;
+
+    int width = gui->GetDefaultWidth();
+    int height = gui->GetDefaultHeight();
+    bool tabShown = values.bShowingTab;
+    const int tabIndex = values.lastTabShowing;
+    double zoom = 1.0;
+
+    if (processor.IsStandalone())
+    {
+        if (values.WindowWidth != -1)
+        {
+            width = values.WindowWidth;
+            height = values.WindowHeight;
+            tabShown = values.bLastStandaloneShowTab;
+        }
+
+        // The window sizes itself next: no tab message.
+        gui->ShowTabWindow (tabShown, tabIndex, false);
+    }
+    else
+    {
+        zoom = gui->GetZoom();
+        gui->ShowTabWindow (gui->IsTabShown(), gui->GetTabIndex(), false);
+        width = gui->GetDefaultWidth();
+        height = gui->GetDefaultHeight();
+    }
+
+    const auto minimum = gui->GetMinimumSize();
+    width = juce::jmax (width, minimum.getWidth());
+    height = juce::jmax (height, minimum.getHeight());
+
+    if (zoom != 1.0)
+    {
+        // Rounded rather than cut: the zoom recorded from the last window then gives back that window's size,
+        // so reopening the editor does not shrink it by a pixel each time.
+        width = juce::roundToInt (width * zoom);
+        height = juce::roundToInt (height * zoom);
+        TimeStampLogger::Write (constructorName + " lastZoom = " + juce::String (zoom) + " adjusting width and height to ("
+                                + juce::String (width) + "," + juce::String (height) + ")");
+    }
+
+    const auto fitted = FitToMainDisplay (width, height, constructorName);
+    setSize (fitted.x, fitted.y);
+    ApplyResizeLimits();
+    gui->SetRecordZoomOnResize (true);
+}
+
+juce::Point<int> JypluginAudioProcessorEditor::FitToUserArea (int width, int height, juce::Rectangle<int> userArea,
+                                                              bool tabShown, double aspectRatio, bool& tooBig)
+{
+    const int countedWidth = width - (tabShown ? GuiManager::tabPanelWidth : 0);
+    tooBig = countedWidth > userArea.getWidth() || height - screenMarginY > userArea.getHeight();
+
+    if (! tooBig || aspectRatio <= 0.0)
+        return { width, height };
+
+    const int availableWidth = userArea.getWidth() - screenMarginX;
+    const int availableHeight = userArea.getHeight() - screenMarginY;
+    const int heightFromWidth = (int) ((1.0 / aspectRatio) * availableWidth);
+
+    if (heightFromWidth <= availableHeight)
+        return { availableWidth, heightFromWidth };
+
+    return { (int) (availableHeight * aspectRatio), availableHeight };
+}
+
+juce::Point<int> JypluginAudioProcessorEditor::FitToMainDisplay (int width, int height,
+                                                                 const juce::String& logPrefix) const
+{
+    // Without a display (a host running headless) there is nothing to fit to.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return { width, height };
+
+    bool tooBig = false;
+    const auto fitted = FitToUserArea (width, height, display->userArea, gui->HasTabWindow(),
+                                       gui->GetContentAspectRatio(), tooBig);
+    if (tooBig)
+        TimeStampLogger::Write (logPrefix + " Initial show and fx window was bigger than screen -> resizing to "
+                                + juce::String (fitted.x) + " x " + juce::String (fitted.y));
+    return fitted;
+}
+
+void JypluginAudioProcessorEditor::ApplyResizeLimits()
+{
+    if (gui == nullptr)
+        return;
+
+    const auto minimum = gui->GetMinimumSize();
+    const auto maximum = gui->GetMaximumSize();
+    setResizeLimits (minimum.getWidth(), minimum.getHeight(), maximum.getWidth(), maximum.getHeight());
+}
+
+void JypluginAudioProcessorEditor::ApplyAspectRatio()
+{
+    if (gui == nullptr || ! IsModuleLoaded())
+        return;
+
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (juce::jmax (0.0, gui->GetContentAspectRatio()));
 }
 
 void JypluginAudioProcessorEditor::resized()
 {
-    if (gui != nullptr)
+    if (gui == nullptr)
+        return;
+
+    if (! IsModuleLoaded())
+    {
+        gui->setTransform ({});
         gui->setBounds (getLocalBounds());
+        return;
+    }
+
+    // The manager lays itself out at the panel's default size and is drawn scaled to fill the window. It is given
+    // the window's own size first, so that its layout runs (and records the new scale) even when only the scale
+    // changed.
+    gui->setBounds (getLocalBounds());
+
+    const int defaultWidth = gui->GetDefaultWidth();
+    const int defaultHeight = gui->GetDefaultHeight();
+    const float scaleX = (float) getWidth() / (float) defaultWidth;
+    const float scaleY = (float) getHeight() / (float) defaultHeight;
+
+    gui->setTransform (juce::AffineTransform::scale (scaleX, scaleY));
+    gui->setBounds (0, 0, defaultWidth, defaultHeight);
+}
+
+//==================================================================================================================
+// Messages
+
+void JypluginAudioProcessorEditor::actionListenerCallback (const juce::String& message)
+{
+    TimeStampLogger::Write (callbackName + " message=" + message);
+
+    if (gui == nullptr)
+        return;
+
+    if (message == Ids::TabPanelShown || message == Ids::TabPanelHidden)
+    {
+        const int managerWidth = juce::jmax (1, gui->getWidth());
+        const int managerHeight = juce::jmax (1, gui->getHeight());
+        const float scaleX = (float) getWidth() / (float) managerWidth;
+        const float scaleY = (float) getHeight() / (float) managerHeight;
+        const int tabWidth = message == Ids::TabPanelShown ? GuiManager::tabPanelWidth : -GuiManager::tabPanelWidth;
+        const int newWidth = (int) ((float) (managerWidth + tabWidth) * scaleX);
+        const int newHeight = (int) ((float) managerHeight * scaleY);
+
+        TimeStampLogger::Write (callbackName + " horizScale:" + juce::String (scaleX) + " vertScale: "
+                                + juce::String (scaleY) + " to new size of (" + juce::String (newWidth) + ","
+                                + juce::String (newHeight) + ")");
+
+        if (auto* limits = getConstrainer())
+            limits->setFixedAspectRatio (0.0);
+        setSize (newWidth, newHeight);
+        ApplyAspectRatio();
+    }
+    else if (message == Ids::PluginInitialResize)
+    {
+        ApplyResizeLimits();
+        const auto fitted = FitToMainDisplay (gui->GetDefaultWidth(), gui->GetDefaultHeight(),
+                                              callbackName + " message == PLUGIN_INITIAL_RESIZE");
+        setSize (fitted.x, fitted.y);
+        ApplyAspectRatio();
+    }
+    else if (message == Ids::OpenGLUnsupported)
+    {
+        TimeStampLogger::Write ("Testing Open GL: FAILED!");
+        if (isAttached())
+            detach();
+        JYPrefs::GetInstance()->values.UseOpenGL = false;
+    }
 }

@@ -23,3 +23,10 @@ bool ControlMappingManager::HandleIncomingMidi (const juce::MidiMessage& message
     // Nothing to learn and nothing mapped: the message passes without touching the lock.
     return false;
 }
+
+// This build keeps no mappings yet: there is nothing to delete, read or write.
+void ControlMappingManager::RemoveAllMappings() {}
+
+void ControlMappingManager::LoadControllerSettings (bool) {}
+
+void ControlMappingManager::SaveControllerSettings (bool) {}

@@ -23,6 +23,20 @@ public:
     /** True while MIDI learn runs. Any thread. */
     bool IsLearning() const noexcept { return learning.load (std::memory_order_relaxed); }
 
+    /** Deletes every mapping, global and preset ones alike, without undo steps. Message thread. */
+    void RemoveAllMappings();
+
+    /** Reads the global mappings from "controllers" (true) or "controllers-new-plugins" (false). Message
+        thread. */
+    void LoadControllerSettings (bool standaloneFile);
+
+    /** Writes the global mappings to "controllers" (true) or "controllers-new-plugins" (false). Message
+        thread. */
+    void SaveControllerSettings (bool standaloneFile);
+
+    /** Switches MIDI learn on or off. Message thread. */
+    void SetLearnMode (bool on) noexcept { learning.store (on, std::memory_order_relaxed); }
+
     /** Whether this message is one that learn mode or a mapping could use. */
     static bool IsMappableMessage (const juce::MidiMessage& message);
 

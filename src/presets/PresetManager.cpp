@@ -1,13 +1,17 @@
 #include "presets/PresetManager.h"
 
+#include "core/TimeStampLogger.h"
 #include "presets/PresetDB.h"
 
-PresetManager::PresetManager (JYCore& c) : core (c)
+PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
 {
     PresetDB::GetInstance();
 }
 
-PresetManager::~PresetManager() = default;
+PresetManager::~PresetManager()
+{
+    cancelPendingUpdate();
+}
 
 void PresetManager::SetCurrentList (juce::Array<PresetInfo> newList)
 {
@@ -20,4 +24,73 @@ void PresetManager::SetCurrentList (juce::Array<PresetInfo> newList)
 void PresetManager::ApplyProductBrowserLayout()
 {
     productLayoutApplied = true;
+}
+
+bool PresetManager::LoadPresetFile (const juce::String& path, bool deferFinish)
+{
+    if (loading)
+        return false;
+
+    TimeStampLogger::Write ("Loading preset file " + path);
+
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    const juce::File file (path);
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return false;
+
+    if (! LoadPresetFromStream (stream, deferFinish))
+        return false;
+
+    currentPreset.location = file.getFullPathName();
+
+    currentPresetIndex = -1;
+    for (int row = 0; row < currentList.size(); ++row)
+    {
+        if (currentList.getReference (row).location.equalsIgnoreCase (currentPreset.location))
+        {
+            currentPresetIndex = row;
+            currentPreset = currentList.getReference (row);
+            sendChangeMessage();
+            break;
+        }
+    }
+
+    return true;
+}
+
+bool PresetManager::SavePreset (const PresetInfo& info, bool registerPreset, bool, bool)
+{
+    TimeStampLogger::Write ("SavePreset() ENTER");
+    bool saved = false;
+
+    if (juce::File::isAbsolutePath (info.location))
+    {
+        const juce::File target (info.location);
+
+        if (target.getParentDirectory().createDirectory())
+        {
+            // The old file stays until the new one is complete.
+            juce::TemporaryFile temporary (target);
+            {
+                juce::FileOutputStream stream (temporary.getFile(), 16384);
+                saved = stream.openedOk() && WritePresetFile (stream, info) && stream.getStatus().wasOk();
+            }
+            saved = saved && temporary.overwriteTargetFileWithTemporary();
+        }
+    }
+
+    if (! saved)
+        TimeStampLogger::Write ("SavePreset() could not write " + info.location.quoted());
+
+    if (saved && registerPreset)
+    {
+        currentPreset = info;
+        sendChangeMessage();
+    }
+
+    TimeStampLogger::Write ("SavePreset() EXIT");
+    return saved;
 }

@@ -1,21 +1,78 @@
 #pragma once
 #include <atomic>
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include "presets/PresetInfo.h"
 
+class GuiManager;
 class JYCore;
 
-/** The instance's presets: the browser's current list and the preset in use.
+/** The instance's presets: the preset in use, the browser's current list, and the preset tree that preset files
+    and the plug-in state carry.
+
+    The preset tree (root "main" in a file, "pt" in the plug-in state) holds the properties "preset_File_Version",
+    "presetName", "presetType", "optionalKeywords" and "standaloneTempo", then the children "pd" (control values
+    and the module's state), "mpe", "cables" (only with a cable layer) and "mappings". A preset file holds exactly
+    one such tree as a binary value-tree stream.
+
+    It sends a change message whenever the current preset changes (loaded, saved, made).
 
     Message thread, except GetPresetCountForAudioThread, which the processor's MIDI filter reads on the audio thread.
 */
-class PresetManager
+class PresetManager : public juce::ChangeBroadcaster,
+                      private juce::AsyncUpdater
 {
 public:
-    explicit PresetManager (JYCore& core);
-    ~PresetManager();
+    PresetManager (JYCore& core, GuiManager& gui);
+    ~PresetManager() override;
+
+    //==============================================================================================================
+    // The preset in use
+
+    const PresetInfo& GetCurrentPreset() const noexcept { return currentPreset; }
+    PresetInfo& GetCurrentPreset() noexcept { return currentPreset; }
+    void SetCurrentPreset (const PresetInfo& info) { currentPreset = info; }
+
+    //==============================================================================================================
+    // Preset files and trees
+
+    /** Writes the current sound as one preset tree of type "main" (preset mappings only) and flushes. True. */
+    bool WritePresetFile (juce::OutputStream& stream, const PresetInfo& info);
+
+    /** Fills a tree with the current sound. With clearDirty the preset-modified mark is cleared afterwards; with
+        forPluginState the mappings are written for preset and global use instead of preset use only. */
+    void WritePresetTree (juce::ValueTree& tree, const PresetInfo& info, bool clearDirty, bool forPluginState);
+
+    /** Reads one tree from the stream (damaged data is refused without touching anything) and loads it.
+        Refused while a load is being applied or finished. */
+    bool LoadPresetFromStream (juce::InputStream& stream, bool deferFinish);
+
+    /** Loads the sound from a preset tree: clears the old state and the undo history, applies "pd" and the
+        other children, takes the tree's name, type and keywords into the current preset. Returns true when the
+        tree held "pd". With deferFinish (and a successful load) the end of the load runs after the queued
+        messages. */
+    bool LoadPreset (const juce::ValueTree& tree, bool deferFinish);
+
+    /** Loads a preset file and makes it the current preset (location and name from the file). Refused while a
+        load is under way. */
+    bool LoadPresetFile (const juce::String& path, bool deferFinish);
+
+    /** Writes the current sound as a preset file at the record's location (creating its folder), replacing an
+        existing file only once the new one is complete. With registerPreset the record becomes the current
+        preset. */
+    bool SavePreset (const PresetInfo& info, bool registerPreset, bool unused, bool selectInBrowser);
+
+    bool IsLoading() const noexcept { return loading; }
+
+    /** What the last tree written or read said. */
+    const juce::String& GetLastKeywords() const noexcept { return lastKeywords; }
+    const juce::String& GetLastCategory() const noexcept { return lastCategory; }
+    int GetLastPresetType() const noexcept { return lastPresetType; }
+
+    //==============================================================================================================
+    // The browser's list
 
     /** The number of presets in the browser's current list. */
     int GetNumPresetsInCurrentList() const noexcept { return currentList.size(); }
@@ -36,11 +93,22 @@ public:
     void ApplyProductBrowserLayout();
 
 private:
+    void handleAsyncUpdate() override;
+    void SaveModuleState (juce::ValueTree& pd);
+    void RestoreModuleState (const juce::ValueTree& pd);
+
     JYCore& core;
+    GuiManager& gui;
+    PresetInfo currentPreset;
     juce::Array<PresetInfo> currentList;
     int currentPresetIndex = -1;
     std::atomic<int> presetCount { 0 };
     bool productLayoutApplied = false;
+
+    bool loading = false;
+    bool finishPending = false;
+    juce::String lastKeywords, lastCategory;
+    int lastPresetType = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -32,6 +32,9 @@ public:
 
     bool IsStarted() const noexcept { return started; }
 
+    /** Whether a download runs or finished downloads wait to be handed over. This build downloads nothing. */
+    bool AreDownloadsInProgress() const noexcept { return false; }
+
 private:
     JYInternet();
 

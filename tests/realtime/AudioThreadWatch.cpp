@@ -23,14 +23,21 @@ using MutexFunction = int (*) (pthread_mutex_t*);
 MutexFunction realMutexLock = nullptr;
 MutexFunction realMutexTryLock = nullptr;
 
-struct ResolveMutexFunctions
+// Resolved on first use: shared libraries' initialisers (libGL's among them) lock mutexes before this program's
+// static constructors run.
+MutexFunction RealMutexLock()
 {
-    ResolveMutexFunctions()
-    {
+    if (realMutexLock == nullptr)
         realMutexLock = reinterpret_cast<MutexFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    return realMutexLock;
+}
+
+MutexFunction RealMutexTryLock()
+{
+    if (realMutexTryLock == nullptr)
         realMutexTryLock = reinterpret_cast<MutexFunction> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
-    }
-} resolveMutexFunctions;
+    return realMutexTryLock;
+}
 
 inline void CountAllocation()
 {
@@ -87,14 +94,14 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (watching != 0)
         ++mutexLocks;
-    return realMutexLock (mutex);
+    return RealMutexLock() (mutex);
 }
 
 int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
     if (watching != 0)
         ++mutexLocks;
-    return realMutexTryLock (mutex);
+    return RealMutexTryLock() (mutex);
 }
 }
 

@@ -238,7 +238,8 @@ TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
     JYStandalonePluginHolder holder (&settings);
     holder.savePluginState();
 
+    // Without a module the processor's state is the empty tree (nothing is held).
     juce::MemoryBlock saved;
     ASSERT_TRUE (saved.fromBase64Encoding (settings.getValue ("filterState")));
-    EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize()).getType().toString(), "savedState");
+    EXPECT_EQ (saved, juce::MemoryBlock ("\0\0\0", 3));
 }

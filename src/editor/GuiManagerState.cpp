@@ -1,0 +1,372 @@
+// GuiManager: the plug-in state tree, the held state and the standalone application's session.
+#include "editor/GuiManager.h"
+
+#include <cmath>
+
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/JypluginAudioProcessor.h"
+#include "core/SharedStringConstants.h"
+#include "core/TimeStampLogger.h"
+#include "entry/standalone/JYStandaloneFilterApp.h"
+#include "mapping/ControlMappingManager.h"
+#include "presets/PresetManager.h"
+#include "services/JYInternet.h"
+
+namespace
+{
+const juce::Identifier savedStateType { "savedState" };
+const juce::Identifier heldStateType { "failedState" };
+const juce::Identifier currentPresetChild { "curpreset" };
+const juce::Identifier presetTreeChild { "pt" };
+
+namespace Ids
+{
+const juce::Identifier showingTab { "showingTab" };
+const juce::Identifier currentTab { "currentTab" };
+const juce::Identifier dirty { "bDirty" };
+const juce::Identifier usingMpe { "bUsingMPEInPreset" };
+const juce::Identifier zoom { "zoom" };
+const juce::Identifier showTab { "showtab" };
+const juce::Identifier lastTab { "lasttab" };
+const juce::Identifier quality { "quality" };
+
+const juce::Identifier fileLocation { "file_location" };
+const juce::Identifier presetId { "preset_ID" };
+const juce::Identifier displayName { "displayName" };
+const juce::Identifier name { "name" };
+const juce::Identifier category { "category" };
+const juce::Identifier collection { "collection" };
+const juce::Identifier keywords { "keywords" };
+const juce::Identifier location { "location" };
+const juce::Identifier presetType { "presetType" };
+const juce::Identifier deletedFactory { "bIsDeletedFactoryPreset" };
+const juce::Identifier editedFactory { "bIsEditedFactoryPreset" };
+} // namespace Ids
+
+void WritePresetDescription (juce::ValueTree& tree, const PresetInfo& info)
+{
+    tree.setProperty (Ids::fileLocation, info.location, nullptr);
+    tree.setProperty (Ids::presetId, info.presetID, nullptr);
+    tree.setProperty (Ids::displayName, info.displayName, nullptr);
+    tree.setProperty (Ids::name, info.name, nullptr);
+    tree.setProperty (Ids::category, info.category, nullptr);
+    tree.setProperty (Ids::collection, info.collection, nullptr);
+    tree.setProperty (Ids::keywords, info.keywords, nullptr);
+    tree.setProperty (Ids::location, info.location, nullptr);
+    tree.setProperty (Ids::presetType, info.presetType, nullptr);
+    tree.setProperty (Ids::deletedFactory, info.bIsDeletedFactoryPreset, nullptr);
+    tree.setProperty (Ids::editedFactory, info.bIsEditedFactoryPreset, nullptr);
+}
+
+/** Every property the tree has replaces its field; the others stay. "location" is read after "file_location". */
+void ReadPresetDescription (const juce::ValueTree& tree, PresetInfo& info)
+{
+    const auto readText = [&tree] (const juce::Identifier& id, juce::String& field)
+    {
+        if (tree.hasProperty (id))
+            field = tree.getProperty (id).toString();
+    };
+
+    readText (Ids::fileLocation, info.location);
+    readText (Ids::presetId, info.presetID);
+    readText (Ids::displayName, info.displayName);
+    readText (Ids::name, info.name);
+    readText (Ids::category, info.category);
+    readText (Ids::collection, info.collection);
+    readText (Ids::keywords, info.keywords);
+    readText (Ids::location, info.location);
+
+    if (tree.hasProperty (Ids::presetType))
+        info.presetType = tree.getProperty (Ids::presetType);
+    if (tree.hasProperty (Ids::deletedFactory))
+        info.bIsDeletedFactoryPreset = tree.getProperty (Ids::deletedFactory);
+    if (tree.hasProperty (Ids::editedFactory))
+        info.bIsEditedFactoryPreset = tree.getProperty (Ids::editedFactory);
+}
+
+/** A tree this manager can apply: one it wrote ("savedState") or held ("failedState"), with something in it. */
+bool IsPluginState (const juce::ValueTree& state)
+{
+    if (! state.isValid() || (! state.hasType (savedStateType) && ! state.hasType (heldStateType)))
+        return false;
+
+    return state.getNumProperties() > 0 || state.getNumChildren() > 0;
+}
+} // namespace
+
+//==================================================================================================================
+// Plug-in state
+
+void GuiManager::SavePluginStateToValueTree (juce::ValueTree& state)
+{
+    TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree() Enter");
+
+    if (! IsModuleLoaded())
+    {
+        state = heldPluginState.isValid() ? heldPluginState.createCopy() : juce::ValueTree();
+        TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree -> Module was not loaded.");
+
+        if (heldPluginState.isValid() && heldPluginState.getNumChildren() > 0)
+            TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree -> Restored the previous plugin state data "
+                                    "back to host.");
+
+        TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree() Exit");
+        return;
+    }
+
+    auto* prefs = JYPrefs::GetInstance();
+
+    // Until an editor has laid this manager out it carries no scale of its own: the recorded zoom stands for it.
+    const double scale = isTransformed() ? GetComponentScale (*this) : zoom;
+
+    state.setProperty (Ids::showingTab, prefs->values.bShowingTab, nullptr);
+    state.setProperty (Ids::currentTab, prefs->values.lastTabShowing, nullptr);
+    state.setProperty (Ids::dirty, presetModified, nullptr);
+    state.setProperty (Ids::usingMpe, mpeMode, nullptr);
+    state.setProperty (Ids::zoom, scale, nullptr);
+    TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree() Saving Zoom of " + juce::String (scale));
+    state.setProperty (Ids::showTab, tabShown, nullptr);
+    state.setProperty (Ids::lastTab, tabIndex, nullptr);
+
+    if (prefs->switches.oversamplingQuality)
+        state.setProperty (Ids::quality, core.quality, nullptr);
+
+    if (presetManager != nullptr)
+    {
+        juce::ValueTree description (currentPresetChild);
+        WritePresetDescription (description, presetManager->GetCurrentPreset());
+        state.appendChild (description, nullptr);
+
+        // Hosts save for autosave and change checks: the live modified mark stays as it is.
+        juce::ValueTree presetTree (presetTreeChild);
+        state.appendChild (presetTree, nullptr);
+        presetManager->WritePresetTree (presetTree, presetManager->GetCurrentPreset(), false, true);
+    }
+
+    TimeStampLogger::Write ("GuiManager::SavePluginStateToValueTree() Exit");
+}
+
+void GuiManager::LoadPluginStateFromValueTree (const juce::ValueTree& state)
+{
+    if (! IsPluginState (state))
+    {
+        TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() ignored data that holds no plugin state"
+                                + (state.isValid() ? " (type '" + state.getType().toString() + "')" : juce::String())
+                                + "; nothing was changed.");
+        return;
+    }
+
+    // A plug-in state brings its own mappings: the global ones are not loaded after it.
+    TakeJob (Job::controllerSettingsPlugin);
+    TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() Enter");
+
+    if (! IsModuleLoaded())
+    {
+        heldPluginState = juce::ValueTree (heldStateType);
+        heldPluginState.copyPropertiesAndChildrenFrom (state, nullptr);
+        TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree: Failed to restore state as module is not "
+                                "loaded.  Saving for later.");
+    }
+    else
+    {
+        ApplyPluginState (state);
+    }
+
+    TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() Exit");
+}
+
+void GuiManager::ApplyPluginState (const juce::ValueTree& state)
+{
+    auto* prefs = JYPrefs::GetInstance();
+    prefs->values.bShowingTab = state.getProperty (Ids::showingTab, prefs->values.bShowingTab);
+    prefs->values.lastTabShowing = state.getProperty (Ids::currentTab, prefs->values.lastTabShowing);
+
+    const bool modified = state.getProperty (Ids::dirty, false);
+    double restoredZoom = state.getProperty (Ids::zoom, 1.0);
+    const bool restoredTabShown = state.getProperty (Ids::showTab, false);
+    const int restoredTab = state.getProperty (Ids::lastTab, 2);
+
+    if (! (std::isfinite (restoredZoom) && restoredZoom > 0.0))
+    {
+        TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() ignored an unusable zoom of "
+                                + juce::String (restoredZoom));
+        restoredZoom = 1.0;
+    }
+
+    if (prefs->switches.oversamplingQuality)
+    {
+        const int quality = state.getProperty (Ids::quality, 1);
+        if (quality > 0 && quality != core.quality)
+        {
+            core.quality = quality;
+            if (auto* processor = core.GetProcessor())
+                processor->SetQualityOversampling (quality);
+        }
+    }
+
+    TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() Loading Zoom of " + juce::String (restoredZoom));
+    tabShown = restoredTabShown;
+    tabIndex = restoredTab;
+    zoom = restoredZoom;
+
+    SetMPEMode (state.getProperty (Ids::usingMpe, false));
+
+    const auto presetTree = state.getChildWithName (presetTreeChild);
+    if (presetTree.isValid())
+    {
+        // The tree carries every mapping, global ones included: the old ones go only when it replaces them.
+        if (auto* mapping = core.GetMappingManager())
+            mapping->RemoveAllMappings();
+
+        if (presetManager != nullptr)
+            presetManager->LoadPreset (presetTree, false);
+    }
+
+    if (presetManager != nullptr)
+        if (const auto description = state.getChildWithName (currentPresetChild); description.isValid())
+            ReadPresetDescription (description, presetManager->GetCurrentPreset());
+
+    // The preset load leaves presetJustLoaded for the undo manager's change message; keep it that way.
+    SetPresetModified (modified, presetJustLoaded);
+    RefreshToolbar();
+
+    auto* processor = core.GetProcessor();
+    if (! isShowing() && processor != nullptr && processor->getActiveEditor() != nullptr)
+        RaiseJob (Job::delayedZoom);
+}
+
+void GuiManager::LoadFailedPluginState()
+{
+    TimeStampLogger::Write ("Loading Failed Plugin State");
+
+    // Taken first: without a module the load below holds it again rather than losing it.
+    const auto held = std::exchange (heldPluginState, juce::ValueTree());
+    LoadPluginStateFromValueTree (held);
+}
+
+void GuiManager::SetEditorState (double newZoom, bool newTabShown, int newTabIndex)
+{
+    if (newZoom > 0.0 && std::isfinite (newZoom))
+        zoom = newZoom;
+    tabShown = newTabShown;
+    tabIndex = newTabIndex;
+}
+
+//==================================================================================================================
+// The standalone application's session
+
+juce::File GuiManager::GetSessionPresetFile()
+{
+    const auto folder = JYPrefs::GetInstance()->GetProductDataFolder ("Cache", false);
+    return folder != juce::File() ? folder.getChildFile (SharedStringConstants::SessionPresetFileName) : juce::File();
+}
+
+void GuiManager::SaveSessionState()
+{
+    if (! IsRunningStandalone())
+        return;
+
+    auto& values = JYPrefs::GetInstance()->values;
+
+    if (values.LoadLastPresetStandalone && presetManager != nullptr)
+    {
+        auto record = presetManager->GetCurrentPreset();
+        const auto original = record;
+
+        if (presetModified)
+        {
+            record.location = GetSessionPresetFile().getFullPathName();
+            if (presetManager->SavePreset (record, false, false, false))
+                values.LastPresetLoadedForStandalone = record.location;
+            values.lastPreset = original;
+        }
+        else
+        {
+            values.LastPresetLoadedForStandalone = record.location;
+            values.lastPreset = record;
+        }
+    }
+
+    if (auto* mapping = core.GetMappingManager())
+        mapping->SaveControllerSettings (true);
+}
+
+void GuiManager::RestoreStandaloneSession()
+{
+    const auto& values = JYPrefs::GetInstance()->values;
+
+    if (values.LoadLastPresetStandalone && values.LastPresetLoadedForStandalone.isNotEmpty())
+        RaiseJob (Job::lastPreset);
+
+    if (! IsJobRaised (Job::lastPreset))
+    {
+        presetJustLoaded = false;
+        SetModifiedMark (false);
+    }
+
+    RaiseJob (Job::controllerSettingsGlobal);
+}
+
+void GuiManager::RunLastPresetJob()
+{
+    auto& values = JYPrefs::GetInstance()->values;
+    const auto path = values.LastPresetLoadedForStandalone;
+
+    if (path.isNotEmpty() && presetManager != nullptr)
+    {
+        const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+        if (file == juce::File() || ! file.existsAsFile() || ! presetManager->LoadPresetFile (path, false))
+        {
+            TimeStampLogger::Write ("The last preset " + path.quoted() + " could not be loaded; it is forgotten.");
+            values.LastPresetLoadedForStandalone.clear();
+        }
+        else
+        {
+            if (file == GetSessionPresetFile())
+            {
+                // The unsaved changes of the previous run stay marked.
+                keepModifiedOnce = true;
+                presetJustLoaded = false;
+                SetModifiedMark (true);
+            }
+
+            // The current preset changed: its change message (queued after the load's own) is the one that the
+            // keep-once mark is meant for, so it does not linger and keep the next real load marked.
+            presetManager->SetCurrentPreset (values.lastPreset);
+            presetManager->sendChangeMessage();
+            RefreshToolbar();
+            return;
+        }
+    }
+
+    presetJustLoaded = false;
+    SetModifiedMark (false);
+}
+
+void GuiManager::RunCommandLineFileJob()
+{
+    auto* app = GetStandaloneApp();
+    if (app == nullptr || presetManager == nullptr || app->GetCommandLineTokens().isEmpty())
+        return;
+
+    const auto path = app->GetCommandLineTokens()[0].removeCharacters ("\"");
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        presetManager->LoadPresetFile (path, true);
+}
+
+bool GuiManager::ConfirmQuitWithDownloads()
+{
+    if (! IsRunningStandalone())
+        return true;
+
+    auto* internet = JYInternet::GetInstance();
+    if (internet == nullptr || ! internet->AreDownloadsInProgress())
+        return true;
+
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Downloads In Progress",
+                                               "One or more downloads are in progress. If you exit now, the downloads "
+                                               "will be incomplete. Are you sure you want to exit?",
+                                               {}, {}, this);
+}
