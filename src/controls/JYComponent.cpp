@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/AutoParameter.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
@@ -37,6 +38,9 @@ JYComponent::JYComponent (JYCore* instanceCore, juce::Component* widgetPart)
 
 JYComponent::~JYComponent()
 {
+    // A published parameter belongs to the processor and outlives the control; an unpublished one is the control's.
+    if (ownsHostParameter)
+        delete hostParameter;
     hostParameter = nullptr;
     owner = nullptr;
 
@@ -112,6 +116,36 @@ JYContainer* JYComponent::GetPanel() const noexcept
 
     auto* gui = GetGuiManager();
     return gui != nullptr ? gui->GetModulePanel() : nullptr;
+}
+
+//==================================================================================================================
+// Host parameter
+
+void JYComponent::SetOwnHostParameter (std::unique_ptr<AutoParameter> parameter)
+{
+    if (ownsHostParameter)
+        delete hostParameter;
+
+    hostParameter = parameter.release();
+    ownsHostParameter = hostParameter != nullptr;
+}
+
+AutoParameter* JYComponent::PublishHostParameter() noexcept
+{
+    if (! ownsHostParameter)
+        return nullptr;
+
+    ownsHostParameter = false;
+    return hostParameter;
+}
+
+void JYComponent::UseHostParameter (AutoParameter* parameter)
+{
+    if (ownsHostParameter && hostParameter != parameter)
+        delete hostParameter;
+
+    hostParameter = parameter;
+    ownsHostParameter = false;
 }
 
 //==================================================================================================================

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -234,7 +235,20 @@ public:
     /** Stores the automation index (negative: not automatable). */
     void SetAutomationIndex (int32_t index) noexcept { automationIndex = index; }
 
+    /** The control's host parameter, or null. */
     AutoParameter* GetHostParameter() const noexcept { return hostParameter; }
+
+    /** Gives the control a host parameter of its own, replacing (and deleting) an earlier one that nobody has
+        taken over. The control owns it until PublishHostParameter. */
+    void SetOwnHostParameter (std::unique_ptr<AutoParameter> parameter);
+
+    /** Hands the control's own parameter to its publisher (the processor), which owns it from then on; the
+        control keeps using it. Null when the control owns none. */
+    AutoParameter* PublishHostParameter() noexcept;
+
+    /** Uses a parameter owned elsewhere (a placeholder that takes the control's place), deleting the control's own
+        parameter if it still owns one. */
+    void UseHostParameter (AutoParameter* parameter);
 
     //==============================================================================================================
     // Thread-safe widget state
@@ -272,6 +286,7 @@ private:
     double defaultValue = 0.0;
     juce::String defaultValueText;
     AutoParameter* hostParameter = nullptr;
+    bool ownsHostParameter = false;       ///< set until the parameter is published
     bool parameterCreated = false;
     bool gestureOpen = false;
     bool tipSuppression = false;

@@ -1,0 +1,113 @@
+#pragma once
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class JYComponent;
+
+/** The host parameter of one automatable control (plug-in deliverables only).
+
+    It forwards between the host application and the control: the host reads the control's normalised value,
+    step count and default through it, and a value that the host writes moves the control. The control decides
+    nothing here; which controls are automatable and in which order the host sees them is the module's choice
+    (automation indices), applied by JYContainer::PublishHostParameters.
+
+    A parameter without a control (a placeholder published before the module existed, or one whose control has
+    been destroyed) answers neutrally: its last value, default 0, continuous, not discrete, not a meta parameter;
+    its name stays.
+
+    Ownership: until it is published the control that made it owns it (JYComponent::SetOwnHostParameter); once
+    published the processor owns it and it lives as long as the processor, also after its control is gone.
+
+    Threads: the host may call every operation from any thread, setValue also from the audio thread. The value
+    field is atomic; setValue touches only it and hands the change to the control's thread-safe setter. The weak
+    reference to the control is read without a lock: the control is destroyed only on the message thread, after
+    the module has been shut down. Names change only on the message thread while the parameter is being
+    published.
+*/
+class AutoParameter : public juce::AudioProcessorParameter
+{
+public:
+    /** Binds the parameter to a control (or to none); the button flag follows the control's kind. */
+    AutoParameter (const juce::String& name, const juce::String& displayName, JYComponent* control);
+    ~AutoParameter() override;
+
+    //==============================================================================================================
+    // juce::AudioProcessorParameter
+
+    /** The last normalised value set by the host or reported by the control. */
+    float getValue() const override;
+
+    /** From the host. Unchanged values do nothing; a button's value becomes 0 or 1 (at 0.5 and above); the new
+        value goes to the live control through its thread-safe setter (update on, module told, no change
+        message). */
+    void setValue (float newValue) override;
+
+    /** The live control's default value, normalised by the control; 0 without a control. */
+    float getDefaultValue() const override;
+
+    /** "name (display name)", or the display name when both are equal, or the name when the display name is
+        empty; cut to the host's maximum length in characters (none for a maximum of 0 or less). */
+    juce::String getName (int maximumStringLength) const override;
+
+    /** Always empty. */
+    juce::String getLabel() const override { return {}; }
+
+    /** The live control's positive step count; otherwise the largest 32-bit number (continuous). */
+    int getNumSteps() const override;
+
+    bool isDiscrete() const override;
+
+    /** The control's value for a normalised value, with two decimals (the normalised value without a control),
+        so that getValueForText reads back what it shows. */
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+
+    /** The number in a text typed in the host (a ',' reads as '.'), taken as a value of the control and
+        normalised by it. Keeps the current value when the text is no number or there is no control. */
+    float getValueForText (const juce::String& text) const override;
+
+    /** True while the bound control lives. */
+    bool isMetaParameter() const override;
+
+    //==============================================================================================================
+
+    /** The text the host shows (the name stays the identifier). Message thread. */
+    void SetDisplayName (const juce::String& newDisplayName);
+
+    /** The identifier text. Message thread. */
+    void SetName (const juce::String& newName);
+
+    const juce::String& GetName() const noexcept { return name; }
+    const juce::String& GetDisplayName() const noexcept { return displayName; }
+
+    /** Binds the parameter to another control (or none); the button flag follows. Message thread. */
+    void BindControl (JYComponent* control);
+
+    /** The bound control, or null once it is gone. */
+    JYComponent* GetControl() const noexcept;
+
+    bool IsButton() const noexcept { return button; }
+
+    /** Whether a control is a button (or the toggle built on it): its parameter is on or off. */
+    static bool IsButtonControl (const JYComponent* control);
+
+    /** Stores a value reported by the control without telling anyone. */
+    void SetLastValue (float normalisedValue) noexcept { value.store (normalisedValue); }
+
+    /** A value of the control's own, to be told to the host: when it differs from the last value, it becomes the
+        last value and the host hears of it (inside a change gesture of its own when asked). Returns whether the
+        host was told. Message thread. */
+    bool ReportControlValue (float normalisedValue, bool withGesture);
+
+    /** The largest 32-bit number: the step count of a continuous parameter. */
+    static constexpr int continuousSteps = 0x7fffffff;
+
+private:
+    std::atomic<float> value { 0.0f };
+    bool button = false;
+    juce::String name;
+    juce::String displayName;
+    juce::WeakReference<JYComponent> control;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoParameter)
+};
