@@ -8,6 +8,7 @@
 #include "core/ModuleObject.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "graphics/SharedImageCache.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 #include "services/JYInternet.h"
@@ -27,6 +28,7 @@ JYCore::JYCore (JypluginAudioProcessor& owner)
     instanceNumber = JYPrefs::GetUserCount();
 
     ResourceManager::AddUser();
+    SharedImageCache::AddUser();
 
     if (JYInternet::AddUser() == 1)
     {
@@ -64,6 +66,7 @@ JYCore::~JYCore()
     processor = nullptr;
 
     JYInternet::RemoveUser();
+    SharedImageCache::RemoveUser();
     ResourceManager::RemoveUser();
 
     moduleTimer.reset();
