@@ -127,6 +127,11 @@ int SharedImageCache::GetUseCount (const juce::Drawable* drawable)
     return 0;
 }
 
+int SharedImageCache::GetUserCount() noexcept
+{
+    return userCount;
+}
+
 int SharedImageCache::GetNumItems()
 {
     return Exists() ? (int) CacheInstance()->items.size() : 0;

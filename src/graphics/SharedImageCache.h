@@ -9,8 +9,9 @@
     Items are keyed by the address of the source bytes (module resources and built-in data keep one address for
     their lifetime; the byte count is not part of the key) and carry a use count: every successful Find and AddRef
     is one use, given back by one Release; the last Release deletes the drawable. The cache itself lives from the
-    first core (or the first lookup) until the last core goes: each JYCore calls AddUser when constructed and
-    RemoveUser when destroyed.
+    first core (or the first lookup) until the last user goes: each JYCore calls AddUser when constructed and
+    RemoveUser when destroyed, and so does the process-wide look and feel, whose built-in image sets hold drawables
+    from here for as long as it lives (it may outlive every core).
 
     Threads: message thread only; no lock.
 */
@@ -32,10 +33,10 @@ public:
     /** Deletes every drawable and empties the cache (the cache object stays). */
     static void Clear();
 
-    /** One more core uses the cache; creates it when missing. */
+    /** One more user (a core or the look and feel); creates the cache when missing. */
     static void AddUser();
 
-    /** One core less; the last one clears and deletes the cache. */
+    /** One user less; the last one clears and deletes the cache. */
     static void RemoveUser();
 
     //==================================================================================================================
@@ -47,6 +48,9 @@ public:
 
     /** Whether the cache object exists. */
     static bool Exists();
+
+    /** The number of users (cores and the process-wide look and feel). */
+    static int GetUserCount() noexcept;
 
     ~SharedImageCache();
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "graphics/SharedImageCache.h"
+#include "lookandfeel/JYLookAndFeel.h"
 #include "support/ProbeModule.h"
 
 namespace
 {
-const char squareSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
-                         R"(<rect x="1" y="1" width="8" height="8" fill="#ff0000"/></svg>)";
+#define SQUARE_SVG                                                                                                    \
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"                                                  \
+    R"(<rect x="1" y="1" width="8" height="8" fill="#ff0000"/></svg>)"
 
 juce::MemoryBlock PngBytes()
 {
@@ -18,17 +20,18 @@ juce::MemoryBlock PngBytes()
     return out.getMemoryBlock();
 }
 
-/** Empties the cache around each test, so that counts start from nothing. */
+/** Each test uses its own copy of the SVG text (its own address, so its own item) and counts items relative to
+    what the cache held before: other parts of the program may hold items of their own. */
 class SharedImageCacheTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SharedImageCache::Clear(); }
-    void TearDown() override { SharedImageCache::Clear(); }
+    const int itemsBefore = SharedImageCache::GetNumItems();
 };
 } // namespace
 
 TEST_F (SharedImageCacheTest, SameAddressSharesOneDrawable)
 {
+    static const char squareSvg[] = SQUARE_SVG;
     auto* first = SharedImageCache::Find (squareSvg, (int) sizeof (squareSvg));
     ASSERT_NE (first, nullptr);
     EXPECT_NE (dynamic_cast<juce::DrawableComposite*> (first), nullptr);
@@ -37,25 +40,35 @@ TEST_F (SharedImageCacheTest, SameAddressSharesOneDrawable)
     auto* second = SharedImageCache::Find (squareSvg, 12);
     EXPECT_EQ (second, first);
     EXPECT_EQ (SharedImageCache::GetUseCount (first), 2);
-    EXPECT_EQ (SharedImageCache::GetNumItems(), 1);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore + 1);
 
     EXPECT_EQ (SharedImageCache::AddRef (first), first);
     EXPECT_EQ (SharedImageCache::GetUseCount (first), 3);
+
+    for (int i = 0; i < 3; ++i)
+        SharedImageCache::Release (first);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
 }
 
 TEST_F (SharedImageCacheTest, SameBytesAtAnotherAddressAreAnotherItem)
 {
+    static const char squareSvg[] = SQUARE_SVG;
     const juce::MemoryBlock copy (squareSvg, sizeof (squareSvg));
     auto* original = SharedImageCache::Find (squareSvg, (int) sizeof (squareSvg));
     auto* copied = SharedImageCache::Find (copy.getData(), (int) copy.getSize());
     ASSERT_NE (original, nullptr);
     ASSERT_NE (copied, nullptr);
     EXPECT_NE (original, copied);
-    EXPECT_EQ (SharedImageCache::GetNumItems(), 2);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore + 2);
+
+    SharedImageCache::Release (original);
+    SharedImageCache::Release (copied);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
 }
 
 TEST_F (SharedImageCacheTest, ReleaseDeletesWithTheLastUse)
 {
+    static const char squareSvg[] = SQUARE_SVG;
     auto* drawable = SharedImageCache::Find (squareSvg, (int) sizeof (squareSvg));
     SharedImageCache::Find (squareSvg, (int) sizeof (squareSvg));
 
@@ -66,7 +79,7 @@ TEST_F (SharedImageCacheTest, ReleaseDeletesWithTheLastUse)
 
     SharedImageCache::Release (drawable);
     EXPECT_EQ (watch.getComponent(), nullptr);
-    EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
 
     // Unknown drawables and null are ignored.
     juce::DrawableComposite stranger;
@@ -83,22 +96,46 @@ TEST_F (SharedImageCacheTest, BitmapsAndJunkAreNotKept)
     const char junk[] = "not an image at all";
     EXPECT_EQ (SharedImageCache::Find (junk, (int) sizeof (junk)), nullptr);
     EXPECT_EQ (SharedImageCache::Find (nullptr, 10), nullptr);
-    EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
 }
 
-TEST (SharedImageCacheLifetime, LastCoreDeletesTheCache)
+TEST (SharedImageCacheLifetime, LastUserDeletesTheCache)
 {
+    static const char squareSvg[] = SQUARE_SVG;
     auto first = std::make_unique<oxnel::test::ProbeProcessor>();
     auto second = std::make_unique<oxnel::test::ProbeProcessor>();
+
+    // Besides the two cores, the process-wide look and feel may be a user.
+    const int users = SharedImageCache::GetUserCount();
+    ASSERT_GE (users, 2);
 
     auto* drawable = SharedImageCache::Find (squareSvg, (int) sizeof (squareSvg));
     ASSERT_NE (drawable, nullptr);
 
     first.reset();
+    EXPECT_EQ (SharedImageCache::GetUserCount(), users - 1);
     EXPECT_TRUE (SharedImageCache::Exists());
     EXPECT_EQ (SharedImageCache::GetUseCount (drawable), 1);
 
     second.reset();
-    EXPECT_FALSE (SharedImageCache::Exists());
-    EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
+    EXPECT_EQ (SharedImageCache::GetUserCount(), users - 2);
+    EXPECT_EQ (SharedImageCache::Exists(), users - 2 > 0);
+
+    if (users - 2 == 0)
+        EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
+    else
+        SharedImageCache::Release (drawable);
+}
+
+TEST (SharedImageCacheLifetime, LookAndFeelKeepsItsDrawablesAfterTheLastCore)
+{
+    auto* lookAndFeel = JYLookAndFeel::GetInstance();
+    {
+        oxnel::test::ProbeProcessor core;
+    }
+
+    EXPECT_TRUE (SharedImageCache::Exists());
+    const auto* arrow = lookAndFeel->GetComboArrowImages().GetDrawable (0, JYImageSet::normal);
+    ASSERT_NE (arrow, nullptr);
+    EXPECT_EQ (SharedImageCache::GetUseCount (arrow), 1);
 }
