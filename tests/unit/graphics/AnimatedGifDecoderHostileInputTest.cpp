@@ -97,6 +97,12 @@ struct HostileCase
     int framesAtMost;
 };
 
+/** Test names in the output instead of the bytes of the case. */
+void PrintTo (const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;

@@ -104,6 +104,12 @@ struct SingleFrameCase
     int transparentIndex;
 };
 
+/** Test names in the output instead of the bytes of the case. */
+void PrintTo (const SingleFrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GifSingleFrame : public ::testing::TestWithParam<SingleFrameCase>
 {
 };

@@ -68,6 +68,12 @@ struct StateCase
     bool svg;
 };
 
+/** Test names in the output instead of the bytes of the case. */
+void PrintTo (const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class JYImageSetStates : public JYImageSetTest, public ::testing::WithParamInterface<StateCase>
 {
 };

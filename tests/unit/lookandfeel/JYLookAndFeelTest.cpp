@@ -47,6 +47,12 @@ struct ButtonCase
     juce::uint32 fill, outline;
 };
 
+/** Test names in the output instead of the bytes of the case. */
+void PrintTo (const ButtonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ButtonBackground : public ::testing::TestWithParam<ButtonCase>
 {
 };
