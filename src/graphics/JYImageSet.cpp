@@ -1,8 +1,13 @@
 #include "graphics/JYImageSet.h"
 
 #include <cmath>
+#include <limits>
 
 #include "OxnelBinaryData.h"
+#include "controls/JYComponent.h"
+#include "core/ComponentSkin.h"
+#include "core/KolvResource.h"
+#include "core/ResourceManager.h"
 #include "graphics/SharedImageCache.h"
 
 namespace
@@ -70,6 +75,16 @@ JYImageSet::~JYImageSet()
 void JYImageSet::SetComponent (juce::Component* c)
 {
     component = c;
+    owner = dynamic_cast<JYComponent*> (c);
+}
+
+void JYImageSet::GiveBackUse (const ResourceId& resourceId)
+{
+    if (resourceId.IsZero())
+        return;
+
+    if (auto* manager = ResourceManager::GetInstanceWithoutCreating())
+        manager->RemoveResource (resourceId);
 }
 
 const juce::StringArray& JYImageSet::GetStateNames()
@@ -128,10 +143,13 @@ void JYImageSet::SetStateImage (const void* data, int size, int state)
         SetStateRaster (data, size, state, true, 1.0f);
 }
 
-bool JYImageSet::SetStateSvg (int state, const void* data, int size, float opacity)
+bool JYImageSet::SetStateSvg (int state, const void* data, int size, float opacity, const ResourceId& resourceId)
 {
     if (! IsValidState (state))
+    {
+        GiveBackUse (resourceId);
         return false;
+    }
 
     auto& entry = layers[0][(size_t) state];
     ReleaseEntry (entry);
@@ -139,47 +157,140 @@ bool JYImageSet::SetStateSvg (int state, const void* data, int size, float opaci
     auto* drawable = SharedImageCache::Find (data, size);
 
     if (drawable == nullptr)
+    {
+        GiveBackUse (resourceId);
         return false;
+    }
 
     entry.hasImage = true;
     entry.drawable = drawable;
     entry.sharedDrawable = drawable;
     entry.opacity = opacity;
+    entry.resourceId = resourceId;
     hasLayer[0] = true;
     naturalBounds[0] = RoundedContentArea (*drawable);
     return true;
 }
 
-bool JYImageSet::SetStateRaster (const void* data, int size, int state, bool layer0, float opacity)
+bool JYImageSet::SetStateRaster (const void* data, int size, int state, bool layer0, float opacity,
+                                 const ResourceId& resourceId)
 {
     if (! IsValidState (state))
+    {
+        GiveBackUse (resourceId);
         return false;
+    }
 
     const size_t layer = layer0 ? 0 : 1;
     auto& entry = layers[layer][(size_t) state];
     LoadEntry (entry, data, size);
 
     if (! entry.hasImage)
+    {
+        GiveBackUse (resourceId);
         return false;
+    }
 
     entry.opacity = opacity;
+    entry.resourceId = resourceId;
     hasLayer[layer] = true;
     naturalBounds[layer] = entry.bitmap->getBounds();
     return true;
 }
 
-bool JYImageSet::SetNormalImage (const juce::Image& image)
+bool JYImageSet::SetNormalImage (const juce::Image& image, const ResourceId& resourceId)
 {
     auto& entry = layers[0][normal];
     ReleaseEntry (entry);
 
     if (! image.isValid())
+    {
+        GiveBackUse (resourceId);
         return false;
+    }
 
     PlaceBitmap (entry, image);
+    entry.resourceId = resourceId;
     hasLayer[0] = true;
     naturalBounds[0] = image.getBounds();
     return true;
+}
+
+bool JYImageSet::SetNormalFromResource (const KolvResource* resource, bool layer0, float opacity,
+                                        const ResourceId& resourceId)
+{
+    if (resource == nullptr)
+        return false;
+
+    const int size = (int) std::min (resource->GetSize(), (size_t) std::numeric_limits<int>::max());
+
+    if (IsSvgBytes (resource->GetBytes(), size))
+        return SetStateSvg (normal, resource->GetBytes(), size, opacity, resourceId);
+
+    return SetStateRaster (resource->GetBytes(), size, normal, layer0, opacity, resourceId);
+}
+
+bool JYImageSet::SetNormalFromResourceId (const ResourceId& resourceId, bool layer0, float opacity)
+{
+    auto* resource = ResourceManager::GetInstance()->FindResource (resourceId, true);
+    return SetNormalFromResource (resource, layer0, opacity, resourceId);
+}
+
+bool JYImageSet::LoadFromSkin (const ComponentSkin& skin, const juce::String& sectionName)
+{
+    Clear();
+
+    if (skin.FindSectionIndex (sectionName) < 0)
+        return false;
+
+    auto* manager = ResourceManager::GetInstance();
+    bool anyFilled = false;
+
+    for (int pass = 0; pass < numLayers; ++pass)
+    {
+        const auto section = pass == 0 ? sectionName : sectionName + "-low-quality";
+
+        for (int state = 0; state < numStates; ++state)
+        {
+            const auto& key = GetStateNames()[state];
+
+            if (skin.GetEntryType (section, key) != 1)
+                continue;
+
+            const auto resourceId = skin.GetEntryResourceId (section, key);
+
+            if (resourceId.IsZero())
+                continue;
+
+            // The use taken here is the entry's; an image the table does not hold is loaded from the file that
+            // the entry names.
+            auto* resource = manager->FindResource (resourceId, true);
+
+            if (resource == nullptr)
+            {
+                const auto fileName = skin.GetEntryData (section, key).toString();
+
+                if (fileName.isNotEmpty())
+                    resource = manager->LoadImage (fileName, resourceId);
+            }
+
+            if (resource == nullptr)
+                continue;
+
+            const int size = (int) std::min (resource->GetSize(), (size_t) std::numeric_limits<int>::max());
+
+            // A vector image always lands in layer 0, so one under the "-low-quality" section replaces the
+            // layer-0 entry of its state.
+            if (IsSvgBytes (resource->GetBytes(), size))
+                anyFilled = SetStateSvg (state, resource->GetBytes(), size, 1.0f, resourceId) || anyFilled;
+            else if (resource->GetType() == KolvResource::imageFileType)
+                anyFilled = SetStateRaster (resource->GetBytes(), size, state, pass == 0, 1.0f, resourceId) || anyFilled;
+            else
+                GiveBackUse (resourceId);
+        }
+    }
+
+    return anyFilled;
 }
 
 void JYImageSet::LoadEntry (Entry& entry, const void* data, int size)
@@ -217,6 +328,10 @@ void JYImageSet::ReleaseEntry (Entry& entry)
 
     entry.cachedImage.reset();
 
+    const auto resourceId = entry.resourceId;
+    entry.resourceId = {};
+    GiveBackUse (resourceId);
+
     entry.hasImage = false;
     entry.isBitmap = false;
     entry.ownsImage = false;
@@ -237,20 +352,36 @@ void JYImageSet::CopyFrom (const JYImageSet& other)
             const auto& from = other.layers[layer][state];
             auto& to = layers[layer][state];
 
-            to.hasImage = from.hasImage;
+            if (! from.hasImage)
+                continue;
+
+            if (from.isBitmap)
+            {
+                if (from.bitmap == nullptr)
+                    continue;
+
+                to.bitmap = std::make_unique<juce::Image> (*from.bitmap);
+            }
+            else
+            {
+                // A drawable the cache no longer holds has nothing left to draw.
+                to.drawable = SharedImageCache::AddRef (from.sharedDrawable);
+
+                if (to.drawable == nullptr)
+                    continue;
+
+                to.sharedDrawable = to.drawable;
+            }
+
+            to.hasImage = true;
             to.isBitmap = from.isBitmap;
             to.ownsImage = from.ownsImage;
-
-            if (from.bitmap != nullptr)
-                to.bitmap = std::make_unique<juce::Image> (*from.bitmap);
-
-            to.drawable = SharedImageCache::AddRef (from.sharedDrawable);
-            to.sharedDrawable = to.drawable;
             to.opacity = from.opacity;
 
-            // A vector entry whose drawable the cache no longer holds has nothing left to draw.
-            if (to.hasImage && ! to.isBitmap && to.drawable == nullptr)
-                to.hasImage = false;
+            if (! from.resourceId.IsZero())
+                if (auto* manager = ResourceManager::GetInstanceWithoutCreating())
+                    if (manager->FindResource (from.resourceId, true) != nullptr)
+                        to.resourceId = from.resourceId;
         }
     }
 
@@ -292,6 +423,11 @@ void JYImageSet::SetSourceOverride (juce::Rectangle<int> source) noexcept
 bool JYImageSet::HasStateImage (int layer, int state) const noexcept
 {
     return layer >= 0 && layer < numLayers && IsValidState (state) && layers[(size_t) layer][(size_t) state].hasImage;
+}
+
+ResourceId JYImageSet::GetResourceId (int layer, int state) const noexcept
+{
+    return HasStateImage (layer, state) ? layers[(size_t) layer][(size_t) state].resourceId : ResourceId();
 }
 
 juce::Rectangle<int> JYImageSet::GetNaturalBounds (int layer) const noexcept

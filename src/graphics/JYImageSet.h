@@ -5,6 +5,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/ResourceId.h"
+
+class ComponentSkin;
+class JYComponent;
+class KolvResource;
+
 /** The artwork of one visual part of a control (a knob's back or top, a button face, a slider track, an LED, a panel
     background) for the four interaction states, each in up to two resolutions, and the drawing of the right one
     into the control's area.
@@ -16,8 +22,12 @@
 
     Sharing: bitmaps come from JUCE's process-wide image cache keyed by the address of their source bytes, vector
     drawables from SharedImageCache keyed the same way; the source bytes must stay at their address while any image
-    set uses them (module resources and built-in data do). Every use an entry takes (shared drawable use count) is
-    given back when the entry is released.
+    set uses them (module resources and built-in data do). Every use an entry holds (the shared drawable's use
+    count, one use of the module resource it came from) is given back when the entry is released.
+
+    Resource uses: the operations that take a resource id take over one use of that resource, which the caller took
+    from the ResourceManager; the entry keeps it and gives it back when released. When the entry cannot be filled
+    (data that is neither a picture nor an SVG document) the use is given back at once.
 
     An image set is a plain member object of its owner and is used on the message thread only.
 */
@@ -48,10 +58,11 @@ public:
 
     ~JYImageSet();
 
-    /** Binds the component whose size is the default destination and whose on-screen size chooses the layer. The
-        component must outlive the set or be unbound first. */
+    /** Binds the component whose size is the default destination and whose on-screen size chooses the layer (and,
+        when it is a control, the control as owner). The component must outlive the set or be unbound first. */
     void SetComponent (juce::Component* component);
     juce::Component* GetComponent() const noexcept { return component; }
+    JYComponent* GetOwner() const noexcept { return owner; }
 
     //==================================================================================================================
     /** Clears the set, then loads a built-in picture: "jackplatter" puts the multi-jack platter into the normal
@@ -64,15 +75,29 @@ public:
 
     /** Fills the state's layer-0 entry with the SVG drawable shared for these bytes. Returns false (the entry
         empty) when the bytes are not an SVG document. */
-    bool SetStateSvg (int state, const void* data, int size, float opacity = 1.0f);
+    bool SetStateSvg (int state, const void* data, int size, float opacity = 1.0f, const ResourceId& resourceId = {});
 
     /** Fills the state's entry of layer 0 (layer0 true) or layer 1 with a bitmap decoded from the bytes (shared
         through JUCE's image cache by the bytes' address). Returns false (the entry empty) when no image decoder
         accepts the bytes. */
-    bool SetStateRaster (const void* data, int size, int state, bool layer0, float opacity = 1.0f);
+    bool SetStateRaster (const void* data, int size, int state, bool layer0, float opacity = 1.0f,
+                         const ResourceId& resourceId = {});
 
     /** Makes a decoded image the layer-0 normal entry. Returns whether the image is valid. */
-    bool SetNormalImage (const juce::Image& image);
+    bool SetNormalImage (const juce::Image& image, const ResourceId& resourceId = {});
+
+    /** Makes a module resource the normal entry: SVG data into layer 0, picture data into layer 0 (layer0 true) or
+        layer 1. A null resource: false (no use is taken over). */
+    bool SetNormalFromResource (const KolvResource* resource, bool layer0, float opacity, const ResourceId& resourceId);
+
+    /** Finds the resource with a use added, then SetNormalFromResource. */
+    bool SetNormalFromResourceId (const ResourceId& resourceId, bool layer0, float opacity);
+
+    /** Clears the set, then loads the states of a skin section: the section's images into layer 0 and those of the
+        section named with "-low-quality" appended into layer 1 (vector images always into layer 0). An image the
+        resource manager does not hold is loaded from the file the entry's "Data" names. Returns whether any entry
+        was filled; false (the set cleared) when the skin has no such section. */
+    bool LoadFromSkin (const ComponentSkin& skin, const juce::String& sectionName);
 
     /** Clears this set, then shares every entry of the other set (the drawables take a use each). The other set's
         component, source override, texture-cache setting and cached bitmaps are not copied. */
@@ -113,6 +138,9 @@ public:
     /** The bitmap of an entry, or an invalid image. */
     juce::Image GetBitmap (int layer, int state) const;
 
+    /** The module resource an entry came from; all zero when none. */
+    ResourceId GetResourceId (int layer, int state) const noexcept;
+
     bool GetScaleToFit() const noexcept { return scaleToFit; }
     void SetScaleToFit (bool shouldScale) noexcept { scaleToFit = shouldScale; }
 
@@ -144,17 +172,20 @@ private:
         juce::Drawable* drawable = nullptr;       ///< not owned
         juce::Drawable* sharedDrawable = nullptr; ///< the key of the drawable's use in SharedImageCache
         float opacity = 1.0f;
+        ResourceId resourceId;                    ///< non-zero: one use of this resource is held
     };
 
     using Layer = std::array<Entry, numStates>;
 
     static bool IsValidState (int state) noexcept { return state >= 0 && state < numStates; }
+    static void GiveBackUse (const ResourceId& resourceId);
     void ReleaseEntry (Entry& entry);
     void LoadEntry (Entry& entry, const void* data, int size);
     void PlaceBitmap (Entry& entry, const juce::Image& image);
     juce::Rectangle<int> TopLevelBounds (juce::Rectangle<int> fallback) const;
 
     juce::Component* component = nullptr;
+    JYComponent* owner = nullptr;
     std::array<Layer, numLayers> layers;
     std::array<juce::Rectangle<int>, numLayers> naturalBounds;
     juce::Rectangle<int> sourceOverride;
