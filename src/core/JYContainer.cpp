@@ -1,5 +1,6 @@
 #include "core/JYContainer.h"
 
+#include "controls/EightiesAnimation.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
@@ -21,6 +22,11 @@ JYContainer::JYContainer (JYCore& instanceCore)
       core (instanceCore)
 {
     defaultTile = juce::ImageCache::getFromMemory (OxnelBinaryData::panel_tile_png, OxnelBinaryData::panel_tile_pngSize);
+
+    // The loading picture covers the panel until the module's resource file is accepted.
+    auto animation = std::make_unique<EightiesAnimation>();
+    animation->StartLoadingAnimation();
+    SetLoadingAnimation (std::move (animation));
 
     LoadPluginProperties();
     startTimer (propertiesTimerId, propertiesPollIntervalMs);
