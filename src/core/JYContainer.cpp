@@ -279,20 +279,25 @@ void JYContainer::LoadBackgrounds (ComponentSkin& panelSkin)
 {
     background.Clear();
 
-    static const std::pair<const char*, PanelBackground::Layer> pictures[] = {
-        { "back", PanelBackground::lowQuality },
-        { "back hi-res", PanelBackground::fullQuality },
+    // "back" is the low-quality picture, "back hi-res" the full-quality one; the background is drawn at the panel's
+    // origin without being scaled to fit the panel.
+    static const std::pair<const char*, bool> pictures[] = {
+        { "back", false },
+        { "back hi-res", true },
     };
 
     auto* manager = ResourceManager::GetInstance();
-    for (const auto& [entryName, layer] : pictures)
+    for (const auto& [entryName, fullQuality] : pictures)
     {
         const auto id = panelSkin.GetEntryResourceId ("background", entryName);
         if (id.IsZero())
             continue;
 
         if (auto* resource = manager->FindResource (id, true))
-            background.SetFromResource (resource, layer, 1.0f, id);
+            background.SetNormalFromResource (resource, fullQuality, 1.0f, id);
+
+        background.SetComponent (this);
+        background.SetScaleToFit (false);
     }
 
     repaint();
@@ -305,7 +310,7 @@ void JYContainer::paint (juce::Graphics& g)
 {
     if (background.HasImage())
     {
-        background.Draw (g, *this, PanelBackground::GetMainDisplayScale());
+        background.Draw (g, JYImageSet::normal);
         return;
     }
 

@@ -7,8 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "controls/JYComponent.h"
+#include "graphics/JYImageSet.h"
 #include "core/ModuleResourceTables.h"
-#include "core/PanelBackground.h"
 #include "core/PluginPropertiesFile.h"
 
 class JYCore;
@@ -122,7 +122,7 @@ public:
     const juce::StringArray& GetThemeNames() const noexcept { return tables.GetThemeNames(); }
     const juce::String& GetDefaultTheme() const noexcept { return tables.GetDefaultTheme(); }
     const juce::String& GetCurrentTheme() const noexcept { return currentTheme; }
-    const PanelBackground& GetBackground() const noexcept { return background; }
+    const JYImageSet& GetBackground() const noexcept { return background; }
 
     /** The default background tile (100 x 100 pixels). */
     const juce::Image& GetDefaultTile() const noexcept { return defaultTile; }
@@ -266,7 +266,7 @@ private:
     JYCore& core;
     juce::ValueTree defaultsTree { "default" };
     std::vector<JYComponent*> registry;
-    PanelBackground background;
+    JYImageSet background;
     ModuleResourceTables tables;
     juce::Rectangle<int> minimumBounds { 0, 0, 200, 200 };
     juce::Rectangle<int> maximumBounds { 0, 0, 3000, 3000 };
