@@ -9,6 +9,7 @@
 #include "editor/JypluginAudioProcessorEditor.h"
 #include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
+#include "lookandfeel/JYLookAndFeel.h"
 #include "presets/PresetManager.h"
 
 namespace
@@ -47,6 +48,14 @@ GuiManager::~GuiManager()
 
 void GuiManager::BuildGui()
 {
+    // Every widget of the editor draws with the process-wide look and feel.
+    auto* lookAndFeel = JYLookAndFeel::GetInstance();
+    if (&getLookAndFeel() != lookAndFeel)
+    {
+        setLookAndFeel (lookAndFeel);
+        sendLookAndFeelChange();
+    }
+
     modulePanel = std::make_unique<JYContainer> (core);
     modulePanel->setSize (initialPanelWidth, initialPanelHeight);
     addAndMakeVisible (*modulePanel);
@@ -91,6 +100,10 @@ void GuiManager::OnShutDown()
 
     audioJobWatcher.stopTimer();
     undoManager.removeChangeListener (this);
+
+    // The look and feel exists, so that resetting this component's own one below falls back on it.
+    JYLookAndFeel::GetInstance();
+
     toolbar.ClearItems();
 
     if (modulePanel != nullptr)
@@ -105,11 +118,13 @@ void GuiManager::OnShutDown()
     // The panel goes while the viewport that may show it still exists: both only let go of it.
     modulePanel.reset();
 
-    if (&getLookAndFeel() != &juce::LookAndFeel::getDefaultLookAndFeel())
-    {
-        setLookAndFeel (nullptr);
-        sendLookAndFeelChange();
-    }
+    // This component's own look and feel (the shared one, set by BuildGui) is let go of.
+    setLookAndFeel (nullptr);
+    sendLookAndFeelChange();
+
+    // The last instance takes the shared look and feel with it; a later instance makes a new one.
+    if (JYPrefs::GetUserCount() == 1)
+        JYLookAndFeel::DeleteInstance();
 
     JYPrefs::GetInstance()->removeActionListener (this);
 

@@ -40,6 +40,11 @@ JYLookAndFeel* JYLookAndFeel::GetInstanceWithoutCreating() noexcept
     return instance;
 }
 
+void JYLookAndFeel::DeleteInstance()
+{
+    delete instance;
+}
+
 JYLookAndFeel::JYLookAndFeel()
 {
     // The built-in image sets hold shared drawables for as long as this lives, which may be longer than any core.

@@ -19,8 +19,8 @@
     buttons), "curveSize" (number), "backButtonColor" and "textColor" (hexadecimal ARGB text), "multiLine" ("on"),
     "maxLines" (integer), "text-color-val" (grey level 0 to 255).
 
-    Lifetime: created on first use by GetInstance and deleted with JUCE's other shutdown objects when the last user
-    of JUCE's GUI shuts it down (in a plug-in, when the last instance goes); a later GetInstance makes a new one.
+    Lifetime: created on first use by GetInstance; deleted by DeleteInstance when the last plug-in instance shuts
+    down, or else with JUCE's other shutdown objects; a later GetInstance makes a new one.
     Colours and images never change after construction.
 
     Threads: message thread only.
@@ -52,6 +52,10 @@ public:
 
     /** The instance when it exists, else null; creates nothing. */
     static JYLookAndFeel* GetInstanceWithoutCreating() noexcept;
+
+    /** Deletes the instance when it exists (the editor hub does so when the last plug-in instance shuts down); a
+        later GetInstance makes a new one. */
+    static void DeleteInstance();
 
     /** Clears the process-wide pointer and, when it is JUCE's default look and feel, resets the default. */
     ~JYLookAndFeel() override;

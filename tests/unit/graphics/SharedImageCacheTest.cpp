@@ -105,7 +105,7 @@ TEST (SharedImageCacheLifetime, LastUserDeletesTheCache)
     auto first = std::make_unique<oxnel::test::ProbeProcessor>();
     auto second = std::make_unique<oxnel::test::ProbeProcessor>();
 
-    // Besides the two cores, the process-wide look and feel may be a user.
+    // Besides the two cores, the process-wide look and feel is a user while it exists.
     const int users = SharedImageCache::GetUserCount();
     ASSERT_GE (users, 2);
 
@@ -117,25 +117,27 @@ TEST (SharedImageCacheLifetime, LastUserDeletesTheCache)
     EXPECT_TRUE (SharedImageCache::Exists());
     EXPECT_EQ (SharedImageCache::GetUseCount (drawable), 1);
 
+    // The last instance also takes the look and feel with it.
     second.reset();
-    EXPECT_EQ (SharedImageCache::GetUserCount(), users - 2);
-    EXPECT_EQ (SharedImageCache::Exists(), users - 2 > 0);
-
-    if (users - 2 == 0)
-        EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
-    else
-        SharedImageCache::Release (drawable);
+    EXPECT_EQ (JYLookAndFeel::GetInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (SharedImageCache::GetUserCount(), 0);
+    EXPECT_FALSE (SharedImageCache::Exists());
+    EXPECT_EQ (SharedImageCache::GetNumItems(), 0);
 }
 
-TEST (SharedImageCacheLifetime, LookAndFeelKeepsItsDrawablesAfterTheLastCore)
+TEST (SharedImageCacheLifetime, LookAndFeelMadeAfterTheLastCoreKeepsItsDrawables)
 {
-    auto* lookAndFeel = JYLookAndFeel::GetInstance();
     {
         oxnel::test::ProbeProcessor core;
     }
 
+    auto* lookAndFeel = JYLookAndFeel::GetInstance();
     EXPECT_TRUE (SharedImageCache::Exists());
     const auto* arrow = lookAndFeel->GetComboArrowImages().GetDrawable (0, JYImageSet::normal);
     ASSERT_NE (arrow, nullptr);
     EXPECT_EQ (SharedImageCache::GetUseCount (arrow), 1);
+
+    JYLookAndFeel::DeleteInstance();
+    EXPECT_EQ (SharedImageCache::GetUserCount(), 0);
+    EXPECT_FALSE (SharedImageCache::Exists());
 }
