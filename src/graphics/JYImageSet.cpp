@@ -8,27 +8,12 @@
 #include "core/ComponentSkin.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
+#include "editor/UiHelpers.h"
 #include "graphics/SharedImageCache.h"
 
 namespace
 {
 std::optional<double> displayScaleForTesting;
-
-/** Vector data: the first bytes (up to 128, stopping at a zero byte), read as Latin-1, contain "svg" in any case. */
-bool IsSvgBytes (const void* data, int size)
-{
-    if (data == nullptr || size <= 0)
-        return false;
-
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    const int length = std::min (size, 128);
-    juce::String text;
-
-    for (int i = 0; i < length && bytes[i] != 0; ++i)
-        text += (juce::juce_wchar) bytes[i];
-
-    return text.containsIgnoreCase ("svg");
-}
 
 juce::Rectangle<int> RoundedContentArea (const juce::Drawable& drawable)
 {
@@ -137,7 +122,7 @@ void JYImageSet::SetStateImage (const void* data, int size, int state)
 
     ReleaseEntry (layers[0][(size_t) state]);
 
-    if (IsSvgBytes (data, size))
+    if (IsSvgData (data, size))
         SetStateSvg (state, data, size, 1.0f);
     else
         SetStateRaster (data, size, state, true, 1.0f);
@@ -224,7 +209,7 @@ bool JYImageSet::SetNormalFromResource (const KolvResource* resource, bool layer
 
     const int size = (int) std::min (resource->GetSize(), (size_t) std::numeric_limits<int>::max());
 
-    if (IsSvgBytes (resource->GetBytes(), size))
+    if (IsSvgData (resource->GetBytes(), size))
         return SetStateSvg (normal, resource->GetBytes(), size, opacity, resourceId);
 
     return SetStateRaster (resource->GetBytes(), size, normal, layer0, opacity, resourceId);
@@ -281,7 +266,7 @@ bool JYImageSet::LoadFromSkin (const ComponentSkin& skin, const juce::String& se
 
             // A vector image always lands in layer 0, so one under the "-low-quality" section replaces the
             // layer-0 entry of its state.
-            if (IsSvgBytes (resource->GetBytes(), size))
+            if (IsSvgData (resource->GetBytes(), size))
                 anyFilled = SetStateSvg (state, resource->GetBytes(), size, 1.0f, resourceId) || anyFilled;
             else if (resource->GetType() == KolvResource::imageFileType)
                 anyFilled = SetStateRaster (resource->GetBytes(), size, state, pass == 0, 1.0f, resourceId) || anyFilled;
