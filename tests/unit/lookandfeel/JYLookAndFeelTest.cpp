@@ -2,7 +2,10 @@
 // pictures, labels, tooltips, progress bars and window parts.
 #include <gtest/gtest.h>
 
+#include "core/JYCore.h"
+#include "editor/GuiManager.h"
 #include "lookandfeel/JYLookAndFeel.h"
+#include "support/ProbeModule.h"
 #include "unit/graphics/PaintTestHelpers.h"
 
 using painttest::Canvas;
@@ -406,4 +409,23 @@ TEST (JYLookAndFeel, WindowPartsAndResizerBar)
     Canvas dragged (5, 40);
     Laf().drawStretchableLayoutResizerBar (dragged.g, 5, 40, true, false, true);
     EXPECT_EQ (dragged.At (2, 20), accent);
+}
+
+TEST (JYLookAndFeel, EditorHubsShareItAndTheLastInstanceDeletesIt)
+{
+    auto first = std::make_unique<oxnel::test::ProbeProcessor>();
+    auto second = std::make_unique<oxnel::test::ProbeProcessor>();
+
+    auto* shared = JYLookAndFeel::GetInstanceWithoutCreating();
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+    EXPECT_EQ (&first->processor->GetCore()->GetGuiManager()->getLookAndFeel(), shared);
+    EXPECT_EQ (&second->processor->GetCore()->GetGuiManager()->getLookAndFeel(), shared);
+
+    first.reset();
+    EXPECT_EQ (JYLookAndFeel::GetInstanceWithoutCreating(), shared);
+
+    second.reset();
+    EXPECT_EQ (JYLookAndFeel::GetInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (dynamic_cast<JYLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
