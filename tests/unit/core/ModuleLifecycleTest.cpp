@@ -171,6 +171,7 @@ int32_t HandBuiltApiLevel() { return 0; }
 
 TEST (ModuleLifecycle, HostCallsInitAndProcessSampleByPosition)
 {
+    handBuilt = HandBuiltModule { handBuiltTable };
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     JypluginAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
