@@ -172,6 +172,8 @@ OXNEL_MODULE_EXPORT moduleabi::ModuleBase* GetModule (void* host)
 {
     Note ("GetModule");
     record.host = host;
+    if (config.getModuleReturnsNull != 0)
+        return nullptr;
 
     // The plug-in path is a juce::String at a fixed offset; its text is copied, the object is left alone.
     const auto* path = reinterpret_cast<const juce::String*> (static_cast<const uint8_t*> (host) + hostabi::offset::pluginPath);

@@ -56,6 +56,7 @@ struct Config
     int32_t startTimerId = 0;           // when non-zero, Init starts this module timer ...
     int32_t startTimerInterval = 0;     // ... with this interval
     int32_t stateSize = 0;              // GetState hands back this many bytes of StateByte(i)
+    int32_t getModuleReturnsNull = 0;   // when set, GetModule makes no module object
 };
 
 /** Byte i of the state that the probe hands out (and expects back). */

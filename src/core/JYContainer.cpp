@@ -38,6 +38,7 @@ JYContainer::~JYContainer()
 
     cableLayer.reset();
     loadingAnimation.reset();
+    placeholderParameters.clear();
 
     tables.ReleaseResources();
     background.Clear();

@@ -13,6 +13,11 @@
 
 class JYCore;
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 /** The module's front panel: the component in which every control that the module creates lives, and the registry
     that turns the module's control ids back into controls. One per plug-in instance, owned by GuiManager.
 
@@ -174,6 +179,27 @@ public:
     void UnloadModule();
 
     //==============================================================================================================
+    // Host parameters (plug-in deliverables)
+
+    /** The number of placeholder parameters an instance without its module publishes. */
+    static constexpr int numPlaceholderParameters = 512;
+
+    /** Gives the processor one host parameter per automatable control, in ascending automation index: without
+        placeholders, unnamed continuous fillers keep parameter i for automation index i; with placeholders, the
+        placeholder at a control's index takes the control's names, the control and its button flag (the control's
+        own parameter is deleted), controls beyond the placeholders stay unpublished, the host is told that the
+        parameter information changed and the placeholder list is emptied. Does nothing when the processor already
+        has parameters and no placeholders are pending. Message thread. */
+    void PublishHostParameters (juce::AudioProcessor& processor);
+
+    /** When the panel holds no placeholders yet: 512 unnamed continuous parameters bound to no control, added to
+        the processor (which owns them) and kept in the placeholder list. Message thread. */
+    void CreatePlaceholderParameters (juce::AudioProcessor& processor);
+
+    /** The placeholders not yet taken by controls (owned by the processor). */
+    const juce::Array<AutoParameter*>& GetPlaceholderParameters() const noexcept { return placeholderParameters; }
+
+    //==============================================================================================================
     // Module state ("pd")
 
     /** Writes every storing control's value, then the module's state block as "ModuleStateData". */
@@ -281,6 +307,7 @@ private:
     bool sideTabPanelShown = false;
     bool toolbarShown = false;
     UserAreaProvider userAreaProvider;
+    juce::Array<AutoParameter*> placeholderParameters;   ///< not owned: the processor owns them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYContainer)
 };

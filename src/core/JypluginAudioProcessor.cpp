@@ -1,5 +1,6 @@
 #include "core/JypluginAudioProcessor.h"
 
+#include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
@@ -9,9 +10,29 @@
 #include "editor/GuiManager.h"
 #include "editor/JypluginAudioProcessorEditor.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/ModalFileChooser.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "services/JYInternet.h"
+
+namespace
+{
+constexpr int hostApiLevel = 7;
+const char* const moduleChooserTitle = "Locate the plugin *module* file";
+const char* const resourceChooserTitle = "Locate the plugin *resource* file";
+const char* const moduleFilePatterns = "*.dll;*.so";
+const char* const resourceFilePatterns = "*.module;*.resource";
+
+/** Whether a stored location names something on disk (with fileOnly: a file, not a folder). Only full paths
+    count. */
+bool ExistsOnDisk (const juce::String& path, bool fileOnly)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    return fileOnly ? file.existsAsFile() : file.exists();
+}
+} // namespace
 
 JypluginAudioProcessor::JypluginAudioProcessor()
     : JypluginAudioProcessor (BusesProperties().withOutput ("Output 1", juce::AudioChannelSet::stereo(), true))
@@ -76,6 +97,11 @@ bool JypluginAudioProcessor::InitialiseInstance()
 
     const bool loaded = LoadModuleFromFiles();
 
+    // A host sees a fixed number of parameters from the start, also while the module is missing.
+    if (! IsStandalone() && core->module == nullptr)
+        if (auto* panel = gui->GetModulePanel())
+            panel->CreatePlaceholderParameters (*this);
+
     if (IsStandalone() && firstInstance)
     {
         gui->RestoreStandaloneSession();
@@ -132,6 +158,10 @@ bool JypluginAudioProcessor::StartModule (const ModuleExports& exports, juce::St
         return false;
     }
 
+    // The module has built its panel inside GetModule: its controls take their theme skins now.
+    if (auto* panel = core->GetGuiManager()->GetModulePanel())
+        panel->ApplyControlThemes();
+
     core->apiLevel = exports.getAPIVersion != nullptr ? exports.getAPIVersion() : 0;
     if (core->apiLevel >= 3)
         module->SetHostCapability (2);
@@ -140,34 +170,101 @@ bool JypluginAudioProcessor::StartModule (const ModuleExports& exports, juce::St
     core->module = module;
     module->Init();
 
-    const juce::ScopedLock hostLock (host->GetLock());
-    host->busy = 0;
+    SetHostBusy (false);
     return true;
+}
+
+void JypluginAudioProcessor::SetHostBusy (bool busy)
+{
+    if (auto* host = core != nullptr ? core->GetHost() : nullptr)
+    {
+        const juce::ScopedLock hostLock (host->GetLock());
+        host->busy = busy ? 1 : 0;
+    }
+}
+
+juce::String JypluginAudioProcessor::GetEngineLibraryName (const juce::String& modulePath)
+{
+    return modulePath.contains ("debug") ? "jyxdebug6-1-6.dll" : "jyx6-1-6.dll";
 }
 
 bool JypluginAudioProcessor::LoadModuleFromFiles()
 {
-    if (auto* host = core->GetHost())
-    {
-        const juce::ScopedLock hostLock (host->GetLock());
-        host->busy = 1;
-    }
+    SetHostBusy (true);
 
-    if (! core->CreateHost (7))
+    if (! core->CreateHost (hostApiLevel))
         return false;
 
-    // Locating and loading the module's files is not part of this build yet: the instance stays silent until a
-    // module is started with StartModuleLibrary.
-    auto* host = core->GetHost();
+    auto* prefs = JYPrefs::GetInstance();
+    auto& values = prefs->values;
+    auto* gui = core->GetGuiManager();
+    auto* panel = gui->GetModulePanel();
+
+    // Where the module library and its resource file are: the stored locations, or the player's picks.
+    if (! ExistsOnDisk (values.pluginFileLocation, false))
     {
-        const juce::ScopedLock hostLock (host->GetLock());
-        host->busy = 0;
+        TimeStampLogger::Write ("Library file not found: " + values.pluginFileLocation);
+        TimeStampLogger::Write (moduleChooserTitle);
+        const auto picked = ModalFileChooser::BrowseForFileToOpen (moduleChooserTitle, moduleFilePatterns);
+        if (picked != juce::File())
+            values.pluginFileLocation = picked.getFullPathName();
     }
 
-    if (core->module == nullptr)
-        return false;
+    if (! ExistsOnDisk (values.pluginResourceFileLocation, true))
+    {
+        TimeStampLogger::Write ("Resource file not found: " + values.pluginResourceFileLocation);
+        TimeStampLogger::Write (resourceChooserTitle);
+        const auto picked = ModalFileChooser::BrowseForFileToOpen (resourceChooserTitle, resourceFilePatterns);
+        if (picked != juce::File())
+            values.pluginResourceFileLocation = picked.getFullPathName();
+    }
 
-    core->GetGuiManager()->FinishStartup();
+    juce::String failure;
+    bool loaded = false;
+
+    if (panel == nullptr || ! panel->LoadModuleFromFile (values.pluginResourceFileLocation))
+    {
+        failure = "Failed to open plugin resource file";
+    }
+    else
+    {
+        // The engine library is held only while the module library loads; the module library keeps it loaded.
+        const auto engineName = GetEngineLibraryName (values.pluginFileLocation);
+        const auto productFolder = prefs->GetCommonProductFolder();
+        const auto engine = productFolder != juce::File() ? DynamicLibrary::Open (productFolder.getChildFile (engineName))
+                                                          : nullptr;
+        if (engine == nullptr)
+            TimeStampLogger::Write ("Error: could not open library file "
+                                    + (productFolder != juce::File() ? productFolder.getChildFile (engineName).getFullPathName()
+                                                                     : engineName));
+
+        // A module object of the library about to go is shut down and released while its code is still mapped.
+        ReleaseModuleObject();
+        moduleLibrary.reset();
+
+        auto library = ExistsOnDisk (values.pluginFileLocation, true)
+                           ? DynamicLibrary::Open (juce::File (values.pluginFileLocation))
+                           : nullptr;
+        if (library == nullptr)
+            failure = "Failed to open module file";
+        else
+            loaded = StartModuleLibrary (std::move (library), failure);
+    }
+
+    if (failure.isNotEmpty())
+        TimeStampLogger::Write (failure);
+
+    if (! loaded)
+    {
+        // A failed load leaves the instance silent (no module object), never busy.
+        SetHostBusy (false);
+        return false;
+    }
+
+    panel->RefreshDisplayTexts();
+    if (! IsStandalone())
+        panel->PublishHostParameters (*this);
+    gui->FinishStartup();
     return true;
 }
 
@@ -177,7 +274,10 @@ bool JypluginAudioProcessor::LoadModuleFromFiles()
 void JypluginAudioProcessor::ReleaseModuleObject()
 {
     if (core == nullptr || core->module == nullptr)
+    {
+        freeModule = nullptr;
         return;
+    }
 
     auto* module = core->module;
     module->Shutdown();

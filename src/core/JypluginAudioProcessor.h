@@ -42,9 +42,19 @@ public:
         loaded. Message thread. */
     bool InitialiseInstance();
 
-    /** Creates the host object and loads the module library and its resource file from the locations stored in
-        the preferences. Returns whether a module object was created and initialised. Message thread. */
+    /** Loads the module: creates the host object (the host stays busy meanwhile), finds the module library and
+        its resource file through the preferences "pluginFileLocation" and "pluginResourceFileLocation" (asking
+        the player with a modal chooser for one that is missing, and storing the pick), reads the resource file
+        into the panel, loads the engine library from the product's all-users folder, loads the module library
+        and starts it (StartModuleLibrary). A module object of an earlier load is shut down and released before
+        its library goes. Every failure is logged; a failed load leaves the instance silent and not busy. On
+        success the display texts are refreshed, the plug-ins publish their host parameters and GuiManager
+        finishes start-up. Returns whether a module object was created and initialised. Message thread. */
     bool LoadModuleFromFiles();
+
+    /** The engine library's file name for a module library path: "jyxdebug6-1-6.dll" when the path contains
+        "debug" (case matters), otherwise "jyx6-1-6.dll". */
+    static juce::String GetEngineLibraryName (const juce::String& modulePath);
 
     /** The exports of a module library. */
     struct ModuleExports
@@ -114,7 +124,11 @@ private:
     void UpdateTransport (int numSamples);
     void FilterMidi (juce::MidiBuffer& midi);
     void RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi);
+    /** Shuts the module object down, forgets it and releases it with the library's FreeModule (when exported). */
     void ReleaseModuleObject();
+
+    /** The host object's busy flag, written under its lock (nothing without a host object). */
+    void SetHostBusy (bool busy);
 
     std::unique_ptr<DynamicLibrary> moduleLibrary;
     FreeModuleFunction freeModule = nullptr;

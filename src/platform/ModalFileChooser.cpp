@@ -1,0 +1,38 @@
+#include "platform/ModalFileChooser.h"
+
+namespace
+{
+ModalFileChooser::Chooser& Replacement()
+{
+    static ModalFileChooser::Chooser chooser;
+    return chooser;
+}
+} // namespace
+
+namespace ModalFileChooser
+{
+bool HasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns)
+{
+    if (auto& replacement = Replacement())
+        return replacement (title, patterns);
+
+    if (! HasDisplay())
+        return {};
+
+    juce::FileChooser chooser (title, juce::File(), patterns, true);
+    if (! chooser.browseForFileToOpen())
+        return {};
+
+    return chooser.getResult();
+}
+
+void SetChooser (Chooser chooser)
+{
+    Replacement() = std::move (chooser);
+}
+} // namespace ModalFileChooser

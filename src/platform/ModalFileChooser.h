@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The modal open-file chooser through which the player locates files the program cannot find.
+
+    It blocks until the player picks a file or cancels, and answers the picked file, or an empty juce::File for a
+    cancel. Without a display nothing can be shown: that counts as a cancel, at once.
+
+    A process may replace the chooser (tests do, so that nothing waits for a player); the replacement answers the
+    same way.
+
+    Message thread only.
+*/
+namespace ModalFileChooser
+{
+/** Gets the title and the file patterns (";"-separated wildcards such as "*.dll;*.so"). */
+using Chooser = std::function<juce::File (const juce::String& title, const juce::String& patterns)>;
+
+/** Shows the chooser with a title and file patterns and no start location. */
+juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns);
+
+/** Replaces the chooser for the rest of the process; null restores the native one. */
+void SetChooser (Chooser chooser);
+
+/** Whether a display exists on which a chooser can be shown. */
+bool HasDisplay();
+} // namespace ModalFileChooser
