@@ -60,6 +60,22 @@ public:
 
     void SetSampleRate (double rate) override { synth.SetSampleRate (rate); }
 
+    /** The panel, built while the host asks for the module object: its size and its skin (the picture behind it,
+        from the resource file). */
+    void BuildPanel()
+    {
+        hostabi::Call<void, int32_t, int32_t> (host, hostabi::op::setInitialSize, panelWidth, panelHeight);
+        hostabi::Call<void, const char*> (host, hostabi::op::setPanelSkin, "ExamplePanel");
+
+        // The controls of the sound go here as the host offers their kinds, each inside its section of the panel
+        // picture: oscillator (waveform, volume of each wave), filter (cutoff, resonance, envelope amount),
+        // envelope (attack, decay, sustain, release sliders) and output (volume). Each control writes its value
+        // into synth.parameters and is saved with GetState.
+    }
+
+    static constexpr int32_t panelWidth = 760;
+    static constexpr int32_t panelHeight = 420;
+
     void ProcessSample() override
     {
         if (const auto* midi = hostabi::Call<const juce::MidiBuffer*> (host, hostabi::op::getCurrentMidi))
@@ -97,7 +113,12 @@ private:
 
 OXNEL_MODULE_EXPORT moduleabi::ModuleBase* GetModule (void* host)
 {
-    return host != nullptr ? new ExampleModule (host) : nullptr;
+    if (host == nullptr)
+        return nullptr;
+
+    auto* module = new ExampleModule (host);
+    module->BuildPanel();
+    return module;
 }
 
 OXNEL_MODULE_EXPORT int32_t GetAPIVersion()
