@@ -10,17 +10,18 @@
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
-#include "core/ProductConfiguration.h"
 #include "editor/GuiManager.h"
 #include "support/FileChoosers.h"
 #include "support/LogCapture.h"
 #include "support/ProbeModule.h"
 #include "support/ResourceTrees.h"
+#include "support/StoredModuleLocations.h"
 #include "support/TestEnvironment.h"
 
 using oxnel::test::LogCapture;
 using oxnel::test::ProbeLibrary;
 using oxnel::test::ScriptedFileChoosers;
+using oxnel::test::StoredLocations;
 
 namespace
 {
@@ -50,54 +51,6 @@ juce::File ResourceFile (int level = 7)
 }
 
 juce::File NoEntryLibrary() { return juce::File (OXNEL_NO_ENTRY_MODULE_PATH); }
-
-/** Writes the two module locations into the settings file as a previous run would have left them, and empties them
-    again when it goes (the instances of a test save their preferences when they end). Create it while no instance
-    lives, before the instances of the test. */
-class StoredLocations
-{
-public:
-    StoredLocations (const juce::String& library, const juce::String& resources) { Store (library, resources); }
-    StoredLocations (const juce::File& library, const juce::File& resources)
-        : StoredLocations (library.getFullPathName(), resources.getFullPathName())
-    {
-    }
-    ~StoredLocations() { Clear(); }
-
-    /** Empties both locations. */
-    static void Clear() { Store ({}, {}); }
-
-    /** The locations the settings file holds now. */
-    static std::pair<juce::String, juce::String> Read()
-    {
-        std::pair<juce::String, juce::String> stored;
-        WithPreferences ([&] (JYPrefs& prefs)
-                         { stored = { prefs.values.pluginFileLocation, prefs.values.pluginResourceFileLocation }; });
-        return stored;
-    }
-
-private:
-    static void WithPreferences (const std::function<void (JYPrefs&)>& use)
-    {
-        JYPrefs::AddUser();
-        auto* prefs = JYPrefs::GetInstance();
-        ApplyProductConfiguration (*prefs, false);
-        prefs->SetupPropertiesFile();
-        prefs->Load();
-        use (*prefs);
-        JYPrefs::RemoveUser();
-    }
-
-    static void Store (const juce::String& library, const juce::String& resources)
-    {
-        WithPreferences ([&] (JYPrefs& prefs)
-                         {
-                             prefs.values.pluginFileLocation = library;
-                             prefs.values.pluginResourceFileLocation = resources;
-                             prefs.Save();
-                         });
-    }
-};
 
 /** An instance started the way the entries start it. */
 struct Instance

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JypluginAudioProcessor.h"
+#include "editor/GuiManager.h"
 #include "platform/DynamicLibrary.h"
+#include "support/FileChoosers.h"
+#include "support/StoredModuleLocations.h"
 
 namespace
 {
@@ -54,4 +58,33 @@ TEST (ExampleModule, PlaysANoteAndFallsSilentAfterRelease)
 
     midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
     EXPECT_LT (instance.Play (midi, 400), 1.0e-4f);
+}
+
+TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
+{
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const oxnel::test::ScriptedFileChoosers choosers;
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    JypluginAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_TRUE (processor.InitialiseInstance());  // without the engine library, which it does not need
+    EXPECT_TRUE (choosers.titles.isEmpty());
+
+    auto* gui = processor.GetCore()->GetGuiManager();
+    auto& panel = *gui->GetModulePanel();
+    EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
+    EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 760, 420));
+    EXPECT_EQ (gui->getBounds().getWidth(), 760);
+    EXPECT_EQ (gui->getBounds().getHeight(), 420);
+    EXPECT_TRUE (panel.GetBackground().HasImage());
+
+    // The picture, not the default tile: the orange band along the top, the dark face below.
+    const auto picture = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const auto band = picture.getPixelAt (380, 12);
+    const auto face = picture.getPixelAt (380, 400);
+    EXPECT_GT (band.getRed(), 180);
+    EXPECT_LT (band.getBlue(), 80);
+    EXPECT_LT (face.getBrightness(), 0.2f);
 }
