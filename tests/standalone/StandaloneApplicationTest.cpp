@@ -12,7 +12,10 @@
 #include "core/ProductConfiguration.h"
 #include "core/SharedStringConstants.h"
 #include "core/TimeStampLogger.h"
+#include "core/JYContainer.h"
+#include "editor/GuiManager.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
+#include "support/StoredModuleLocations.h"
 
 namespace
 {
@@ -182,6 +185,33 @@ TEST (StandaloneApplication, StartUpRunsWithTheStandaloneWrapperType)
     ASSERT_NE (ours, nullptr);
     EXPECT_EQ (ours->GetCore()->deviceManager, &run.Window().getDeviceManager());
     EXPECT_EQ (run.Window().GetMainContent()->GetEditor(), processor->getActiveEditor());
+}
+
+TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* editor = run.Window().GetMainContent()->GetEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+
+    auto* panel = ours->GetCore()->GetGuiManager()->GetModulePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (editor->isParentOf (panel));
+    EXPECT_TRUE (panel->isShowing());
+    EXPECT_TRUE (panel->GetBackground().HasImage());
+    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
+
+    // The editor, and the window around it, take the panel's size.
+    EXPECT_EQ (editor->getLocalBounds(), panel->getLocalBounds());
+    EXPECT_GE (run.Window().getWidth(), 760);
+    EXPECT_GE (run.Window().getHeight(), 420);
 }
 
 //==================================================================================================================

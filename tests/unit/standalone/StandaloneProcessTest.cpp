@@ -1,6 +1,7 @@
-// The built standalone application, started as separate processes under the virtual display: a second start
-// hands its command line to the running copy and ends without a window of its own, and a copy that crashed does
-// not keep the next one from starting.
+// The built standalone application, started as separate processes under the virtual display through the README's
+// run command (without its build step): the first start runs with the example module, a second start hands its
+// command line to the running copy and ends without a window of its own, and a copy that crashed does not keep the
+// next one from starting.
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,20 @@ struct ProcessFolders
     juce::File root;
 };
 
-/** One run of the standalone application. */
+/** One run of the standalone application, started by the run command over the existing build. */
 class AppProcess
 {
 public:
     AppProcess (const ProcessFolders& folders, const juce::StringArray& arguments)
     {
-        std::vector<std::string> args { OXNEL_STANDALONE_PATH };
+        std::vector<std::string> args { OXNEL_RUN_SCRIPT_PATH };
         for (const auto& a : arguments)
             args.push_back (a.toStdString());
 
         auto variables = folders.Variables();
+        variables["OXNEL_RUN_SKIP_BUILD"] = "1";
+        variables["OXNEL_BUILD_DIR"] = OXNEL_BUILD_DIR;
+        variables["OXNEL_BUILD_TYPE"] = OXNEL_BUILD_TYPE;
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
         {
@@ -163,6 +167,13 @@ TEST (StandaloneProcess, ASecondStartHandsOverItsCommandLineAndEnds)
     AppProcess first (folders, {});
     ASSERT_TRUE (first.Started());
     ASSERT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains ("Standalone audio init"); }));
+
+    // The run command gave it the example module, which loaded without asking for files.
+    const auto firstLog = folders.AllLogs();
+    EXPECT_TRUE (firstLog.contains ("Loading module from file: " OXNEL_EXAMPLE_RESOURCE_PATH));
+    EXPECT_TRUE (firstLog.contains ("Setting plugin content size to 760 x 420"));
+    EXPECT_FALSE (firstLog.contains ("Locate the plugin"));
+    EXPECT_FALSE (firstLog.contains ("Failed to"));
 
     AppProcess second (folders, { "/tmp/My Presets/warm pad.oxnelpreset" });
     ASSERT_TRUE (second.Started());
