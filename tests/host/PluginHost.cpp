@@ -85,6 +85,8 @@ public:
         return buffer;
     }
 
+    int GetNumParameters() override { return instance->getParameters().size(); }
+
     juce::AudioPluginInstance& GetInstance() { return *instance; }
 
 private:
@@ -116,6 +118,26 @@ std::unique_ptr<HostedPlugin> OpenVst3 (double sampleRate)
     return std::make_unique<JuceHostedPlugin> (std::move (instance), *found[0], sampleRate);
 }
 } // namespace
+
+void StoreModuleLocations (const juce::File& library, const juce::File& resources)
+{
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { OXNEL_MODULE_LOCATIONS_PATH, library.getFullPathName(),
+                                                 resources.getFullPathName() }));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (30000));
+    ASSERT_EQ (tool.getExitCode(), 0u) << output;
+}
+
+juce::File ExampleModuleLibrary()
+{
+    return juce::File (OXNEL_EXAMPLE_MODULE_PATH);
+}
+
+juce::File ExampleModuleResources()
+{
+    return juce::File (OXNEL_EXAMPLE_RESOURCE_PATH);
+}
 
 std::unique_ptr<HostedPlugin> OpenPlugin (Format format, double sampleRate)
 {

@@ -53,7 +53,19 @@ public:
     /** Runs one block with the MIDI (sample positions within the block) and returns its audio. The first call
         prepares the instance for the rate and block size. */
     virtual juce::AudioBuffer<float> Render (const juce::MidiBuffer& midi, int numSamples) = 0;
+
+    /** The number of parameters the host sees. */
+    virtual int GetNumParameters() = 0;
 };
+
+/** Stores a module library and its resource file as the plug-ins' module locations in the settings folder that
+    $XDG_CONFIG_HOME names now (through the product's own tool), unless locations are stored there already.
+    Fails the test when the tool fails. */
+void StoreModuleLocations (const juce::File& library, const juce::File& resources);
+
+/** The example module's library and resource file. */
+juce::File ExampleModuleLibrary();
+juce::File ExampleModuleResources();
 
 /** A new instance of the deliverable's one plug-in, or null (with a test failure). */
 std::unique_ptr<HostedPlugin> OpenPlugin (Format format, double sampleRate = 48000.0);

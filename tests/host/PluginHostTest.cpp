@@ -53,14 +53,47 @@ struct Library
     void* handle;
 };
 
-/** Points the plug-in's user folders at a new empty folder, so that a test can see what one call writes. */
-juce::File FreshConfigFolder()
+/** The module the plug-ins find in a settings folder. */
+enum class Module
+{
+    none,      ///< no settings at all (an instance made here would ask for its files)
+    example,   ///< the example module
+    failing    ///< locations of files that exist but hold no module library
+};
+
+/** Points the plug-in's user folders at a new folder, so that a test can see what one call writes, with the module
+    locations of the given kind stored there. */
+juce::File FreshConfigFolder (Module module = Module::example)
 {
     static int counter = 0;
     auto folder = juce::File (oxnel::test::IsolatedRoot()).getChildFile ("config-" + juce::String (++counter));
     folder.createDirectory();
     ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    if (module == Module::example)
+        oxnel::host::StoreModuleLocations (oxnel::host::ExampleModuleLibrary(), oxnel::host::ExampleModuleResources());
+    else if (module == Module::failing)
+        oxnel::host::StoreModuleLocations (oxnel::host::ExampleModuleResources(), oxnel::host::ExampleModuleResources());
+
     return folder;
+}
+
+/** Runs some blocks (the MIDI goes into the first) and returns the largest sample of both channels, over all
+    blocks or only over the last one. */
+float Peak (oxnel::host::HostedPlugin& plugin, juce::MidiBuffer midi, int blocks, bool lastBlockOnly = false)
+{
+    constexpr int blockSize = 256;
+    float peak = 0.0f;
+    for (int block = 0; block < blocks; ++block)
+    {
+        const auto audio = plugin.Render (midi, blockSize);
+        if (lastBlockOnly)
+            peak = 0.0f;
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            peak = juce::jmax (peak, audio.getMagnitude (channel, 0, blockSize));
+        midi.clear();
+    }
+    return peak;
 }
 
 class HostedDeliverable : public testing::TestWithParam<Format>
@@ -102,10 +135,48 @@ TEST_P (HostedDeliverable, AStateSavedFromOneInstanceRestoresIntoASecond)
     EXPECT_EQ (second->SaveState(), saved);
 }
 
-TEST_P (HostedDeliverable, AnInstanceWithoutAModuleRendersSilence)
+TEST_P (HostedDeliverable, AMidiNotePlaysTheExampleModule)
 {
     auto plugin = oxnel::host::OpenPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
+
+    juce::MidiBuffer midi;
+    EXPECT_EQ (Peak (*plugin, midi, 4), 0.0f);
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), 17);
+    const auto audio = plugin->Render (midi, 256);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    EXPECT_EQ (audio.getMagnitude (0, 0, 17), 0.0f);   // nothing before the note
+    midi.clear();
+    const float sounding = Peak (*plugin, midi, 20);
+    EXPECT_GT (sounding, 0.01f);
+    EXPECT_LT (sounding, 1.0f);
+
+    const auto later = plugin->Render (midi, 256);
+    EXPECT_EQ (later.getMagnitude (0, 0, 256), later.getMagnitude (1, 0, 256));  // both channels alike
+
+    midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+    EXPECT_LT (Peak (*plugin, midi, 400, true), 1.0e-4f);
+}
+
+TEST_P (HostedDeliverable, AnInstanceWithoutItsModuleShows512PlaceholdersAndRendersSilence)
+{
+    // The example module has no automatable controls yet, so a loaded instance publishes no parameters of its own
+    // (the VST3 wrapper adds parameters of its own to every instance).
+    int withModule = 0;
+    {
+        FreshConfigFolder (Module::example);
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        withModule = plugin->GetNumParameters();
+        if (GetParam() == Format::vst2)
+            EXPECT_EQ (withModule, 0);
+    }
+
+    FreshConfigFolder (Module::failing);
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->GetNumParameters() - withModule, 512);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -264,7 +335,7 @@ TEST (Vst2Entry, AHostThatReportsVersion0GetsNoEffectAndNoProcessorIsMade)
     using oxnel::host::Vst2Plugin;
     const auto library = oxnel::host::PluginFile (Format::vst2);
 
-    const auto quietFolder = FreshConfigFolder();
+    const auto quietFolder = FreshConfigFolder (Module::none);
     oxnel::host::hostVersionRequests = 0;
     EXPECT_EQ (Vst2Plugin::Open (library, 0, 48000.0), nullptr);
     EXPECT_EQ (oxnel::host::hostVersionRequests.load(), 1);

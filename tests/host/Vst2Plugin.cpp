@@ -108,6 +108,11 @@ void Vst2Plugin::RestoreState (const juce::MemoryBlock& state)
     Dispatch (effSetChunk, 0, (intptr_t) state.getSize(), const_cast<void*> (state.getData()));
 }
 
+int Vst2Plugin::GetNumParameters()
+{
+    return effect->numParams;
+}
+
 juce::AudioBuffer<float> Vst2Plugin::Render (const juce::MidiBuffer& midi, int numSamples)
 {
     if (preparedBlockSize < numSamples)

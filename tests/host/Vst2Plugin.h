@@ -48,6 +48,7 @@ public:
     juce::MemoryBlock SaveState() override;
     void RestoreState (const juce::MemoryBlock& state) override;
     juce::AudioBuffer<float> Render (const juce::MidiBuffer& midi, int numSamples) override;
+    int GetNumParameters() override;
 
     AEffect& GetEffect() { return *effect; }
 
