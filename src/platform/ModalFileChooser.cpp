@@ -21,7 +21,9 @@ juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& p
     if (auto& replacement = Replacement())
         return replacement (title, patterns);
 
-    if (! HasDisplay())
+    // A modal loop runs only on JUCE's own message thread: a plug-in started on a host's thread that merely holds
+    // the message manager's lock cannot show one, and neither can a process without a display.
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread() || ! HasDisplay())
         return {};
 
     juce::FileChooser chooser (title, juce::File(), patterns, true);

@@ -6,12 +6,13 @@
 /** The modal open-file chooser through which the player locates files the program cannot find.
 
     It blocks until the player picks a file or cancels, and answers the picked file, or an empty juce::File for a
-    cancel. Without a display nothing can be shown: that counts as a cancel, at once.
+    cancel. Without a display, or off JUCE's own message thread (a plug-in that a host starts on a thread of its
+    own holding the message manager's lock), nothing can be shown: that counts as a cancel, at once.
 
     A process may replace the chooser (tests do, so that nothing waits for a player); the replacement answers the
     same way.
 
-    Message thread only.
+    Message thread (or a thread holding its lock).
 */
 namespace ModalFileChooser
 {

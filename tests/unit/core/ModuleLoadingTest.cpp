@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <thread>
 
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
+#include "platform/ModalFileChooser.h"
 #include "support/FileChoosers.h"
 #include "support/LogCapture.h"
 #include "support/ProbeModule.h"
@@ -417,4 +419,15 @@ TEST (ModuleLoading, AFailedReloadLeavesTheInstanceSilentAndNotBusy)
     EXPECT_EQ (instance.Core().module, nullptr);
     EXPECT_EQ (instance.Host().busy, 0);
     EXPECT_EQ (instance.RunBlockOfOnes(), 0.0f);
+}
+
+TEST (ModuleLoading, AChooserOffTheMessageThreadCountsAsCancelledAtOnce)
+{
+    ModalFileChooser::SetChooser (nullptr);  // the real chooser
+    juce::File answer ("/placeholder");
+    std::thread hostThread ([&] { answer = ModalFileChooser::BrowseForFileToOpen (moduleChooserTitle, "*.so"); });
+    hostThread.join();
+    oxnel::test::CancelEveryFileChooser();
+
+    EXPECT_EQ (answer, juce::File());
 }
