@@ -231,12 +231,11 @@ bool JypluginAudioProcessor::LoadModuleFromFiles()
         // The engine library is held only while the module library loads; the module library keeps it loaded.
         const auto engineName = GetEngineLibraryName (values.pluginFileLocation);
         const auto productFolder = prefs->GetCommonProductFolder();
-        const auto engine = productFolder != juce::File() ? DynamicLibrary::Open (productFolder.getChildFile (engineName))
-                                                          : nullptr;
+        const auto engineFile = productFolder != juce::File() ? productFolder.getChildFile (engineName) : juce::File();
+        const auto engine = engineFile != juce::File() ? DynamicLibrary::Open (engineFile) : nullptr;
         if (engine == nullptr)
             TimeStampLogger::Write ("Error: could not open library file "
-                                    + (productFolder != juce::File() ? productFolder.getChildFile (engineName).getFullPathName()
-                                                                     : engineName));
+                                    + (engineFile != juce::File() ? engineFile.getFullPathName() : engineName));
 
         // A module object of the library about to go is shut down and released while its code is still mapped.
         ReleaseModuleObject();
