@@ -389,9 +389,8 @@ TEST (PluginThreads, Vst2CreationStateAndCloseRunOnAHostThread)
     ASSERT_TRUE (created);
     ASSERT_GT (saved.getSize(), 0u);
     EXPECT_EQ (restored, saved);
-    // No module is loaded here: an instance without its module hands back the state it holds, here none (the
-    // empty tree).
-    EXPECT_EQ (saved, juce::MemoryBlock ("\0\0\0", 3));
+    // The instances run the example module: the state is the plug-in's saved-state tree.
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize()).getType().toString(), "savedState");
 }
 
 TEST (PluginThreads, Vst3CreationStateAndReleaseRunOnAHostThread)
@@ -453,8 +452,7 @@ TEST (PluginThreads, Vst3CreationStateAndReleaseRunOnAHostThread)
     ASSERT_TRUE (created);
     ASSERT_FALSE (saved.empty());
     EXPECT_EQ (restored, saved);
-    // No module is loaded here: an instance without its module hands back the state it holds, here none (the
-    // empty tree, which the wrapper follows with its own data).
-    EXPECT_FALSE (juce::ValueTree::readFromData (saved.data(), saved.size()).isValid());
-    EXPECT_EQ (std::vector<char> (saved.begin(), saved.begin() + 3), std::vector<char> (3, 0));
+    // The instances run the example module: the state begins with the plug-in's saved-state tree (the wrapper
+    // follows it with data of its own).
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.data(), saved.size()).getType().toString(), "savedState");
 }

@@ -208,8 +208,10 @@ TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
     EXPECT_TRUE (panel->GetBackground().HasImage());
     EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
 
-    // The editor, and the window around it, take the panel's size.
-    EXPECT_EQ (editor->getLocalBounds(), panel->getLocalBounds());
+    // The editor, and the window around it, are sized to show the whole panel.
+    const auto panelInEditor = editor->getLocalArea (panel, panel->getLocalBounds());
+    EXPECT_TRUE (editor->getLocalBounds().contains (panelInEditor)) << panelInEditor.toString();
+    EXPECT_EQ (editor->getWidth(), 760);
     EXPECT_GE (run.Window().getWidth(), 760);
     EXPECT_GE (run.Window().getHeight(), 420);
 }

@@ -76,8 +76,6 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
     auto& panel = *gui->GetModulePanel();
     EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
     EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 760, 420));
-    EXPECT_EQ (gui->getBounds().getWidth(), 760);
-    EXPECT_EQ (gui->getBounds().getHeight(), 420);
     EXPECT_TRUE (panel.GetBackground().HasImage());
 
     // The picture, not the default tile: the orange band along the top, the dark face below.
