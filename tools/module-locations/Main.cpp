@@ -15,6 +15,12 @@
 
 namespace
 {
+/** Keeps the preferences store's own log lines (there is no process log here) off the terminal. */
+struct QuietLogger final : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 juce::File FileArgument (const char* argument)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argument));
@@ -61,8 +67,13 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    QuietLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
+
     JYPrefs::AddUser();
     const int result = StoreLocations (FileArgument (argv[1]), FileArgument (argv[2]));
     JYPrefs::RemoveUser();
+
+    juce::Logger::setCurrentLogger (nullptr);
     return result;
 }
