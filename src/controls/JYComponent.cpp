@@ -1,7 +1,9 @@
 #include "controls/JYComponent.h"
 
 #include <cstring>
+#include <unordered_map>
 
+#include "controls/ThreadSafeKolvaneComponentManager.h"
 #include "core/AutoParameter.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
@@ -9,11 +11,33 @@
 #include "core/ModuleObject.h"
 #include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
+#include "mapping/MPEAssignment.h"
 
 namespace
 {
 /** The next control id, shared by every instance in the process. Message thread only. */
 int32_t nextControlId = 100;
+
+/** Every live control of the process by id. Message thread only. */
+std::unordered_multimap<int32_t, JYComponent*>& LiveControls()
+{
+    static std::unordered_multimap<int32_t, JYComponent*> controls;
+    return controls;
+}
+
+void ForgetLiveControl (int32_t id, JYComponent* control)
+{
+    auto& controls = LiveControls();
+    const auto range = controls.equal_range (id);
+    for (auto entry = range.first; entry != range.second; ++entry)
+    {
+        if (entry->second == control)
+        {
+            controls.erase (entry);
+            return;
+        }
+    }
+}
 
 /** Text from a fixed-size field of the owner record: UTF-8 up to the first zero or the field's end. */
 juce::String FieldText (const char* field, size_t capacity)
@@ -34,6 +58,8 @@ JYComponent::JYComponent (JYCore* instanceCore, juce::Component* widgetPart)
         widget->setWantsKeyboardFocus (false);
         widget->setComponentID (juce::String (controlId));
     }
+
+    LiveControls().emplace (controlId, this);
 }
 
 JYComponent::~JYComponent()
@@ -43,6 +69,8 @@ JYComponent::~JYComponent()
         delete hostParameter;
     hostParameter = nullptr;
     owner = nullptr;
+    mpeAssignment.reset();
+    ForgetLiveControl (controlId, this);
 
     // The panel's own JYComponent part is never in the registry (and the rest of the panel is gone by now).
     if (auto* panel = GetPanel(); panel != nullptr && static_cast<JYComponent*> (panel) != this)
@@ -61,6 +89,9 @@ JYComponent::~JYComponent()
 
 void JYComponent::SetId (int32_t id)
 {
+    ForgetLiveControl (controlId, this);
+    LiveControls().emplace (id, this);
+
     controlId = id;
     if (widget != nullptr)
         widget->setComponentID (juce::String (id));
@@ -71,6 +102,13 @@ void JYComponent::SetId (int32_t id)
 int32_t JYComponent::PeekNextId() noexcept
 {
     return nextControlId;
+}
+
+JYComponent* JYComponent::FindLiveControl (int32_t id)
+{
+    const auto& controls = LiveControls();
+    const auto found = controls.find (id);
+    return found != controls.end() ? found->second : nullptr;
 }
 
 void JYComponent::SetName (const juce::String& name)
@@ -90,18 +128,20 @@ void JYComponent::AttachOwner (ModuleControlOwner* ownerRecord)
     SetDisplayName (FieldText (owner->displayText, sizeof (owner->displayText)));
 }
 
-void JYComponent::CompleteCreation (ModuleControlOwner* ownerRecord)
+bool JYComponent::CompleteCreation (ModuleControlOwner* ownerRecord)
 {
     AttachOwner (ownerRecord);
 
     auto* panel = GetPanel();
     if (panel == nullptr)
-        return;
+        return false;
 
     panel->RegisterComponent (this);
 
     if (widget != nullptr && widget != panel)
         panel->addAndMakeVisible (widget);
+
+    return true;
 }
 
 GuiManager* JYComponent::GetGuiManager() const noexcept
@@ -174,6 +214,15 @@ void JYComponent::NotifyModuleValue (double value, const juce::String& text)
         core->module->ControlValueChanged (owner, value, text.toRawUTF8());
 }
 
+void JYComponent::ApplyValueFromModule (double value, int32_t flag)
+{
+    if (flag == 0 && hostParameter != nullptr)
+        StoreHostParameterValue (ValueToNormalized (value));
+
+    tipSuppression = true;
+    SetValueThreadSafe (value, true, false, false);
+}
+
 void JYComponent::SetValueThreadSafe (double value, bool update, bool notifyOwner, bool sendChange)
 {
     if (IsOnMessageThread())
@@ -185,7 +234,7 @@ void JYComponent::SetValueThreadSafe (double value, bool update, bool notifyOwne
     if (notifyOwner)
         SetValue (value, false, true, sendChange);
 
-    DeferToMessageThread ([value, update] (JYComponent& c) { c.SetValue (value, update, false, false); });
+    PostDeferred (TSSetValue (controlId, value, update));
 }
 
 void JYComponent::SetNormalizedValueThreadSafe (double value, bool update, bool notifyOwner, bool sendChange)
@@ -199,8 +248,7 @@ void JYComponent::SetNormalizedValueThreadSafe (double value, bool update, bool 
     if (notifyOwner)
         SetNormalizedValue (value, false, true, true);
 
-    DeferToMessageThread ([value, update, sendChange] (JYComponent& c)
-                          { c.SetNormalizedValue (value, update, false, sendChange); });
+    PostDeferred (TSSetNormalizedValue (controlId, value, update, sendChange));
 }
 
 void JYComponent::SetDoublePropertyValueThreadSafe (double value, const juce::String& property, bool update,
@@ -215,8 +263,7 @@ void JYComponent::SetDoublePropertyValueThreadSafe (double value, const juce::St
     if (notify)
         SetDoublePropertyValue (value, property, false, true);
 
-    DeferToMessageThread ([value, property, update] (JYComponent& c)
-                          { c.SetDoublePropertyValue (value, property, update, false); });
+    PostDeferred (TSSetDoublePropertyValue (controlId, value, property.toRawUTF8(), update));
 }
 
 //==================================================================================================================
@@ -224,8 +271,13 @@ void JYComponent::SetDoublePropertyValueThreadSafe (double value, const juce::St
 
 void JYComponent::SetSize (int32_t width, int32_t height)
 {
-    if (widget != nullptr)
+    if (widget == nullptr)
+        return;
+
+    if (IsOnMessageThread())
         widget->setBounds (widget->getX(), widget->getY(), width, height);
+    else
+        PostDeferred (TSSetSize (controlId, width, height));
 }
 
 void JYComponent::SetPosition (int32_t x, int32_t y)
@@ -236,7 +288,7 @@ void JYComponent::SetPosition (int32_t x, int32_t y)
     if (IsOnMessageThread())
         widget->setTopLeftPosition (x, y);
     else
-        DeferToMessageThread ([x, y] (JYComponent& c) { c.SetPosition (x, y); });
+        PostDeferred (TSSetPosition (controlId, x, y));
 }
 
 void JYComponent::RepaintThreadSafe (juce::Rectangle<int> area, bool forceDeferred)
@@ -246,7 +298,7 @@ void JYComponent::RepaintThreadSafe (juce::Rectangle<int> area, bool forceDeferr
 
     if (forceDeferred || ! IsOnMessageThread())
     {
-        DeferToMessageThread ([area] (JYComponent& c) { c.RepaintThreadSafe (area, false); });
+        PostDeferred (TSRepainter (controlId, area));
         return;
     }
 
@@ -267,7 +319,7 @@ void JYComponent::SetEnabledThreadSafe (bool shouldBeEnabled)
     if (IsOnMessageThread())
         widget->setEnabled (shouldBeEnabled);
     else
-        DeferToMessageThread ([shouldBeEnabled] (JYComponent& c) { c.SetEnabledThreadSafe (shouldBeEnabled); });
+        PostDeferred (TSEnable (controlId, shouldBeEnabled ? 1 : 0));
 }
 
 void JYComponent::SetVisibleThreadSafe (bool shouldBeVisible)
@@ -278,7 +330,74 @@ void JYComponent::SetVisibleThreadSafe (bool shouldBeVisible)
     if (IsOnMessageThread())
         widget->setVisible (shouldBeVisible);
     else
-        DeferToMessageThread ([shouldBeVisible] (JYComponent& c) { c.SetVisibleThreadSafe (shouldBeVisible); });
+        PostDeferred (TSSetVisible (controlId, shouldBeVisible ? 1 : 0));
+}
+
+double JYComponent::GetTransformScale() const
+{
+    return widget != nullptr ? GuiManager::GetComponentScale (*widget) : 1.0;
+}
+
+void JYComponent::SetTransformScale (double scale)
+{
+    if (widget != nullptr)
+        widget->setTransform (juce::AffineTransform::scale ((float) scale));
+}
+
+void JYComponent::SetAlpha (double alpha)
+{
+    if (widget == nullptr)
+        return;
+
+    // NaN counts as fully transparent.
+    const auto clamped = alpha >= 0.0 ? juce::jmin (1.0, alpha) : 0.0;
+    widget->setAlpha ((float) clamped);   // repaints only when the opacity changes
+}
+
+void JYComponent::SetChildIndex (int32_t index)
+{
+    if (widget == nullptr)
+        return;
+
+    if (auto* parent = widget->getParentComponent())
+    {
+        const auto bounds = widget->getBounds();
+        parent->removeChildComponent (widget);
+        parent->addChildComponent (widget, index);
+        widget->setBounds (bounds);
+    }
+}
+
+bool JYComponent::AddChildControl (JYComponent& other)
+{
+    if (widget == nullptr || other.widget == nullptr)
+        return false;
+
+    if (other.widget == widget || other.widget->isParentOf (widget))
+        return false;
+
+    widget->addChildComponent (other.widget);
+    return true;
+}
+
+bool JYComponent::RemoveChildControl (JYComponent& other)
+{
+    if (widget == nullptr || other.widget == nullptr)
+        return false;
+
+    if (other.widget->getParentComponent() == widget)
+        widget->removeChildComponent (other.widget);
+    return true;
+}
+
+bool JYComponent::IsOnScreen() const
+{
+    if (widget == nullptr || ! widget->isShowing())
+        return false;
+
+    auto* top = widget->getTopLevelComponent();
+    const auto area = top->getLocalArea (widget, widget->getLocalBounds());
+    return area.intersects (top->getLocalBounds());
 }
 
 void JYComponent::SetInteractive (bool shouldBeInteractive)
@@ -333,7 +452,7 @@ bool JYComponent::UpdateSkinThreadSafe (const ResourceId& id)
 {
     if (! IsOnMessageThread())
     {
-        DeferToMessageThread ([id] (JYComponent& c) { c.UpdateSkinThreadSafe (id); });
+        PostDeferred (TSUpdateSkin (controlId, id));
         return true;
     }
 
@@ -406,12 +525,13 @@ bool JYComponent::IsOnMessageThread() noexcept
     return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
-void JYComponent::DeferToMessageThread (std::function<void (JYComponent&)> call)
+bool JYComponent::PostDeferred (const TSUpdaterBase& command) const noexcept
 {
-    juce::WeakReference<JYComponent> target (this);
-    juce::MessageManager::callAsync ([target, call = std::move (call)]() mutable
-                                     {
-                                         if (auto* control = target.get())
-                                             call (*control);
-                                     });
+    return PostDeferred (core, command);
+}
+
+bool JYComponent::PostDeferred (JYCore* instanceCore, const TSUpdaterBase& command) noexcept
+{
+    auto* gui = instanceCore != nullptr ? instanceCore->GetGuiManager() : nullptr;
+    return gui != nullptr && gui->GetComponentManager().Post (command);
 }

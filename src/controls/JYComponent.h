@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -15,6 +14,7 @@ class JYContainer;
 class JYCore;
 class KolvResource;
 class ModuleControlOwner;
+class TSUpdaterBase;
 struct MPEAssignment;
 
 /** The base that every control of the module's panel carries next to its JUCE widget base (and the panel itself,
@@ -28,9 +28,19 @@ struct MPEAssignment;
     Control ids come from one counter shared by every instance in the process, starting at 100; its decimal text
     is the widget's component id. The counter is touched only on the message thread.
 
-    Threads: everything runs on the message thread unless an operation says otherwise. The ...ThreadSafe setters
-    and UpdateSkinThreadSafe may be called from any thread: on the message thread (or holding its lock) they act at
-    once, elsewhere they hand the change to the message thread.
+    Threads: everything runs on the message thread unless an operation says otherwise. The ...ThreadSafe setters,
+    SetPosition, SetSize, RepaintThreadSafe and UpdateSkinThreadSafe may be called from any thread: on the message
+    thread (or holding its lock) they act at once; elsewhere they post a deferred command that names the control by
+    its id (ThreadSafeKolvaneComponentManager), which the message thread applies within about 50 ms if the control
+    still exists then. Posting neither allocates nor waits, so the audio thread may call them. A caller on another
+    thread must itself make sure the control lives during the call; the host's by-id operations off the message
+    thread therefore never touch a control and post by id instead.
+
+    Making a control for the module (every JYHost create operation): construct it with the core, then
+    CompleteCreation with the owner record, then the kind's own setup; ModuleControls::Create does all of it with
+    the thread rule, and ModuleControls::Find is the by-id lookup of the other operations. A control is destroyed by
+    its own DeleteControl (which every kind overrides to delete itself), through JYContainer::DestroyControl, which
+    unregisters it first under the container lock.
 */
 class JYComponent : public juce::AsyncUpdater
 {
@@ -152,6 +162,10 @@ public:
     /** The id the next control will get. Message thread. */
     static int32_t PeekNextId() noexcept;
 
+    /** The live control with this id, in any instance of the process (registered with a panel or not), or null.
+        Deferred commands resolve their control with it. Message thread. */
+    static JYComponent* FindLiveControl (int32_t id);
+
     const juce::String& GetName() const noexcept { return controlName; }
     const juce::String& GetDisplayName() const noexcept { return displayName; }
 
@@ -161,8 +175,9 @@ public:
     void AttachOwner (ModuleControlOwner* ownerRecord);
 
     /** The part of a create operation that follows construction: the owner record and its names, registration
-        with the panel, and (with a widget) the widget made visible as the panel's last child. */
-    void CompleteCreation (ModuleControlOwner* ownerRecord);
+        with the panel, and (with a widget) the widget made visible as the panel's last child. False without a
+        panel (the control is then not registered). */
+    bool CompleteCreation (ModuleControlOwner* ownerRecord);
 
     juce::Component* GetWidget() const noexcept { return widget; }
     JYCore* GetCore() const noexcept { return core; }
@@ -230,10 +245,19 @@ public:
     void SetDefaultValueText (const juce::String& text) { defaultValueText = text; }
     const juce::String& GetDefaultValueText() const noexcept { return defaultValueText; }
 
+    /** The host's SetControlValue on the message thread: with flag 0 and a host parameter, the parameter takes
+        the normalised value silently (the host is not told); then the value tip is suppressed and the value is set
+        with update on, without telling the module. */
+    void ApplyValueFromModule (double value, int32_t flag);
+
+    //==============================================================================================================
+    // Host parameter. In the standalone application only the automation index is kept.
+
     int32_t GetAutomationIndex() const noexcept { return automationIndex; }
 
-    /** Stores the automation index (negative: not automatable). */
-    void SetAutomationIndex (int32_t index) noexcept { automationIndex = index; }
+    /** Stores the automation index (negative: not automatable). The first call makes the control's host parameter,
+        named by the display name, in the plug-ins; later calls only change the index. */
+    void SetAutomationIndex (int32_t index);
 
     /** The control's host parameter, or null. */
     AutoParameter* GetHostParameter() const noexcept { return hostParameter; }
@@ -250,6 +274,32 @@ public:
         parameter if it still owns one. */
     void UseHostParameter (AutoParameter* parameter);
 
+    /** Opens a change gesture on the host parameter. */
+    void BeginGesture();
+
+    /** Closes the open change gesture. */
+    void EndGesture();
+
+    /** Tells the host the control's normalised value when it differs from the parameter's (inside a gesture of
+        its own when asked). */
+    void UpdateHostParameter (bool withGesture);
+
+    bool IsGestureOpen() const noexcept { return gestureOpen; }
+
+    //==============================================================================================================
+    // MPE. The values go into the owner record, which the module reads.
+
+    /** Keeps a copy of an assignment (null: none) and tells the owner record (callback 46), then brings the
+        record's MPE fields up to date. */
+    void SetMpeAssignment (const MPEAssignment* assignment);
+
+    const MPEAssignment* GetMpeAssignment() const noexcept { return mpeAssignment.get(); }
+
+    /** One channel's MPE value into the owner record (channels 0 to 15; with an assignment and an owner record
+        only): clear sets it to 0; otherwise a changed value (or any value with the flag) is stored clamped to -1 to
+        1 and the channel is marked 1, or 2 with the flag. */
+    void SetMpeChannelValue (int32_t channel, double value, bool flag, bool clear);
+
     //==============================================================================================================
     // Thread-safe widget state
 
@@ -257,20 +307,72 @@ public:
     void SetVisibleThreadSafe (bool shouldBeVisible);
 
     //==============================================================================================================
+    // Widget: transform, opacity, order and children. Message thread; nothing (false) without a widget.
+
+    /** The mean of the absolute horizontal and vertical scale of the widget's transform; 1.0 without one. */
+    double GetTransformScale() const;
+
+    /** The widget's transform becomes a uniform scale. */
+    void SetTransformScale (double scale);
+
+    /** The widget's opacity, the alpha clamped to 0 to 1; repaints only when the opacity changes. */
+    void SetAlpha (double alpha);
+
+    /** Takes the widget out of its parent and puts it back at that child index, keeping its bounds. */
+    void SetChildIndex (int32_t index);
+
+    /** The other control's widget becomes the last child of this one's. Refused (false) when the other control is
+        this one or an ancestor of it, which would make a cycle. */
+    bool AddChildControl (JYComponent& other);
+
+    /** The other control's widget leaves this one's children (nothing when it is not among them). True when both
+        controls have widgets. */
+    bool RemoveChildControl (JYComponent& other);
+
+    /** Whether the widget is showing and its bounds, carried into its top-level component, overlap that
+        component's area. */
+    bool IsOnScreen() const;
+
+    //==============================================================================================================
+    // Mouse forwarding to the owner record. Each control calls these from its own mouse handlers. Nothing is
+    // forwarded while the interactive flag is clear, without an owner record, or while the widget (or a parent) is
+    // disabled; a mouse-down also while disabled when the always-forward flag is set.
+
+    void ForwardMouseMove (const juce::MouseEvent& e);      ///< callback 35
+    void ForwardMouseDrag (const juce::MouseEvent& e);      ///< callback 35
+    void ForwardMouseExit (const juce::MouseEvent& e);      ///< callback 36
+    void ForwardMouseDown (const juce::MouseEvent& e);      ///< 39 for a popup trigger, 37 with the left button
+    void ForwardMouseUp (const juce::MouseEvent& e);        ///< 40 for a popup trigger, 38 with the left button
+                                                            ///< (popup trigger: IsPopupMenuTrigger, UiHelpers)
+    void ForwardDoubleClick (const juce::MouseEvent& e);    ///< 41 with the left button
+
+    //==============================================================================================================
     void AddDestructionListener (DestructionListener* listener);
     void RemoveDestructionListener (DestructionListener* listener);
 
-    /** True on the message thread and on a thread that holds the message manager's lock. */
+    /** True on the message thread and on a thread that holds the message manager's lock. Takes no lock. */
     static bool IsOnMessageThread() noexcept;
 
-protected:
-    /** Runs a call on the message thread later, on this control if it still exists then. Allocates: not for the
-        audio thread. */
-    void DeferToMessageThread (std::function<void (JYComponent&)> call);
+    /** Posts a deferred command to the instance's queue. Any thread; false without a queue or when it is full. */
+    bool PostDeferred (const TSUpdaterBase& command) const noexcept;
 
+    /** Posts a deferred command to the queue of an instance. Any thread. */
+    static bool PostDeferred (JYCore* core, const TSUpdaterBase& command) noexcept;
+
+protected:
     bool automatable = false;   ///< set by the constructors of the value controls
 
 private:
+    /** The host parameter takes a normalised value as its last value without telling the host. */
+    void StoreHostParameterValue (double normalized);
+
+    /** Whether the mouse may reach the owner record: interactive, an owner record, an enabled widget (or, for a
+        mouse-down, the always-forward flag). */
+    bool MayForwardMouse (bool isMouseDown) const;
+
+    /** The event's position relative to the widget. */
+    juce::Point<int> PositionInWidget (const juce::MouseEvent& e) const;
+
     ModuleControlOwner* owner = nullptr;
     juce::String controlName;
     juce::String displayName;
@@ -290,7 +392,7 @@ private:
     bool parameterCreated = false;
     bool gestureOpen = false;
     bool tipSuppression = false;
-    MPEAssignment* mpeAssignment = nullptr;
+    std::unique_ptr<MPEAssignment> mpeAssignment;
     int32_t automationIndex = -1;
     juce::Array<juce::WeakReference<DestructionListener>> destructionListeners;
     std::map<juce::String, juce::String> themeSkins;

@@ -167,6 +167,28 @@ void JYContainer::RepaintAll()
     RepaintThreadSafe ({}, false);
 }
 
+void JYContainer::DestroyControl (JYComponent& control)
+{
+    UnregisterComponent (&control);
+    control.DeleteControl();
+}
+
+void JYContainer::DeleteModuleControls()
+{
+    for (auto& reference : GetRegistrySnapshot())
+    {
+        auto* control = reference.get();
+        if (control == nullptr || ! control->IsModuleControl())
+            continue;
+
+        const auto id = control->GetId();
+        DestroyControl (*control);
+
+        if (reference.get() != nullptr)
+            TimeStampLogger::Write ("JYContainer: control " + juce::String (id) + " left the panel but was not destroyed");
+    }
+}
+
 //==================================================================================================================
 // Size
 

@@ -12,6 +12,7 @@
 #include "core/PluginPropertiesFile.h"
 
 class JYCore;
+struct TSubMenuStuff;
 
 namespace juce
 {
@@ -81,6 +82,39 @@ public:
 
     /** Repaints every registered control that has a widget, then the panel. */
     void RepaintAll();
+
+    /** Destroys a control: it leaves the registry first (under the container lock, so no lookup finds it while it
+        is destroyed), then its DeleteControl destroys it. Message thread. */
+    void DestroyControl (JYComponent& control);
+
+    /** Destroys every registered module control that the module left behind: called once the module has shut
+        down and before its library releases it, so that no control outlives the module's records or the
+        instance. Message thread. */
+    void DeleteModuleControls();
+
+    //==============================================================================================================
+    // Module popup menus
+
+    /** Shows a menu and answers the chosen item's id (0: dismissed). Tests replace the synchronous menu. */
+    using MenuPresenter = std::function<int (const juce::PopupMenu& menu, juce::Point<int> anchor)>;
+
+    /** Builds the menu of a list of item texts with their markup, shows it synchronously next to the control (or
+        at the mouse without one) and answers the chosen text's index in the list, -1 when the menu was dismissed.
+        Message thread. */
+    int ParsePopupMenuItems (const juce::StringArray& items, int tickedIndex, JYComponent* control);
+
+    /** Follows the sub-menu path at the start of an item's text ("{{A}}{{B}}text"), making the sub-menus that do
+        not exist yet below parent, and cuts the path off the text. Returns the innermost sub-menu. */
+    TSubMenuStuff* BuildSubMenuPath (juce::String& text, TSubMenuStuff& parent, bool ticked);
+
+    /** Adds a record's children to its menu, sub-menus first built themselves. */
+    void BuildPopupMenu (TSubMenuStuff& record);
+
+    /** Where a menu for a control opens: the middle of its widget on the screen; the mouse without a control. */
+    juce::Point<int> GetPopupMenuAnchor (JYComponent* control) const;
+
+    /** Replaces the synchronous menu (null: the real one). */
+    void SetMenuPresenter (MenuPresenter presenter);
 
     //==============================================================================================================
     // Size
@@ -307,6 +341,7 @@ private:
     bool sideTabPanelShown = false;
     bool toolbarShown = false;
     UserAreaProvider userAreaProvider;
+    MenuPresenter menuPresenter;
     juce::Array<AutoParameter*> placeholderParameters;   ///< not owned: the processor owns them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYContainer)

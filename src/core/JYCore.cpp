@@ -108,6 +108,15 @@ juce::String JYCore::GetInstanceIdText() const
     return WrapperName (processor) + " ID:" + juce::String (instanceNumber);
 }
 
+bool JYCore::FirstOffThreadCall (int position) noexcept
+{
+    if (position < 0 || position >= (int) offThreadCallsNoted.size() * 32)
+        return false;
+
+    const auto bit = 1u << (position % 32);
+    return (offThreadCallsNoted[(size_t) (position / 32)].fetch_or (bit) & bit) == 0;
+}
+
 void JYCore::ModuleTimer::timerCallback (int timerId)
 {
     if (core.module != nullptr)

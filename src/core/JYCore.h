@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -66,6 +67,22 @@ public:
 
     ModuleTimer& GetModuleTimer() noexcept { return *moduleTimer; }
 
+    /** Marks the calling thread as the instance's audio thread while processBlock runs the module. */
+    struct AudioThreadScope
+    {
+        explicit AudioThreadScope (JYCore& c) noexcept : core (c) { core.audioThread.store (juce::Thread::getCurrentThreadId()); }
+        ~AudioThreadScope() { core.audioThread.store (nullptr); }
+        JYCore& core;
+    };
+
+    /** True on the thread that is inside processBlock: it must neither wait nor allocate. Any thread; takes no
+        lock. */
+    bool IsAudioThread() const noexcept { return audioThread.load() == juce::Thread::getCurrentThreadId(); }
+
+    /** True the first time a host operation position is reported here (one note per operation and instance).
+        Any thread. */
+    bool FirstOffThreadCall (int position) noexcept;
+
     //==============================================================================================================
     // Instance data. The module object and the API level are set by module loading (message thread); the block
     // fields by the audio thread.
@@ -98,6 +115,9 @@ public:
     int outputTotal = 0;
 
 private:
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::array<std::atomic<uint32_t>, 8> offThreadCallsNoted {};
+
     JypluginAudioProcessor* processor = nullptr;
     std::unique_ptr<GuiManager> guiManager;
     GuiManager* guiManagerRef = nullptr;

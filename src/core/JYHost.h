@@ -20,10 +20,12 @@ class ModuleControlOwner;
     Threads and locks:
     - Positions 1, 2, 3 and 230 are valid only inside ModuleObject::ProcessSample, on the audio thread, with the host
       lock and the processor lock held; they use the block fields of JYCore without further locking.
-    - Positions 10, 14 to 19, 25 to 28, 196, 197 and 231 are safe from any thread (control changes are deferred to
-      the message thread when needed).
-    - Positions 11, 229 and 232 do nothing off the message thread.
-    - Every other position changes components or the undo history and is valid on the message thread only.
+    - Positions 10, 14 to 19, 25 to 29, 196, 197 and 231 are safe from any thread (control changes are deferred to
+      the message thread when needed, naming the control by id).
+    - Positions 11, 229 and 232 do nothing off the message thread (229 answers -1).
+    - Every other position changes components or the undo history and runs on the message thread only: called on
+      another thread it is logged and handed to the message thread (JYHostThreading), never run where it was
+      called. Inside processBlock no operation waits for the message thread.
 
     Text from the module is UTF-8 and read during the call; a null text reads as empty.
 */

@@ -1,10 +1,12 @@
 // Host operations of the module's panel (its size and skin) and of the per-module properties. They reach the
-// panel through the instance's GuiManager and do nothing while the instance has none. Message thread.
+// panel through the instance's GuiManager and do nothing while the instance has none. Message thread; the size and
+// the skin called on another thread are deferred to it (see JYHostThreading).
 
 #include "core/JYHost.h"
 
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
+#include "core/JYHostThreading.h"
 #include "core/SafeValueTreeReader.h"
 #include "editor/GuiManager.h"
 
@@ -33,12 +35,24 @@ juce::var CopyByContent (const juce::var& moduleValue)
 
 void JYHost::SetInitialSize (int32_t width, int32_t height)
 {
+    if (JYHostThreading::DeferredOffMessageThread (*this, 4, "SetInitialSize", 0,
+                                                   [] (JYHost& h, const TSHostCall& c, const char*)
+                                                   { h.SetInitialSize (c.ints[0], c.ints[1]); },
+                                                   { width, height }))
+        return;
+
     if (auto* panel = PanelOf (core))
         panel->SetInitialSize (width, height);
 }
 
 void JYHost::SetPanelSkin (const char* name)
 {
+    if (JYHostThreading::DeferredOffMessageThread (*this, 5, "SetPanelSkin", 0,
+                                                   [] (JYHost& h, const TSHostCall&, const char* text)
+                                                   { h.SetPanelSkin (text); },
+                                                   {}, {}, name, true))
+        return;
+
     if (auto* panel = PanelOf (core))
     {
         const auto id = panel->ResolveResourceName (TextFromModule (name), panel->GetTypeName());

@@ -3,27 +3,6 @@
 // Host operations whose control kinds or services are not part of this build yet. Each one keeps its position in
 // the table and answers as for an unknown control id: nothing happens and the result is 0, false or null.
 
-void JYHost::ShowAboutBox () {}
-bool JYHost::AddDataUndo (const char*, const char*, const void*, int32_t, const void*, int32_t) { return false; }
-bool JYHost::AddValueUndo (const char*, const char*, double, double) { return false; }
-void JYHost::ApplyMpeValue (int32_t, int32_t, double, double, int32_t) {}
-void JYHost::PostModuleMessage (int32_t, const char*, const char*) {}
-void JYHost::ZoomToControl (int32_t, double) {}
-void JYHost::AddControlToToolbar (int32_t) {}
-void JYHost::SetControlValue (int32_t, double, int32_t) {}
-bool JYHost::SetControlParent (int32_t, int32_t) { return false; }
-bool JYHost::RemoveChildControl (int32_t, int32_t) { return false; }
-void JYHost::SetControlOrder (int32_t, int32_t) {}
-void JYHost::SetControlAlpha (int32_t, double) {}
-void JYHost::SetControlSkin (int32_t, const char*) {}
-void JYHost::SetControlEnabled (int32_t, int32_t) {}
-void JYHost::SetControlVisible (int32_t, int32_t) {}
-void JYHost::SetControlPosition (int32_t, int32_t, int32_t) {}
-void JYHost::SetControlSize (int32_t, int32_t, int32_t) {}
-void JYHost::SetControlInteractive (int32_t, int32_t) {}
-void JYHost::DeleteControl (int32_t) {}
-void JYHost::SetControlAutomationIndex (int32_t, int32_t) {}
-void JYHost::ClearControlFlag (int32_t) {}
 int32_t JYHost::CreateKnob (ModuleControlOwner*, double, double, double) { return 0; }
 void JYHost::SetKnobArc (int32_t, float, float) {}
 void JYHost::SetKnobSensitivity (int32_t, double) {}
@@ -97,10 +76,6 @@ int32_t JYHost::CreateDigitalCounter (ModuleControlOwner*, int32_t) { return 0; 
 void JYHost::ClearCounterDigit (int32_t, int32_t) {}
 void JYHost::SetCounterDigit (int32_t, int32_t, int32_t) {}
 void JYHost::SetCounterJustification (int32_t, int32_t) {}
-int32_t JYHost::CreateEllipse (ModuleControlOwner*) { return 0; }
-void JYHost::SetEllipseFillColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetEllipseOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetEllipseOutlineThickness (int32_t, int32_t) {}
 int32_t JYHost::CreateImage (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetImageByName (int32_t, const char*) {}
 void JYHost::AddImageByName (int32_t, const char*) {}
@@ -134,20 +109,6 @@ void JYHost::SetKeyboardQwertyOctave (int32_t, int32_t) {}
 void JYHost::SetKeyboardShowKeyLetters (int32_t, bool) {}
 void JYHost::SetKeyboardIntProperty (int32_t, int32_t) {}
 int32_t JYHost::GetKeyboardIntProperty (int32_t) { return 0; }
-int32_t JYHost::CreateLine (ModuleControlOwner*) { return 0; }
-void JYHost::SetLineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLineThickness (int32_t, float) {}
-void JYHost::SetLineStart (int32_t, int32_t, int32_t) {}
-void JYHost::SetLineEnd (int32_t, int32_t, int32_t) {}
-void JYHost::SetLineBounds (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLineArrow (int32_t, int32_t) {}
-void JYHost::SetLineArrowheadWidth (int32_t, float) {}
-void JYHost::SetLineArrowheadLength (int32_t, float) {}
-int32_t JYHost::CreateRectangle (ModuleControlOwner*) { return 0; }
-void JYHost::SetRectangleFillColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetRectangleOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetRectangleOutlineThickness (int32_t, int32_t) {}
-void JYHost::SetRectangleCornerRadius (int32_t, int32_t) {}
 int32_t JYHost::CreateScrollbar (ModuleControlOwner*, int32_t, int32_t) { return 0; }
 void JYHost::SetScrollbarRange (int32_t, int32_t, int32_t) {}
 void JYHost::SetScrollbarVisibleSize (int32_t, int32_t) {}
@@ -219,6 +180,3 @@ void JYHost::GetCurveEndPointPixels (int32_t, juce::Point<float>*, juce::Point<f
 void JYHost::GetCurveControlPoints (int32_t, float*, float*, float*, float*) {}
 juce::Point<float> JYHost::EvaluateCurve (int32_t, float) { return {}; }
 juce::Point<float> JYHost::EvaluateCurveAlt (int32_t, float) { return {}; }
-int32_t JYHost::ShowPopupMenu (const char**, int32_t, int32_t, int32_t) { return 0; }
-void JYHost::AskModuleQuestion (const char*, const char*, const char*) {}
-void JYHost::SetControlAlwaysForwardMouse (int32_t, int32_t) {}

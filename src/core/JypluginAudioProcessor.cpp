@@ -281,6 +281,12 @@ void JypluginAudioProcessor::ReleaseModuleObject()
     auto* module = core->module;
     module->Shutdown();
 
+    // Controls the module left behind would outlive its records (and their timers would call into the released
+    // library): they go now, before the library releases the module.
+    if (auto* gui = core->GetGuiManager())
+        if (auto* panel = gui->GetModulePanel())
+            panel->DeleteModuleControls();
+
     {
         // The audio thread must not find the object once it is being released.
         if (auto* host = core->GetHost())

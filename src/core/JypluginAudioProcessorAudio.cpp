@@ -116,6 +116,7 @@ void JypluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     const juce::ScopedLock hostLock (host->GetLock());
+    const JYCore::AudioThreadScope audioThreadScope (*core);
 
     // While a module loads or unloads the block stays silent; the module is not called.
     if (host->busy != 0)

@@ -5,6 +5,7 @@
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
 #include "core/TimeStampLogger.h"
+#include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
 #include "editor/JypluginAudioProcessorEditor.h"
 #include "editor/TabbedPanel.h"
@@ -22,7 +23,10 @@ constexpr int initialPanelHeight = 450;
 bool anyGuiManagerPainted = false;
 } // namespace
 
-GuiManager::GuiManager (JYCore& c) : core (c), toolbar (c)
+GuiManager::GuiManager (JYCore& c)
+    : core (c),
+      componentManager (TSApplyContext { this, &c, "" }),
+      toolbar (c)
 {
     if (auto* app = GetStandaloneApp())
         app->addActionListener (this);

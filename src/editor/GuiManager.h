@@ -1,13 +1,16 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/ThreadSafeKolvaneComponentManager.h"
 #include "editor/JYToolbar.h"
 #include "editor/SafeDialogListener.h"
 
+class AboutBox;
 class GuiManagerViewport;
 class JYContainer;
 class JYCore;
@@ -207,6 +210,9 @@ public:
 
     //==============================================================================================================
     juce::UndoManager& GetUndoManager() noexcept { return undoManager; }
+
+    /** The queue of deferred control commands, applied on the message thread every 50 ms. Any thread may post. */
+    ThreadSafeKolvaneComponentManager& GetComponentManager() noexcept { return componentManager; }
     bool IsPerformingUndoRedo() const { return undoManager.isPerformingUndoRedo(); }
     PresetManager* GetPresetManager() const noexcept { return presetManager.get(); }
     JYToolbar& GetToolbar() noexcept { return toolbar; }
@@ -217,6 +223,26 @@ public:
 
     /** While set, the module's questions and messages are ignored. */
     bool moduleDialogsBlocked = false;
+
+    //==============================================================================================================
+    // Dialogs
+
+    /** Shows a message (OK) or a question (Yes and No) over the user interface without waiting for it. The answer
+        goes to OnDialogResult with the dialog id, 1 for OK, 3 for Yes, 2 for No, and the user data. The lines are
+        logged. */
+    void ShowMsgDialog (const juce::String& dialogId, const juce::String& title, const juce::String& message,
+                        int iconKind, bool question, const juce::var& userData);
+
+    /** Shows a dialog and later calls `answer` with the framework's button result (1 for the first button, 0 for
+        the last of two). Tests replace the real one. */
+    using DialogPresenter = std::function<void (const juce::MessageBoxOptions& options, std::function<void (int)> answer)>;
+
+    /** Replaces the real dialogs (null: the real ones). */
+    void SetDialogPresenter (DialogPresenter presenter) { dialogPresenter = std::move (presenter); }
+
+    /** The about box, made on first use, shown over the user interface. */
+    void ShowAboutBox();
+    AboutBox* GetAboutBox() const noexcept { return aboutBox.get(); }
 
     /** When set, the layout gives the module panel the area left by the toolbar and the tabbed panel. */
     bool panelShown = true;
@@ -273,10 +299,13 @@ private:
 
     JYCore& core;
     juce::UndoManager undoManager;
+    ThreadSafeKolvaneComponentManager componentManager;
     std::unique_ptr<PresetManager> presetManager;
     JYToolbar toolbar;
     std::unique_ptr<JYContainer> modulePanel;
     std::unique_ptr<TabbedPanel> tabbedPanel;
+    std::unique_ptr<AboutBox> aboutBox;
+    DialogPresenter dialogPresenter;
 
     std::atomic<uint32_t> jobs { 0 };
     std::atomic<int> pendingProgram { 0 };

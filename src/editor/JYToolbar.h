@@ -27,8 +27,25 @@ public:
     /** Adds or removes the MPE item. */
     void ShowMPEItem (bool show);
 
+    /** The item before which the module's controls are placed: they go after it. */
+    static constexpr int moduleControlsAfterItem = 23;
+
+    /** Hosts a module control's component as a custom item: after item 23 and the custom items added before (at
+        the end while the toolbar has no item 23), with the next id of the toolbar's item counter. The component is
+        made visible, becomes the item's only child and gives the item its size; the toolbar is laid out again.
+        Returns the item's id. */
+    int AddControlItem (juce::Component& controlComponent);
+
+    /** The number of custom items holding module controls. */
+    int GetNumControlItems() const noexcept { return numControlItems; }
+
 private:
+    class ControlItem;
+    class ControlItemFactory;
+
     JYCore& core;
+    int nextItemId = 1000;
+    int numControlItems = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYToolbar)
 };

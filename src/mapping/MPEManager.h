@@ -10,6 +10,11 @@ public:
     explicit MPEManager (JYCore& core);
     ~MPEManager();
 
+    /** An MPE expression from the module (host operation 10): written into the owner records of the controls
+        assigned to the dimension, as JYComponent::SetMpeChannelValue does. Any thread, the audio thread included.
+        Controls are assigned through AssignControl, which the MPE table brings; until then nothing is assigned. */
+    void ApplyExpression (int dimension, int channel, double value, double secondValue, int flag);
+
     int GetPitchBendRange() const noexcept { return pitchBendRange; }
     bool IsInUse() const noexcept { return inUse; }
 

@@ -1,0 +1,15 @@
+#include "controls/JYSimpleControl.h"
+
+JYSimpleControl::JYSimpleControl (JYCore& instanceCore)
+    : JYComponent (&instanceCore, this)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+JYSimpleControl::~JYSimpleControl() = default;
+
+void JYSimpleControl::DeleteControl()
+{
+    GetSkin().Clear();
+    delete this;
+}
