@@ -11,6 +11,7 @@
 
 #include "HostAbi.h"
 #include "ModuleBase.h"
+#include "OwnerBase.h"
 #include "ProbeRecord.h"
 
 namespace
@@ -29,6 +30,51 @@ void Note (const char* format, ...)
     std::vsnprintf (record.events[record.numEvents++], probe::eventTextSize, format, args);
     va_end (args);
 }
+
+void NoteOwnerCall (int32_t owner, int32_t position, int32_t x, int32_t y, int32_t mods)
+{
+    if (record.numOwnerCalls >= probe::maxOwnerCalls)
+        return;
+    record.ownerCalls[record.numOwnerCalls++] = { owner, position, x, y, mods };
+}
+
+/** A control's record: notes every mouse and MPE call the host makes on it. Its MPE values live beside it. */
+class ProbeOwner final : public ownerabi::OwnerBase
+{
+public:
+    void Prepare (int32_t ownerIndex, const char* name)
+    {
+        std::memset (controlName, 0, sizeof (controlName));
+        std::memset (displayText, 0, sizeof (displayText));
+        std::memset (lineBounds, 0, sizeof (lineBounds));
+        std::memset (mpeChannelMarks, 0, sizeof (mpeChannelMarks));
+        std::snprintf (controlName, sizeof (controlName), "%s", name != nullptr ? name : "");
+        std::snprintf (displayText, sizeof (displayText), "%s", name != nullptr ? name : "");
+        mpeActive = false;
+        mpeRelativeMode = false;
+        mpeAssignable = false;
+        mpeMinimum = mpeMaximum = mpeAmount = 0.0;
+        for (auto& value : channelValues)
+            value = 0.0;
+        mpeChannelValues = channelValues;
+        index = ownerIndex;
+    }
+
+    void MouseMove (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 35, x, y, mods); }
+    void MouseExit (int32_t mods) override { NoteOwnerCall (index, 36, 0, 0, mods); }
+    void MouseDown (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 37, x, y, mods); }
+    void MouseUp (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 38, x, y, mods); }
+    void PopupDown (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 39, x, y, mods); }
+    void PopupUp (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 40, x, y, mods); }
+    void DoubleClick (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 41, x, y, mods); }
+    void MpeAssignmentChanged (bool assigned) override { NoteOwnerCall (index, 46, assigned ? 1 : 0, 0, 0); }
+
+private:
+    int32_t index = 0;
+    double channelValues[16] {};
+};
+
+ProbeOwner owners[probe::maxOwners];
 
 class ProbeModule final : public moduleabi::ModuleBase
 {
@@ -54,6 +100,12 @@ public:
         if (id == 47)
             std::snprintf (record.lastThemeText, sizeof (record.lastThemeText), "%s",
                            data != nullptr ? static_cast<const char*> (data) : "(null)");
+        if (id == 48)
+        {
+            std::snprintf (record.lastAnswerTag, sizeof (record.lastAnswerTag), "%s",
+                           data != nullptr ? static_cast<const char*> (data) : "(null)");
+            record.lastAnswer = value;
+        }
     }
 
     uint8_t* GetState (int32_t* sizeOut) override
@@ -81,6 +133,26 @@ public:
 
     void SetSampleRate (double rate) override { Note ("SetSampleRate %g", rate); }
 
+    void ApplyUndoState (const char* name, double value, const void* block) override
+    {
+        if (record.numUndoCalls >= probe::maxUndoCalls)
+            return;
+
+        auto& call = record.undoCalls[record.numUndoCalls++];
+        std::snprintf (call.name, sizeof (call.name), "%s", name != nullptr ? name : "(null)");
+        call.value = value;
+        call.blockWasNull = block == nullptr ? 1 : 0;
+        if (block != nullptr)
+            std::memcpy (call.block, block, probe::undoBlockBytes);
+        call.hostStatusDuringCall = hostabi::Call<int32_t, int32_t> (host, hostabi::op::getHostStatus, 2);
+    }
+
+    void ControlValueChanged (void*, double value, const char*) override
+    {
+        ++record.valueChangedCalls;
+        record.lastValueChanged = value;
+    }
+
     void SetHostCapability (int32_t capability) override { Note ("SetHostCapability %d", capability); }
 
     void OnTimer (int32_t timerId) override
@@ -104,6 +176,9 @@ public:
                                                           left, config.outputRight[i]);
         }
 
+        if (callNumber == config.audioCallAtCall)
+            MakeAudioCall();
+
         if (callNumber == config.appendMidiAtCall)
         {
             const juce::MidiMessage message (config.outputMidi[0], config.outputMidi[1], config.outputMidi[2]);
@@ -113,6 +188,42 @@ public:
 
 private:
     std::vector<uint8_t> state;
+
+    void MakeAudioCall()
+    {
+        using namespace hostabi;
+        record.audioCallMade = 1;
+        switch (config.audioCall)
+        {
+            case probe::audioCallCreate:
+                owners[0].Prepare (0, "audio");
+                record.audioCallResult = Call<int32_t, void*> (host, config.audioCallPosition, &owners[0]);
+                break;
+            case probe::audioCallPopupMenu:
+            {
+                const char* items[] = { "A", "B" };
+                record.audioCallResult = Call<int32_t, const char**, int32_t, int32_t, int32_t> (
+                    host, op::showPopupMenu, items, 2, 0, config.audioCallId);
+                break;
+            }
+            case probe::audioCallSetValue:
+                Call<void, int32_t, double, int32_t> (host, op::setControlValue, config.audioCallId,
+                                                      config.audioCallValue, 1);
+                break;
+            case probe::audioCallSetParent:
+                record.audioCallResult = Call<bool, int32_t, int32_t> (host, op::setControlParent, config.audioCallId,
+                                                                       config.audioCallOtherId) ? 1 : 0;
+                break;
+            case probe::audioCallSetAlpha:
+                Call<void, int32_t, double> (host, op::setControlAlpha, config.audioCallId, config.audioCallValue);
+                break;
+            case probe::audioCallSetSize:
+                Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, config.audioCallId, 33, 44);
+                break;
+            default:
+                break;
+        }
+    }
 
     void Capture (probe::CallRecord& call)
     {
@@ -201,6 +312,12 @@ OXNEL_MODULE_EXPORT void ProbeReset (const probe::Config* newConfig)
 {
     config = newConfig != nullptr ? *newConfig : probe::Config();
     std::memset (&record, 0, sizeof (record));
+}
+
+/** Changes how the probe behaves without clearing its record. */
+OXNEL_MODULE_EXPORT void ProbeSetConfig (const probe::Config* newConfig)
+{
+    config = newConfig != nullptr ? *newConfig : probe::Config();
 }
 
 OXNEL_MODULE_EXPORT const probe::Record* ProbeGetRecord()
@@ -321,4 +438,113 @@ OXNEL_MODULE_EXPORT int32_t ProbeCallDescribePluginProperty (const char* name, c
 
     std::snprintf (out, (size_t) outSize, "%s", text.toRawUTF8());
     return (int32_t) text.getNumBytesAsUTF8();
+}
+
+// Controls. The probe keeps maxOwners owner records; a test names one by its index. The calls below take the host
+// position from the test (written from HostAbi.h) and call it with the shape the published tables give.
+
+/** Prepares owner record `ownerIndex` with a control name and display text and returns its address, so that a test
+    can read the bytes the host writes into it. */
+OXNEL_MODULE_EXPORT void* ProbeOwnerPrepare (int32_t ownerIndex, const char* name)
+{
+    if (ownerIndex < 0 || ownerIndex >= probe::maxOwners)
+        return nullptr;
+    owners[ownerIndex].Prepare (ownerIndex, name);
+    return static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex]);
+}
+
+/** The address of owner record `ownerIndex`, as it is. */
+OXNEL_MODULE_EXPORT void* ProbeOwnerAddress (int32_t ownerIndex)
+{
+    if (ownerIndex < 0 || ownerIndex >= probe::maxOwners)
+        return nullptr;
+    return static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex]);
+}
+
+/** A create operation that takes only the owner record (a negative index passes a null record). */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreate (int32_t position, int32_t ownerIndex)
+{
+    void* owner = ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex])
+                                                                   : nullptr;
+    return hostabi::Call<int32_t, void*> (record.host, position, owner);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallVoid (int32_t position)
+{
+    hostabi::Call<void> (record.host, position);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIntTextText (int32_t position, int32_t value, const char* a, const char* b)
+{
+    hostabi::Call<void, int32_t, const char*, const char*> (record.host, position, value, a, b);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallTextTextText (int32_t position, const char* a, const char* b, const char* c)
+{
+    hostabi::Call<void, const char*, const char*, const char*> (record.host, position, a, b, c);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallId (int32_t position, int32_t id)
+{
+    hostabi::Call<void, int32_t> (record.host, position, id);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdInt (int32_t position, int32_t id, int32_t value)
+{
+    hostabi::Call<void, int32_t, int32_t> (record.host, position, id, value);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdIntInt (int32_t position, int32_t id, int32_t a, int32_t b)
+{
+    hostabi::Call<void, int32_t, int32_t, int32_t> (record.host, position, id, a, b);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdFourInts (int32_t position, int32_t id, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    hostabi::Call<void, int32_t, int32_t, int32_t, int32_t, int32_t> (record.host, position, id, a, b, c, d);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdDouble (int32_t position, int32_t id, double value)
+{
+    hostabi::Call<void, int32_t, double> (record.host, position, id, value);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdFloat (int32_t position, int32_t id, float value)
+{
+    hostabi::Call<void, int32_t, float> (record.host, position, id, value);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdText (int32_t position, int32_t id, const char* text)
+{
+    hostabi::Call<void, int32_t, const char*> (record.host, position, id, text);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallIdIdBool (int32_t position, int32_t a, int32_t b)
+{
+    return hostabi::Call<bool, int32_t, int32_t> (record.host, position, a, b);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetControlValue (int32_t id, double value, int32_t flag)
+{
+    hostabi::Call<void, int32_t, double, int32_t> (record.host, hostabi::op::setControlValue, id, value, flag);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallAddValueUndo (const char* undoName, const char* transactionName, double before,
+                                               double after)
+{
+    return hostabi::Call<bool, const char*, const char*, double, double> (record.host, hostabi::op::addValueUndo,
+                                                                          undoName, transactionName, before, after);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallAddDataUndo (const char* undoName, const char* transactionName, const void* before,
+                                              int32_t beforeSize, const void* after, int32_t afterSize)
+{
+    return hostabi::Call<bool, const char*, const char*, const void*, int32_t, const void*, int32_t> (
+        record.host, hostabi::op::addDataUndo, undoName, transactionName, before, beforeSize, after, afterSize);
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallShowPopupMenu (const char** items, int32_t count, int32_t tickedIndex, int32_t id)
+{
+    return hostabi::Call<int32_t, const char**, int32_t, int32_t, int32_t> (record.host, hostabi::op::showPopupMenu,
+                                                                            items, count, tickedIndex, id);
 }

@@ -12,6 +12,40 @@ constexpr int maxCalls = 8192;
 constexpr int maxMidiPerCall = 4;
 constexpr int maxOutputs = 4;
 constexpr int portsRead = 10;  // ports 0 to 7, then 8 and -1
+constexpr int maxOwners = 16;
+constexpr int maxOwnerCalls = 256;
+constexpr int maxUndoCalls = 16;
+constexpr int undoBlockBytes = 16;
+
+/** One call of an owner record's operation by the host. */
+struct OwnerCall
+{
+    int32_t owner;      // index of the probe's owner record
+    int32_t position;   // 35 move or drag, 36 exit, 37/38 left down/up, 39/40 popup down/up, 41 double click, 46 MPE
+    int32_t x, y, mods;
+};
+
+/** One ApplyUndoState call, and what GetHostStatus (2) answered during it. */
+struct UndoCall
+{
+    char name[32];
+    double value;
+    int32_t blockWasNull;
+    uint8_t block[undoBlockBytes];
+    int32_t hostStatusDuringCall;
+};
+
+/** What ProcessSample calls on the audio thread, once, at a given call number. */
+enum AudioCall : int32_t
+{
+    audioCallNone = 0,
+    audioCallCreate = 1,        // the create operation at audioCallPosition with owner 0; result: the id
+    audioCallPopupMenu = 2,     // ShowPopupMenu with two items; result: the index
+    audioCallSetValue = 3,      // SetControlValue (audioCallId, audioCallValue, 1)
+    audioCallSetParent = 4,     // SetControlParent (audioCallId, audioCallOtherId); result: 0 or 1
+    audioCallSetAlpha = 5,      // SetControlAlpha (audioCallId, audioCallValue)
+    audioCallSetSize = 6        // SetControlSize (audioCallId, 33, 44)
+};
 
 /** The host's data block as one call of ProcessSample saw it, and what the call got. */
 struct CallRecord
@@ -56,6 +90,12 @@ struct Config
     int32_t startTimerId = 0;           // when non-zero, Init starts this module timer ...
     int32_t startTimerInterval = 0;     // ... with this interval
     int32_t stateSize = 0;              // GetState hands back this many bytes of StateByte(i)
+    int64_t audioCallAtCall = -1;       // ProcessSample call (0-based) that makes the audio call ...
+    int32_t audioCall = audioCallNone;  // ... of this kind ...
+    int32_t audioCallPosition = 0;      // ... with these arguments
+    int32_t audioCallId = 0;
+    int32_t audioCallOtherId = 0;
+    double audioCallValue = 0.0;
     int32_t getModuleReturnsNull = 0;   // when set, GetModule makes no module object
 };
 
@@ -80,6 +120,16 @@ struct Record
     int32_t lastSetStateSize;           // ... the size of the last one ...
     int32_t lastSetStateMatched;        // ... and whether its bytes were StateByte(0 ... size - 1)
     char lastThemeText[64];             // the text of the last message 47
+    char lastAnswerTag[64];             // the data text of the last message 48 (a question's answer) ...
+    double lastAnswer;                  // ... and its value
+    int32_t numOwnerCalls;
+    OwnerCall ownerCalls[maxOwnerCalls];
+    int32_t numUndoCalls;
+    UndoCall undoCalls[maxUndoCalls];
+    int32_t valueChangedCalls;          // ControlValueChanged calls ...
+    double lastValueChanged;            // ... and the last value
+    int32_t audioCallMade;              // the audio call was made ...
+    int32_t audioCallResult;            // ... and answered this
     int64_t numCalls;                   // every ProcessSample call, also beyond maxCalls
     CallRecord lastCall;                // the latest call, whatever its number
     CallRecord calls[maxCalls];         // the first maxCalls calls

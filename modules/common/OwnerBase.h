@@ -1,0 +1,127 @@
+#pragma once
+// The module's record for one panel control, as a module sees it: the positions the host calls and the byte offsets
+// the host reads and writes, written from the published interface tables, independently of the host's own
+// declarations. No virtual destructor (it would take two slots).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ownerabi
+{
+namespace offset
+{
+constexpr std::size_t controlName = 8;          // UTF-8 text, read at creation
+constexpr std::size_t displayText = 520;        // UTF-8 text, read at creation
+constexpr std::size_t lineBounds = 1216;        // 4 x int32, written (lines)
+constexpr std::size_t mpeActive = 1432;         // bool, read
+constexpr std::size_t mpeRelativeMode = 1433;   // bool, written
+constexpr std::size_t mpeAssignable = 1434;     // bool, read
+constexpr std::size_t mpeChannelMarks = 1436;   // 16 x uint16, written
+constexpr std::size_t mpeMinimum = 1472;        // double, written
+constexpr std::size_t mpeMaximum = 1480;        // double, written
+constexpr std::size_t mpeAmount = 1488;         // double, written
+constexpr std::size_t mpeChannelValues = 1496;  // pointer to 16 doubles, written through
+constexpr std::size_t kindData = 1520;          // label text copy (256 bytes), scrollbar start (int32)
+constexpr std::size_t recordSize = 2056;
+} // namespace offset
+
+class OwnerBase
+{
+public:
+    /*  0 */ virtual void Unused0() {}
+    /*  1 */ virtual void SetCableId (int32_t /*cableControlId*/) {}
+    /*  2 */ virtual void Unused2() {}
+    /*  3 */ virtual void Unused3() {}
+    /*  4 */ virtual void Unused4() {}
+    /*  5 */ virtual const char* GetValueText() { return nullptr; }
+    /*  6 */ virtual double GetCurrentValue() { return 0.0; }
+    /*  7 */ virtual void Unused7() {}
+    /*  8 */ virtual void ValueChanged (double /*value*/, int32_t /*zero*/, bool /*alwaysTrue*/, bool /*dragStart*/) {}
+    /*  9 */ virtual void Unused9() {}
+    /* 10 */ virtual void Unused10() {}
+    /* 11 */ virtual void Unused11() {}
+    /* 12 */ virtual void Unused12() {}
+    /* 13 */ virtual void Unused13() {}
+    /* 14 */ virtual void Unused14() {}
+    /* 15 */ virtual void Unused15() {}
+    /* 16 */ virtual void Unused16() {}
+    /* 17 */ virtual void Unused17() {}
+    /* 18 */ virtual void Unused18() {}
+    /* 19 */ virtual void Unused19() {}
+    /* 20 */ virtual void Unused20() {}
+    /* 21 */ virtual void Unused21() {}
+    /* 22 */ virtual void Unused22() {}
+    /* 23 */ virtual void Unused23() {}
+    /* 24 */ virtual void Unused24() {}
+    /* 25 */ virtual void Unused25() {}
+    /* 26 */ virtual void Unused26() {}
+    /* 27 */ virtual void Unused27() {}
+    /* 28 */ virtual void Unused28() {}
+    /* 29 */ virtual void Unused29() {}
+    /* 30 */ virtual void Unused30() {}
+    /* 31 */ virtual void Unused31() {}
+    /* 32 */ virtual void Unused32() {}
+    /* 33 */ virtual void Unused33() {}
+    /* 34 */ virtual void Unused34() {}
+    /* 35 */ virtual void MouseMove (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 36 */ virtual void MouseExit (int32_t /*mods*/) {}
+    /* 37 */ virtual void MouseDown (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 38 */ virtual void MouseUp (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 39 */ virtual void PopupDown (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 40 */ virtual void PopupUp (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 41 */ virtual void DoubleClick (int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
+    /* 42 */ virtual void Unused42() {}
+    /* 43 */ virtual void Unused43() {}
+    /* 44 */ virtual void Unused44() {}
+    /* 45 */ virtual void Unused45() {}
+    /* 46 */ virtual void MpeAssignmentChanged (bool /*assigned*/) {}
+    /* 47 */ virtual void Unused47() {}
+    /* 48 */ virtual double GetMpeModulation() { return 0.0; }
+    /* 49 */ virtual void Unused49() {}
+    /* 50 */ virtual void Notify (int32_t /*id*/, double /*value*/, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/, void* /*p*/) {}
+    /* 51 */ virtual void Slot51() {}  // kind-dependent shapes: jack connected, multi-jack add
+    /* 52 */ virtual void Slot52() {}  // kind-dependent shapes: jack disconnected, multi-jack drop, label text, canvas paint
+
+    char controlName[512];
+    char displayText[696];
+    int32_t lineBounds[4];
+    uint8_t moduleArea1232[200];
+    bool mpeActive;
+    bool mpeRelativeMode;
+    bool mpeAssignable;
+    uint8_t moduleArea1435;
+    uint16_t mpeChannelMarks[16];
+    uint8_t moduleArea1468[4];
+    double mpeMinimum;
+    double mpeMaximum;
+    double mpeAmount;
+    double* mpeChannelValues;
+    uint8_t moduleArea1504[16];
+    uint8_t kindData[536];
+
+protected:
+    OwnerBase() = default;
+    ~OwnerBase() = default;
+};
+
+#if defined(__GNUC__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+static_assert (offsetof (OwnerBase, controlName) == offset::controlName);
+static_assert (offsetof (OwnerBase, displayText) == offset::displayText);
+static_assert (offsetof (OwnerBase, lineBounds) == offset::lineBounds);
+static_assert (offsetof (OwnerBase, mpeActive) == offset::mpeActive);
+static_assert (offsetof (OwnerBase, mpeRelativeMode) == offset::mpeRelativeMode);
+static_assert (offsetof (OwnerBase, mpeAssignable) == offset::mpeAssignable);
+static_assert (offsetof (OwnerBase, mpeChannelMarks) == offset::mpeChannelMarks);
+static_assert (offsetof (OwnerBase, mpeMinimum) == offset::mpeMinimum);
+static_assert (offsetof (OwnerBase, mpeMaximum) == offset::mpeMaximum);
+static_assert (offsetof (OwnerBase, mpeAmount) == offset::mpeAmount);
+static_assert (offsetof (OwnerBase, mpeChannelValues) == offset::mpeChannelValues);
+static_assert (offsetof (OwnerBase, kindData) == offset::kindData);
+static_assert (sizeof (OwnerBase) == offset::recordSize);
+#if defined(__GNUC__)
+ #pragma GCC diagnostic pop
+#endif
+} // namespace ownerabi
