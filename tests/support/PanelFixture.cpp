@@ -33,6 +33,7 @@ void TestControl::RestoreValue (const juce::ValueTree& state)
 
 void TestControl::SetValue (double newValue, bool, bool notifyOwner, bool)
 {
+    ++setValueCalls;
     value = newValue;
     if (notifyOwner)
         NotifyModuleValue (newValue, juce::String (newValue));

@@ -32,11 +32,14 @@ public:
     void RestoreValue (const juce::ValueTree& state) override;
     void SetValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     double GetValue() const override { return value; }
+    double GetNormalizedValue() const override { return value; }
+    double ValueToNormalized (double v) const override { return v; }
     juce::String GetTypeName() const override { return type; }
     void ApplySkin (ComponentSkin& skin) override;
 
     TestOwnerRecord ownerRecord;
     double value = 0.0;
+    int setValueCalls = 0;
     bool savesValue = true;
     juce::String type;
     int skinApplications = 0;

@@ -37,6 +37,12 @@ void ProbeLibrary::Reset (const probe::Config& config)
         reset (&config);
 }
 
+void ProbeLibrary::Configure (const probe::Config& config)
+{
+    if (auto configure = Function<ProbeResetFunction> ("ProbeSetConfig"))
+        configure (&config);
+}
+
 const probe::Record& ProbeLibrary::GetRecord() const
 {
     return *Function<ProbeGetRecordFunction> ("ProbeGetRecord")();

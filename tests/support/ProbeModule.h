@@ -21,6 +21,9 @@ public:
     /** Clears the record and sets how the probe behaves. */
     void Reset (const probe::Config& config = {});
 
+    /** Sets how the probe behaves, keeping its record. */
+    void Configure (const probe::Config& config);
+
     const probe::Record& GetRecord() const;
 
     /** The record's event texts, in order. */

@@ -1,0 +1,110 @@
+// Posting control changes from the audio thread: no heap allocation and no lock, so the audio thread never waits
+// for the message thread that applies them.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "AudioThreadWatch.h"
+#include "core/JYHost.h"
+#include "support/PanelFixture.h"
+#include "support/ProbeControls.h"
+
+using namespace oxnel::test;
+
+namespace
+{
+/** Runs a job on a thread of its own, one round at a time, while the calling thread waits (the job's thread is
+    the watched "audio" thread). */
+class AudioThread
+{
+public:
+    explicit AudioThread (std::function<AudioThreadCounts (int round)> job)
+        : thread ([this, job = std::move (job)]
+          {
+              for (int round = 0;; ++round)
+              {
+                  while (go.load() == round)
+                      std::this_thread::yield();
+                  if (stop.load())
+                      return;
+                  counts = job (round);
+                  done.store (round + 1);
+              }
+          })
+    {
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        go.fetch_add (1);
+        thread.join();
+    }
+
+    AudioThreadCounts RunRound()
+    {
+        const int round = go.load();
+        go.store (round + 1);
+        while (done.load() != round + 1)
+            std::this_thread::yield();
+        return counts;
+    }
+
+private:
+    std::atomic<int> go { 0 }, done { 0 };
+    std::atomic<bool> stop { false };
+    AudioThreadCounts counts;
+    std::thread thread;
+};
+} // namespace
+
+TEST (AudioThread, PostingControlChangesNeitherAllocatesNorLocks)
+{
+    ProbeControls probe;
+    auto& host = *probe.Core().GetHost();
+    std::vector<std::unique_ptr<TestControl>> controls;
+    for (int i = 0; i < 100; ++i)
+    {
+        controls.push_back (std::make_unique<TestControl> (probe.Core(), "control " + juce::String (i)));
+        probe.Panel().RegisterComponent (controls.back().get());
+    }
+
+    // One 50 ms tick's worth at 10,000 posts a second, across the 100 controls, in several forms.
+    AudioThread audio ([&] (int round)
+    {
+        AudioThreadWatch watch;
+        for (int i = 0; i < 500; ++i)
+        {
+            auto& control = *controls[(size_t) (i % 100)];
+            const double value = (round * 500 + i) / 10000.0;
+            host.SetControlValue (control.GetId(), value, 1);
+            if (i % 50 == 0)
+            {
+                control.SetValueThreadSafe (value, true, false, false);
+                control.SetPosition (i, round);
+                control.RepaintThreadSafe ({}, false);
+                host.SetControlVisible (control.GetId(), 1);
+                host.SetControlAlpha (control.GetId(), 0.5);
+            }
+        }
+        return watch.GetCounts();
+    });
+
+    auto& queue = probe.Gui().GetComponentManager();
+    for (int round = 0; round < 10; ++round)
+    {
+        const auto counts = audio.RunRound();
+        queue.ApplyPending();
+
+        EXPECT_EQ (counts.allocations, 0) << "round " << round;
+        EXPECT_EQ (counts.mutexLocks, 0) << "round " << round;
+    }
+
+    EXPECT_EQ (queue.GetNumDropped(), 0);
+    EXPECT_EQ (controls[99]->value, (9 * 500 + 499) / 10000.0) << "the last value of each control arrives";
+
+    for (auto& control : controls)
+        probe.Panel().UnregisterComponent (control.get());
+}

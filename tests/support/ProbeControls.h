@@ -1,0 +1,80 @@
+#pragma once
+// The probe module driving the panel's controls: its owner records, its raw calls by position, and waiting for the
+// message thread to apply what other threads deferred.
+#include <functional>
+
+#include "common/HostAbi.h"
+#include "common/OwnerBase.h"
+#include "controls/JYComponent.h"
+#include "core/JYContainer.h"
+#include "core/JYCore.h"
+#include "editor/GuiManager.h"
+#include "support/ProbeModule.h"
+
+namespace oxnel::test
+{
+/** A processor running the probe, with typed access to the probe's control calls. */
+class ProbeControls
+{
+public:
+    explicit ProbeControls (const probe::Config& config = {},
+                            juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3);
+
+    JYCore& Core() { return *instance.processor->GetCore(); }
+    GuiManager& Gui() { return *Core().GetGuiManager(); }
+    JYContainer& Panel() { return *Gui().GetModulePanel(); }
+    ProbeLibrary& Probe() { return instance.probe; }
+    const probe::Record& Record() { return instance.probe.GetRecord(); }
+
+    /** Owner record `index`, prepared afresh and named `name`, as the probe passes it to the host. */
+    ownerabi::OwnerBase& Owner (int index, const char* name = nullptr);
+
+    /** Owner record `index` as it is now (with what the host wrote into it). */
+    const ownerabi::OwnerBase& OwnerAsIs (int index);
+
+    /** A create operation that takes only an owner record, through the probe; the owner gets the name first. */
+    int Create (int position, int ownerIndex, const char* name);
+
+    /** The registered control with this id, or null. */
+    JYComponent* Find (int id) { return Panel().FindComponentById (id).get(); }
+
+    template <typename Control>
+    Control* FindAs (int id) { return dynamic_cast<Control*> (Find (id)); }
+
+    // Raw calls through the probe, by position and shape.
+    void CallId (int position, int id);
+    void CallIdInt (int position, int id, int value);
+    void CallIdIntInt (int position, int id, int a, int b);
+    void CallIdFourInts (int position, int id, int a, int b, int c, int d);
+    void CallIdDouble (int position, int id, double value);
+    void CallIdFloat (int position, int id, float value);
+    void CallIdText (int position, int id, const char* text);
+    bool CallIdIdBool (int position, int a, int b);
+    void SetControlValue (int id, double value, int flag);
+
+    /** The owner calls noted so far, as "position owner x y mods" texts. */
+    juce::StringArray OwnerCalls();
+
+    /** Runs one block on the processor (the audio calls configured in the probe happen there). */
+    void RunBlock (int numSamples = 64) { instance.Run (numSamples); }
+
+    ProbeProcessor instance;
+};
+
+/** Runs the message loop until the condition holds or the time is up; returns the condition's last answer. */
+bool PumpMessagesUntil (const std::function<bool()>& condition, int limitMs = 2000);
+
+/** Runs the message loop for a while. */
+void PumpMessages (int milliseconds);
+} // namespace oxnel::test
+
+namespace oxnel::test
+{
+/** Whether a component takes mouse clicks itself. */
+inline bool TakesClicks (const juce::Component& component)
+{
+    bool self = false, children = false;
+    component.getInterceptsMouseClicks (self, children);
+    return self;
+}
+} // namespace oxnel::test

@@ -1,0 +1,185 @@
+// Host services around the panel, called by the probe module: the about box, the module's messages and questions,
+// zooming into a control and controls on the toolbar.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "editor/AboutBox.h"
+#include "editor/GuiManagerViewport.h"
+#include "support/LogCapture.h"
+#include "support/ProbeControls.h"
+
+using namespace oxnel::test;
+namespace op = hostabi::op;
+
+namespace
+{
+struct ServiceProbe : ProbeControls
+{
+    ServiceProbe()
+    {
+        Gui().SetDialogPresenter ([this] (const juce::MessageBoxOptions& options, std::function<void (int)> answer)
+        {
+            shown.push_back (options);
+            answers.push_back (std::move (answer));
+        });
+    }
+
+    /** Answers the latest dialog with the framework's result for a button. */
+    void Answer (int buttonResult)
+    {
+        auto answer = std::move (answers.back());
+        answers.pop_back();
+        answer (buttonResult);
+    }
+
+    std::vector<juce::MessageBoxOptions> shown;
+    std::vector<std::function<void (int)>> answers;
+
+    void Call (int position) { Probe().Function<void (*) (int32_t)> ("ProbeCallVoid") (position); }
+
+    void Message (int kind, const char* title, const char* text)
+    {
+        using Function = void (*) (int32_t, int32_t, const char*, const char*);
+        Probe().Function<Function> ("ProbeCallIntTextText") (op::postModuleMessage, kind, title, text);
+    }
+
+    void Question (const char* tag, const char* title, const char* text)
+    {
+        using Function = void (*) (int32_t, const char*, const char*, const char*);
+        Probe().Function<Function> ("ProbeCallTextTextText") (op::askModuleQuestion, tag, title, text);
+    }
+};
+
+} // namespace
+
+TEST (PanelServices, TheAboutBoxIsMadeOnceAndShown)
+{
+    ServiceProbe probe;
+    probe.Call (op::showAboutBox);
+    auto* box = probe.Gui().GetAboutBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->isVisible());
+    EXPECT_EQ (box->getParentComponent(), &probe.Gui());
+    EXPECT_EQ (box->GetLines()[0], "Oxnel");
+
+    box->setVisible (false);
+    probe.Call (op::showAboutBox);
+    EXPECT_EQ (probe.Gui().GetAboutBox(), box);
+    EXPECT_TRUE (box->isVisible());
+}
+
+TEST (PanelServices, QuestionsAnswerTheModuleWithTheirTag)
+{
+    ServiceProbe probe;
+    for (const auto& [buttonResult, answer] : { std::pair { 1, 1.0 }, { 0, 0.0 } })
+    {
+        SCOPED_TRACE (buttonResult);
+        LogCapture log;
+        probe.Question ("tag-7", "Reset?", "Reset every control?");
+        ASSERT_EQ (probe.answers.size(), 1u);
+        const auto& options = probe.shown.back();
+        EXPECT_EQ (options.getTitle(), "Reset?");
+        EXPECT_EQ (options.getMessage(), "Reset every control?");
+        EXPECT_EQ (options.getNumButtons(), 2);
+        EXPECT_EQ (options.getButtonText (0), "Yes");
+        EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains ("MsgDlg: Reset?. Body => Reset every control?"));
+        EXPECT_STREQ (probe.Record().lastAnswerTag, "") << "nothing reaches the module before the answer";
+
+        probe.Answer (buttonResult);
+        EXPECT_STREQ (probe.Record().lastAnswerTag, "tag-7");
+        EXPECT_EQ (probe.Record().lastAnswer, answer);
+        std::memset (const_cast<probe::Record&> (probe.Record()).lastAnswerTag, 0, sizeof (probe::Record::lastAnswerTag));
+    }
+}
+
+TEST (PanelServices, MessagesShowAndAreRefusedWhileBlockedOrFromOtherThreads)
+{
+    ServiceProbe probe;
+    probe.Message (2, "Note", nullptr);
+    ASSERT_EQ (probe.shown.size(), 1u);
+    EXPECT_EQ (probe.shown[0].getTitle(), "Note");
+    EXPECT_EQ (probe.shown[0].getMessage(), "");
+    EXPECT_EQ (probe.shown[0].getNumButtons(), 1);
+    EXPECT_EQ (probe.shown[0].getIconType(), juce::MessageBoxIconType::WarningIcon);
+    probe.Answer (1);
+    EXPECT_STREQ (probe.Record().lastAnswerTag, "") << "a message sends no answer";
+
+    probe.Gui().moduleDialogsBlocked = true;
+    probe.Message (0, "Blocked", "text");
+    probe.Question ("t", "Blocked", "text");
+    probe.Gui().moduleDialogsBlocked = false;
+
+    std::thread worker ([&]
+    {
+        probe.Message (0, "Elsewhere", "text");
+        probe.Question ("t", "Elsewhere", "text");
+    });
+    worker.join();
+    PumpMessages (100);
+    EXPECT_EQ (probe.shown.size(), 1u);
+}
+
+TEST (PanelServices, ZoomingIntoAControlAndBackOut)
+{
+    ServiceProbe probe;
+    auto& panel = probe.Panel();
+    panel.setBounds (0, 0, 700, 450);
+    const int id = probe.Create (op::createRectangle, 0, "target");
+    probe.Find (id)->GetWidget()->setBounds (400, 300, 50, 30);
+
+    probe.CallIdDouble (op::zoomToControl, id, 2.0);
+    auto* viewport = probe.Gui().GetViewport();
+    ASSERT_NE (viewport, nullptr);
+    EXPECT_EQ (viewport->getViewedComponent(), &panel);
+    EXPECT_DOUBLE_EQ (panel.GetTransformScale(), 2.0);
+    // Margins (700 / 2 - 50) / 2 = 150 and (450 / 2 - 30) / 2 = 97: the view starts at (250, 203) times 2.
+    // (The viewport keeps the view inside the zoomed panel.)
+    const auto zoomed = panel.getBoundsInParent();
+    const juce::Point<int> expected (juce::jmin (500, zoomed.getWidth() - viewport->getViewWidth()),
+                                     juce::jmin (406, zoomed.getHeight() - viewport->getViewHeight()));
+    const auto jumped = viewport->getViewPosition();
+    EXPECT_EQ (jumped, expected);
+
+    // At the same zoom the move is animated: it starts where it was and gets there.
+    probe.Find (id)->GetWidget()->setBounds (300, 250, 50, 30);
+    probe.CallIdDouble (op::zoomToControl, id, 2.0);
+    EXPECT_EQ (viewport->getViewPosition(), jumped);
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return viewport->getViewPosition() != jumped; }));
+
+    // A scale of 0 or below, 1.0 and id 0 all zoom out.
+    for (const auto [zoomId, scale] : { std::pair { id, 0.0 }, { id, -2.0 }, { id, 1.0 }, { 0, 2.0 } })
+    {
+        probe.CallIdDouble (op::zoomToControl, id, 2.0);
+        ASSERT_NE (probe.Gui().GetViewport(), nullptr);
+        probe.CallIdDouble (op::zoomToControl, zoomId, scale);
+        EXPECT_EQ (probe.Gui().GetViewport(), nullptr) << zoomId << " " << scale;
+        EXPECT_FALSE (panel.isTransformed());
+    }
+}
+
+TEST (PanelServices, ControlsGoOnTheToolbarInTheOrderAdded)
+{
+    ServiceProbe probe;
+    const int a = probe.Create (op::createRectangle, 0, "a");
+    const int b = probe.Create (op::createEllipse, 1, "b");
+    probe.Find (a)->GetWidget()->setSize (30, 20);
+    probe.Find (b)->GetWidget()->setSize (24, 20);
+    probe.Find (b)->GetWidget()->setVisible (false);
+
+    auto& toolbar = probe.Gui().GetToolbar();
+    const int itemsBefore = toolbar.getNumItems();
+    probe.CallId (op::addControlToToolbar, a);
+    probe.CallId (op::addControlToToolbar, b);
+    probe.CallId (op::addControlToToolbar, b + 1000);
+
+    ASSERT_EQ (toolbar.getNumItems(), itemsBefore + 2);
+    auto* itemA = toolbar.getItemComponent (itemsBefore);
+    auto* itemB = toolbar.getItemComponent (itemsBefore + 1);
+    EXPECT_EQ (probe.Find (a)->GetWidget()->getParentComponent(), itemA);
+    EXPECT_EQ (probe.Find (b)->GetWidget()->getParentComponent(), itemB);
+    EXPECT_TRUE (probe.Find (b)->GetWidget()->isVisible());
+    EXPECT_NE (toolbar.getItemId (itemsBefore), toolbar.getItemId (itemsBefore + 1));
+    EXPECT_EQ (toolbar.GetNumControlItems(), 2);
+}
