@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxkbcommon-dev
-  libcurl4-openssl-dev libgl-dev libglu1-mesa-dev
+  libcurl4-openssl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-utils

@@ -8,10 +8,12 @@
 #include "core/ModuleObject.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "graphics/KolvaneGLManager.h"
 #include "graphics/SharedImageCache.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 #include "services/JYInternet.h"
+#include "sound/JYSoundManager.h"
 
 namespace
 {
@@ -39,6 +41,9 @@ JYCore::JYCore (JypluginAudioProcessor& owner)
 
     processor = &owner;
 
+    SetUpOpenGL();
+    soundManager = std::make_unique<JYSoundManager> (this);
+
     guiManager = std::make_unique<GuiManager> (*this);
     guiManagerRef = guiManager.get();
     guiManager->BuildGui();
@@ -63,6 +68,8 @@ JYCore::~JYCore()
 
     mpeManager.reset();
     mappingManager.reset();
+    soundManager.reset();
+    glManager.reset();
     processor = nullptr;
 
     JYInternet::RemoveUser();
@@ -91,6 +98,21 @@ bool JYCore::CreateHost (int level)
 
     moduleLog = std::make_unique<JYResources> (*host);
     return true;
+}
+
+bool JYCore::SetUpOpenGL()
+{
+    auto* prefs = JYPrefs::GetInstance();
+
+    if (glManager == nullptr && prefs->switches.openGL && prefs->ReloadUseOpenGL (true))
+        glManager = std::make_unique<KolvaneGLManager>();
+
+    return glManager != nullptr;
+}
+
+void JYCore::DeleteGLManager()
+{
+    glManager.reset();
 }
 
 void JYCore::SetStandaloneTempo (double newTempo)

@@ -13,6 +13,8 @@ class ControlMappingManager;
 class GuiManager;
 class JYHost;
 class JYResources;
+class JYSoundManager;
+class KolvaneGLManager;
 class JypluginAudioProcessor;
 class MPEManager;
 class ModuleObject;
@@ -54,6 +56,18 @@ public:
     MPEManager* GetMPEManager() const noexcept { return mpeManager.get(); }
     JYHost* GetHost() const noexcept { return host.get(); }
     JYResources* GetModuleLog() const noexcept { return moduleLog.get(); }
+    JYSoundManager* GetSoundManager() const noexcept { return soundManager.get(); }
+
+    /** The OpenGL texture manager: only when the product's OpenGL switch and the preference "UseOpenGL" are on. */
+    KolvaneGLManager* GetGLManager() const noexcept { return glManager.get(); }
+
+    /** With the product's OpenGL switch on and no texture manager yet: reads "UseOpenGL" from the preferences file
+        into the preferences and makes the manager when it is on. Returns whether a manager exists. Message thread;
+        construction calls it. */
+    bool SetUpOpenGL();
+
+    /** Deletes the texture manager (the editor's OpenGL test failed). Its context must be detached. Message thread. */
+    void DeleteGLManager();
     int GetInstanceNumber() const noexcept { return instanceNumber; }
 
     /** The module timer: the module starts, stops and queries its timers by id through the host object; each tick
@@ -119,10 +133,12 @@ private:
     std::array<std::atomic<uint32_t>, 8> offThreadCallsNoted {};
 
     JypluginAudioProcessor* processor = nullptr;
+    std::unique_ptr<KolvaneGLManager> glManager;
     std::unique_ptr<GuiManager> guiManager;
     GuiManager* guiManagerRef = nullptr;
     std::unique_ptr<ControlMappingManager> mappingManager;
     std::unique_ptr<MPEManager> mpeManager;
+    std::unique_ptr<JYSoundManager> soundManager;
     std::unique_ptr<JYHost> host;
     std::unique_ptr<JYResources> moduleLog;
     int instanceNumber = 0;

@@ -8,6 +8,7 @@
 #include "core/SharedStringConstants.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "graphics/KolvaneGLManager.h"
 
 namespace
 {
@@ -37,6 +38,7 @@ JypluginAudioProcessorEditor::JypluginAudioProcessorEditor (JypluginAudioProcess
         setSize (emptyWidth, emptyHeight);
 
     ApplyAspectRatio();
+    AttachOpenGL();
 
     TimeStampLogger::Write (constructorName + " EXIT instance (" + instance + ")");
 }
@@ -62,8 +64,7 @@ JypluginAudioProcessorEditor::~JypluginAudioProcessorEditor()
         }
     }
 
-    if (isAttached())
-        detach();
+    DetachOpenGL();
 
     if (gui != nullptr)
         gui->DetachFromEditor (*this);
@@ -80,6 +81,41 @@ bool JypluginAudioProcessorEditor::IsModuleLoaded() const
 {
     auto* core = GetCore();
     return core != nullptr && core->module != nullptr;
+}
+
+//==================================================================================================================
+// OpenGL
+
+void JypluginAudioProcessorEditor::AttachOpenGL()
+{
+    auto* core = GetCore();
+    const auto& values = JYPrefs::GetInstance()->values;
+    auto* textures = core != nullptr ? core->GetGLManager() : nullptr;
+
+    if (! values.UseOpenGL || textures == nullptr)
+        return;
+
+    setRenderer (textures);
+    attachTo (*this);
+
+    if (values.bDoOpenGLCheck)
+    {
+        textures->addActionListener (this);
+        textures->StartOpenGLCheck();
+    }
+}
+
+void JypluginAudioProcessorEditor::DetachOpenGL()
+{
+    // Detaching closes the context: the renderer deletes its textures while the context is still current.
+    if (isAttached())
+        detach();
+
+    setRenderer (nullptr);
+
+    if (auto* core = GetCore())
+        if (auto* textures = core->GetGLManager())
+            textures->removeActionListener (this);
 }
 
 //==================================================================================================================
@@ -256,8 +292,11 @@ void JypluginAudioProcessorEditor::actionListenerCallback (const juce::String& m
     else if (message == Ids::OpenGLUnsupported)
     {
         TimeStampLogger::Write ("Testing Open GL: FAILED!");
-        if (isAttached())
-            detach();
+        DetachOpenGL();
+
+        if (auto* core = GetCore())
+            core->DeleteGLManager();
+
         JYPrefs::GetInstance()->values.UseOpenGL = false;
     }
 }

@@ -56,6 +56,11 @@ private:
     JYCore* GetCore() const;
     bool IsModuleLoaded() const;
     void ApplyFirstSize();
+
+    /** With "UseOpenGL" on and a texture manager in the core: renders through an OpenGL context with the manager as
+        its renderer, and arms the manager's check when "bDoOpenGLCheck" is on. */
+    void AttachOpenGL();
+    void DetachOpenGL();
     juce::Point<int> FitToMainDisplay (int width, int height, const juce::String& logPrefix) const;
 
     JypluginAudioProcessor& processor;

@@ -6,9 +6,11 @@
 #include "OxnelBinaryData.h"
 #include "controls/JYComponent.h"
 #include "core/ComponentSkin.h"
+#include "core/JYCore.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
 #include "editor/UiHelpers.h"
+#include "graphics/KolvaneGLManager.h"
 #include "graphics/SharedImageCache.h"
 
 namespace
@@ -298,6 +300,26 @@ void JYImageSet::PlaceBitmap (Entry& entry, const juce::Image& image)
     entry.isBitmap = true;
     entry.ownsImage = true;
     entry.bitmap = std::make_unique<juce::Image> (image);
+
+    if (auto* textures = GetTextureManager())
+        textures->AddTexture (entry.bitmap.get());
+}
+
+KolvaneGLManager* JYImageSet::GetTextureManager() const
+{
+    auto* core = owner != nullptr ? owner->GetCore() : nullptr;
+    return core != nullptr ? core->GetGLManager() : nullptr;
+}
+
+void JYImageSet::DropCachedImage (Entry& entry)
+{
+    if (entry.cachedImage == nullptr)
+        return;
+
+    if (auto* textures = GetTextureManager())
+        textures->RemoveTexture (entry.cachedImage.get());
+
+    entry.cachedImage.reset();
 }
 
 void JYImageSet::ReleaseEntry (Entry& entry)
@@ -307,11 +329,14 @@ void JYImageSet::ReleaseEntry (Entry& entry)
 
     if (entry.ownsImage)
     {
+        if (auto* textures = GetTextureManager())
+            textures->RemoveTexture (entry.bitmap.get());
+
         entry.bitmap.reset();
         juce::ImageCache::releaseUnusedImages();
     }
 
-    entry.cachedImage.reset();
+    DropCachedImage (entry);
 
     const auto resourceId = entry.resourceId;
     entry.resourceId = {};
@@ -346,6 +371,9 @@ void JYImageSet::CopyFrom (const JYImageSet& other)
                     continue;
 
                 to.bitmap = std::make_unique<juce::Image> (*from.bitmap);
+
+                if (auto* textures = GetTextureManager())
+                    textures->AddTexture (to.bitmap.get());
             }
             else
             {
@@ -388,7 +416,7 @@ void JYImageSet::ReleaseCachedImages()
 {
     for (auto& layer : layers)
         for (auto& entry : layer)
-            entry.cachedImage.reset();
+            DropCachedImage (entry);
 }
 
 void JYImageSet::SetCacheAsTexture (bool shouldCache)

@@ -9,6 +9,7 @@
 
 class ComponentSkin;
 class JYComponent;
+class KolvaneGLManager;
 class KolvResource;
 
 /** The artwork of one visual part of a control (a knob's back or top, a button face, a slider track, an LED, a panel
@@ -182,6 +183,10 @@ private:
     void ReleaseEntry (Entry& entry);
     void LoadEntry (Entry& entry, const void* data, int size);
     void PlaceBitmap (Entry& entry, const juce::Image& image);
+    void DropCachedImage (Entry& entry);
+
+    /** The owner's texture manager: only when the instance renders through OpenGL. */
+    KolvaneGLManager* GetTextureManager() const;
     juce::Rectangle<int> TopLevelBounds (juce::Rectangle<int> fallback) const;
 
     juce::Component* component = nullptr;

@@ -1,0 +1,175 @@
+#include "sound/DecodedSound.h"
+
+#include <cmath>
+#include <limits>
+
+#include <FLAC/stream_decoder.h>
+
+namespace
+{
+/** Decodes a FLAC stream once more with the codec itself, counting the frames its audio frames hold: the
+    framework's reader fills what a cut stream lacks with silence, so a cut is only seen this way. True when the
+    stream decodes without error to the length its stream information states (or states no length). */
+bool IsWholeFlacStream (juce::InputStream& input)
+{
+    struct Check
+    {
+        juce::InputStream& in;
+        FLAC__uint64 stated = 0;
+        FLAC__uint64 decoded = 0;
+        bool failed = false;
+    };
+
+    Check check { input };
+    if (! input.setPosition (0))
+        return false;
+
+    auto* decoder = FLAC__stream_decoder_new();
+    if (decoder == nullptr)
+        return false;
+
+    const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
+    {
+        auto& c = *static_cast<Check*> (data);
+        const int got = c.in.read (buffer, (int) juce::jmin (*bytes, (size_t) 65536));
+        *bytes = (size_t) juce::jmax (0, got);
+        return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    };
+    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* data)
+    {
+        static_cast<Check*> (data)->decoded += frame->header.blocksize;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    };
+    const auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* data)
+    {
+        if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
+            static_cast<Check*> (data)->stated = block->data.stream_info.total_samples;
+    };
+    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data)
+    {
+        static_cast<Check*> (data)->failed = true;
+    };
+
+    bool whole = FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, metadata,
+                                                   error, &check)
+                 == FLAC__STREAM_DECODER_INIT_STATUS_OK;
+
+    if (whole)
+        whole = FLAC__stream_decoder_process_until_end_of_stream (decoder) && ! check.failed
+                && (check.stated == 0 || check.decoded >= check.stated);
+
+    FLAC__stream_decoder_delete (decoder);
+    return whole;
+}
+} // namespace
+
+DecodedSoundReader::DecodedSoundReader (std::shared_ptr<const DecodedAudio> decodedAudio)
+    : AudioFormatReader (nullptr, decodedAudio != nullptr ? decodedAudio->formatName : juce::String()),
+      decoded (std::move (decodedAudio))
+{
+    if (decoded == nullptr)
+        return;
+
+    sampleRate = decoded->sampleRate;
+    bitsPerSample = 32;
+    lengthInSamples = decoded->samples.getNumSamples();
+    numChannels = (unsigned int) decoded->samples.getNumChannels();
+    usesFloatingPointData = true;
+    metadataValues = decoded->metadata;
+}
+
+bool DecodedSoundReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                                      juce::int64 startSampleInFile, int numSamples)
+{
+    if (decoded == nullptr || numSamples <= 0)
+        return decoded != nullptr;
+
+    // AudioFormatReader::read has already turned a negative start into leading silence.
+    const auto& samples = decoded->samples;
+    const auto start = juce::jmax ((juce::int64) 0, startSampleInFile);
+    const int copied = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples,
+                                           (juce::int64) samples.getNumSamples() - start);
+
+    for (int channel = 0; channel < numDestChannels; ++channel)
+    {
+        auto* destination = reinterpret_cast<float*> (destChannels[channel]);
+        if (destination == nullptr)
+            continue;
+
+        destination += startOffsetInDestBuffer;
+        const int from = juce::jmin (channel, samples.getNumChannels() - 1);
+
+        if (copied > 0)
+            juce::FloatVectorOperations::copy (destination, samples.getReadPointer (from, (int) start), copied);
+        if (numSamples > copied)
+            juce::FloatVectorOperations::clear (destination + copied, numSamples - copied);
+    }
+
+    return true;
+}
+
+//======================================================================================================================
+std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatManager& formats,
+                                                           std::unique_ptr<juce::InputStream> stream,
+                                                           juce::String& problem)
+{
+    if (stream == nullptr)
+    {
+        problem = "the data cannot be read";
+        return nullptr;
+    }
+
+    const auto streamLength = stream->getTotalLength();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    if (reader == nullptr)
+    {
+        problem = "no audio format accepts the data";
+        return nullptr;
+    }
+
+    const auto channels = (int) juce::jmin (reader->numChannels, 2u);
+    const auto length = reader->lengthInSamples;
+
+    if (reader->numChannels < 1 || length < 1 || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
+    {
+        problem = "the data holds no audio";
+        return nullptr;
+    }
+
+    if (length > std::numeric_limits<int>::max() || length * channels > maxDecodedSamples)
+    {
+        problem = "the sound is too long (" + juce::String (length) + " frames)";
+        return nullptr;
+    }
+
+    const bool uncompressed = reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file";
+    const auto bytesPerFrame = (juce::int64) ((reader->bitsPerSample + 7) / 8) * reader->numChannels;
+
+    if (uncompressed && streamLength >= 0 && length * bytesPerFrame > streamLength)
+    {
+        problem = "the data is truncated (" + juce::String (length) + " frames claimed)";
+        return nullptr;
+    }
+
+    auto decoded = std::make_shared<DecodedAudio>();
+    decoded->samples.setSize (channels, (int) length, false, true, false);
+    decoded->sampleRate = reader->sampleRate;
+    decoded->sourceChannels = (int) reader->numChannels;
+    decoded->formatName = reader->getFormatName();
+    decoded->metadata = reader->metadataValues;
+
+    if (! reader->read (&decoded->samples, 0, (int) length, 0, true, channels > 1))
+    {
+        problem = "the audio data cannot be decoded";
+        return nullptr;
+    }
+
+    if (reader->getFormatName() == "FLAC file" && (reader->input == nullptr || ! IsWholeFlacStream (*reader->input)))
+    {
+        problem = "the data is truncated or damaged";
+        return nullptr;
+    }
+
+    return decoded;
+}
