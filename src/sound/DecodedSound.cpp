@@ -61,6 +61,32 @@ bool IsWholeFlacStream (juce::InputStream& input)
     FLAC__stream_decoder_delete (decoder);
     return whole;
 }
+
+/** Passes a stream through and notes when a read gets fewer bytes than it asked for: the framework's PCM readers
+    fill what a cut stream lacks with silence, so a cut is only seen this way. */
+class ShortReadWatch final : public juce::InputStream
+{
+public:
+    explicit ShortReadWatch (std::unique_ptr<juce::InputStream> source) : in (std::move (source)) {}
+
+    juce::int64 getTotalLength() override { return in->getTotalLength(); }
+    bool isExhausted() override { return in->isExhausted(); }
+    juce::int64 getPosition() override { return in->getPosition(); }
+    bool setPosition (juce::int64 position) override { return in->setPosition (position); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const int got = in->read (destination, maxBytes);
+        if (got < maxBytes)
+            shortRead = true;
+        return got;
+    }
+
+    bool shortRead = false;
+
+private:
+    std::unique_ptr<juce::InputStream> in;
+};
 } // namespace
 
 DecodedSoundReader::DecodedSoundReader (std::shared_ptr<const DecodedAudio> decodedAudio)
@@ -120,7 +146,8 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
     }
 
     const auto streamLength = stream->getTotalLength();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    auto* watch = new ShortReadWatch (std::move (stream));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::unique_ptr<juce::InputStream> (watch)));
 
     if (reader == nullptr)
     {
@@ -152,6 +179,19 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
         return nullptr;
     }
 
+    if (reader->getFormatName() == "FLAC file")
+    {
+        // Checked before the samples are made room for. The framework's reader goes on from where its stream stands.
+        auto* input = reader->input;
+        const auto position = input != nullptr ? input->getPosition() : 0;
+
+        if (input == nullptr || ! IsWholeFlacStream (*input) || ! input->setPosition (position))
+        {
+            problem = "the data is truncated or damaged";
+            return nullptr;
+        }
+    }
+
     auto decoded = std::make_shared<DecodedAudio>();
     decoded->samples.setSize (channels, (int) length, false, true, false);
     decoded->sampleRate = reader->sampleRate;
@@ -159,15 +199,17 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
     decoded->formatName = reader->getFormatName();
     decoded->metadata = reader->metadataValues;
 
+    watch->shortRead = false;
+
     if (! reader->read (&decoded->samples, 0, (int) length, 0, true, channels > 1))
     {
         problem = "the audio data cannot be decoded";
         return nullptr;
     }
 
-    if (reader->getFormatName() == "FLAC file" && (reader->input == nullptr || ! IsWholeFlacStream (*reader->input)))
+    if (uncompressed && watch->shortRead)
     {
-        problem = "the data is truncated or damaged";
+        problem = "the data is truncated (" + juce::String (length) + " frames claimed)";
         return nullptr;
     }
 

@@ -66,11 +66,6 @@ public:
     /** Empties the cache and deletes the file. */
     void ClearThumbnailCache();
 
-    /** Keeps the valid entries of a cache stream in the same stream layout (magic, count, entries), dropping
-        damaged entries and counting them. False when the stream has no magic. For the loader and tests. */
-    static bool FilterThumbnailStream (juce::InputStream& input, juce::OutputStream& output, int maxEntries,
-                                       int& droppedEntries);
-
 private:
     JYCore* core = nullptr;
 
