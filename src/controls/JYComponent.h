@@ -174,6 +174,9 @@ public:
     /** Keeps the owner record and takes the control name and display name from it. */
     void AttachOwner (ModuleControlOwner* ownerRecord);
 
+    /** Keeps the owner record without taking names from it (the sound, which has no name). */
+    void StoreOwner (ModuleControlOwner* ownerRecord) noexcept { owner = ownerRecord; }
+
     /** The part of a create operation that follows construction: the owner record and its names, registration
         with the panel, and (with a widget) the widget made visible as the panel's last child. False without a
         panel (the control is then not registered). */

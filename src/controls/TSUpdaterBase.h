@@ -50,6 +50,9 @@ public:
         setVisibleKind = 7,
         setPositionKind = 8,
         setSizeKind = 9,
+        soundStartedKind = 40,
+        soundStoppedKind = 41,
+        deleteStoppedSoundKind = 42,
         hostCallKindBase = 1000   ///< + the host operation's position
     };
 

@@ -117,30 +117,6 @@ void JYHost::SetScrollbarVisibleStart (int32_t, int32_t) {}
 void JYHost::SetScrollbarThumbColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void JYHost::SetScrollbarBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void JYHost::SetScrollbarCornerRadius (int32_t, double) {}
-int32_t JYHost::CreateSound (ModuleControlOwner*) { return 0; }
-bool JYHost::LoadSoundFromMemory (int32_t, const void*, int32_t) { return false; }
-bool JYHost::LoadSoundFromFile (int32_t, const char*) { return false; }
-bool JYHost::LoadSoundFromResource (int32_t, const char*) { return false; }
-bool JYHost::LoadSoundFromBuffers (int32_t, const float*, const float*, int32_t, int32_t) { return false; }
-const char* JYHost::GetSoundMetadata (int32_t, const char*) { return nullptr; }
-int32_t JYHost::ReadSoundSamples (int32_t, int32_t, float*, float*) { return 0; }
-int32_t JYHost::GetSoundLength (int32_t) { return 0; }
-double JYHost::GetSoundSampleRate (int32_t) { return 0.0; }
-void JYHost::SetSoundFixedRate (int32_t, int32_t) {}
-bool JYHost::IsSoundStereo (int32_t) { return false; }
-int32_t JYHost::GetSoundPosition (int32_t) { return 0; }
-bool JYHost::SetSoundPosition (int32_t, int32_t) { return false; }
-bool JYHost::IsSoundLooping (int32_t) { return false; }
-void JYHost::SetSoundLooping (int32_t, int32_t) {}
-bool JYHost::IsSoundPlaying (int32_t) { return false; }
-void JYHost::PlaySound (int32_t, int32_t) {}
-void JYHost::StopSound (int32_t) {}
-int32_t JYHost::CreateSoundView (ModuleControlOwner*, int32_t, int32_t) { return 0; }
-void JYHost::SetSoundViewColours (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetSoundViewColour1 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetSoundViewColour2 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetSoundViewColour3 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetSoundViewColour4 (int32_t, int32_t, int32_t, int32_t, int32_t) {}
 int32_t JYHost::CreateToggle (ModuleControlOwner*, int32_t, int32_t) { return 0; }
 void JYHost::SetToggleOverlayImage (int32_t, const char*, int32_t) {}
 void JYHost::SetToggleStateColour (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
