@@ -130,29 +130,3 @@ void JYHost::AttachJackToMultiJack (int32_t, int32_t) {}
 int32_t JYHost::CreateMultiJack (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetKeyboardOrientation (int32_t, int32_t) {}
 void JYHost::ShowMidiOnKeyboard (int32_t, const juce::MidiBuffer*) {}
-int32_t JYHost::CreateCurve (ModuleControlOwner*) { return 0; }
-void JYHost::SetCurveRange (int32_t, float, float) {}
-void JYHost::SetCurveStartLevel (int32_t, float) {}
-void JYHost::SetCurveEndLevel (int32_t, float) {}
-void JYHost::SetCurveControlPoint1 (int32_t, float, float) {}
-void JYHost::SetCurveControlPoint2 (int32_t, float, float) {}
-void JYHost::SetCurveThickness (int32_t, float) {}
-void JYHost::SetCurveBorderThickness (int32_t, float) {}
-void JYHost::SetCurveRoundedCorners (int32_t, int32_t) {}
-void JYHost::SetCurveInteractive (int32_t, int32_t) {}
-void JYHost::SetCurveHorizontal (int32_t, int32_t) {}
-void JYHost::SetCurveColour1 (int32_t, int32_t, int32_t) {}
-void JYHost::SetCurveColour2 (int32_t, int32_t, int32_t) {}
-void JYHost::SetCurveColour3 (int32_t, int32_t, int32_t) {}
-void JYHost::SetCurveColour4 (int32_t, int32_t, int32_t) {}
-void JYHost::SetCurveModeA (int32_t, int32_t) {}
-void JYHost::SetCurveModeB (int32_t, int32_t) {}
-bool JYHost::IsCurveInteractive (int32_t) { return false; }
-bool JYHost::IsCurveInteractiveOrDefault (int32_t) { return true; }
-int32_t JYHost::GetCurveModeB (int32_t) { return 0; }
-int32_t JYHost::GetCurveModeA (int32_t) { return 1; }
-void JYHost::GetCurveControlPointPixels (int32_t, juce::Point<float>*, juce::Point<float>*) {}
-void JYHost::GetCurveEndPointPixels (int32_t, juce::Point<float>*, juce::Point<float>*) {}
-void JYHost::GetCurveControlPoints (int32_t, float*, float*, float*, float*) {}
-juce::Point<float> JYHost::EvaluateCurve (int32_t, float) { return {}; }
-juce::Point<float> JYHost::EvaluateCurveAlt (int32_t, float) { return {}; }
