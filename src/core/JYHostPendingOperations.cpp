@@ -76,18 +76,6 @@ int32_t JYHost::CreateDigitalCounter (ModuleControlOwner*, int32_t) { return 0; 
 void JYHost::ClearCounterDigit (int32_t, int32_t) {}
 void JYHost::SetCounterDigit (int32_t, int32_t, int32_t) {}
 void JYHost::SetCounterJustification (int32_t, int32_t) {}
-int32_t JYHost::CreateImage (ModuleControlOwner*, int32_t) { return 0; }
-void JYHost::SetImageByName (int32_t, const char*) {}
-void JYHost::AddImageByName (int32_t, const char*) {}
-void JYHost::AddImageFromMemory (int32_t, const void*, int32_t) {}
-void JYHost::ClearImage (int32_t) {}
-int32_t JYHost::GetImageFrameCount (int32_t) { return 0; }
-void JYHost::SetImageFrame (int32_t, int32_t) {}
-int32_t JYHost::GetImageFrame (int32_t) { return 0; }
-void JYHost::SetImageAnimationInterval (int32_t, int32_t, int32_t) {}
-void JYHost::RestartImageAnimation (int32_t, int32_t) {}
-void JYHost::SetImageAnimationMode (int32_t, int32_t) {}
-void JYHost::StartImageAnimation (int32_t, int32_t, int32_t, int32_t, int32_t) {}
 int32_t JYHost::CreateKeyboard (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetKeyboardColors (int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void JYHost::SetKeyboardKeyShape (int32_t, float, float, float) {}

@@ -304,7 +304,7 @@ TEST (Sound, AResourceSoundHoldsOneUseOfItsResource)
     auto& host = s.Host();
     const auto id = UniqueId();
     const auto data = EncodeSound (SoundFormat::ogg, MakeSine (2, 4800, 48000.0), 48000.0);
-    const auto uses = ResourceManager::GetInstance()->AddResourcesFromTree (ResourcesOf ({ ResourceChild (id, 4, data) }));
+    const auto uses = ResourceManager::GetInstance()->AddResourcesFromTree (ResourcesOf ({ ResourceChild (id, 0, data) }));
     s.Panel().AddLookupEntry (id.ToText(), "Kick", "audio");
 
     const int sound = host.CreateSound (nullptr);
