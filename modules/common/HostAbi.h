@@ -88,6 +88,18 @@ constexpr int createEllipse = 107;
 constexpr int setEllipseFillColour = 108;
 constexpr int setEllipseOutlineColour = 109;
 constexpr int setEllipseOutlineThickness = 110;
+constexpr int createImage = 111;
+constexpr int setImageByName = 112;
+constexpr int addImageByName = 113;
+constexpr int addImageFromMemory = 114;
+constexpr int clearImage = 115;
+constexpr int getImageFrameCount = 116;
+constexpr int setImageFrame = 117;
+constexpr int getImageFrame = 118;
+constexpr int setImageAnimationInterval = 119;
+constexpr int restartImageAnimation = 120;
+constexpr int setImageAnimationMode = 121;
+constexpr int startImageAnimation = 122;
 constexpr int createLine = 144;
 constexpr int setLineColour = 145;
 constexpr int setLineThickness = 146;
@@ -102,6 +114,53 @@ constexpr int setRectangleFillColour = 154;
 constexpr int setRectangleOutlineColour = 155;
 constexpr int setRectangleOutlineThickness = 156;
 constexpr int setRectangleCornerRadius = 157;
+constexpr int createSound = 166;
+constexpr int loadSoundFromMemory = 167;
+constexpr int loadSoundFromFile = 168;
+constexpr int loadSoundFromResource = 169;
+constexpr int loadSoundFromBuffers = 170;
+constexpr int getSoundMetadata = 171;
+constexpr int readSoundSamples = 172;
+constexpr int getSoundLength = 173;
+constexpr int getSoundSampleRate = 174;
+constexpr int setSoundFixedRate = 175;
+constexpr int isSoundStereo = 176;
+constexpr int getSoundPosition = 177;
+constexpr int setSoundPosition = 178;
+constexpr int isSoundLooping = 179;
+constexpr int setSoundLooping = 180;
+constexpr int isSoundPlaying = 181;
+constexpr int playSound = 182;
+constexpr int stopSound = 183;
+constexpr int createSoundView = 184;
+constexpr int setSoundViewColours = 185;
+constexpr int setSoundViewColour1 = 186;
+constexpr int createCurve = 203;
+constexpr int setCurveRange = 204;
+constexpr int setCurveStartLevel = 205;
+constexpr int setCurveEndLevel = 206;
+constexpr int setCurveControlPoint1 = 207;
+constexpr int setCurveControlPoint2 = 208;
+constexpr int setCurveThickness = 209;
+constexpr int setCurveBorderThickness = 210;
+constexpr int setCurveRoundedCorners = 211;
+constexpr int setCurveInteractive = 212;
+constexpr int setCurveHorizontal = 213;
+constexpr int setCurveColour1 = 214;   // background
+constexpr int setCurveColour2 = 215;   // curve
+constexpr int setCurveColour3 = 216;   // border
+constexpr int setCurveColour4 = 217;   // guide
+constexpr int setCurveModeA = 218;
+constexpr int setCurveModeB = 219;
+constexpr int isCurveInteractive = 220;
+constexpr int isCurveInteractiveOrDefault = 221;
+constexpr int getCurveModeB = 222;
+constexpr int getCurveModeA = 223;
+constexpr int getCurveControlPointPixels = 224;
+constexpr int getCurveEndPointPixels = 225;
+constexpr int getCurveControlPoints = 226;
+constexpr int evaluateCurve = 227;
+constexpr int evaluateCurveAlt = 228;
 constexpr int showPopupMenu = 229;
 constexpr int appendMidiOut = 230;
 constexpr int setModuleOversampling = 231;
@@ -128,6 +187,12 @@ Result Call (void* host, int position, Args... args)
     auto* const* table = *reinterpret_cast<void* const* const*> (host);
     return reinterpret_cast<Function> (table[position]) (host, args...);
 }
+
+/** Two floats, as the curve operations hand points over (a point returned by value comes back in registers). */
+struct PointF
+{
+    float x, y;
+};
 
 // ---- The service object beside the host (two positions: reserved, LogMessage)
 namespace resources

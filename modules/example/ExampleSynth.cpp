@@ -33,6 +33,35 @@ double PolyBlep (double t, double dt)
 }
 } // namespace
 
+EnvelopeShape::EnvelopeShape()
+{
+    tables[0] = tables[1] = Straight();
+}
+
+EnvelopeShape::Table EnvelopeShape::Straight()
+{
+    Table table {};
+    for (int i = 0; i < size; ++i)
+        table[(size_t) i] = (float) i / (float) (size - 1);
+    return table;
+}
+
+float EnvelopeShape::Apply (float level) const
+{
+    const auto& table = tables[(size_t) current.load (std::memory_order_acquire)];
+    const float position = std::clamp (level, 0.0f, 1.0f) * (float) (size - 1);
+    const int index = std::min ((int) position, size - 2);
+    const float fraction = position - (float) index;
+    return table[(size_t) index] + fraction * (table[(size_t) index + 1] - table[(size_t) index]);
+}
+
+void EnvelopeShape::Set (const Table& table)
+{
+    const int next = 1 - current.load();
+    tables[(size_t) next] = table;
+    current.store (next, std::memory_order_release);
+}
+
 void Envelope::SetTimes (double sampleRate, float attack, float decay, float sustain, float release)
 {
     attackStep = (float) (1.0 / std::max (1.0, (double) attack * sampleRate));
@@ -95,7 +124,7 @@ void Voice::Kill()
     note = -1;
 }
 
-float Voice::Render (double sampleRate, const SynthParameters& p)
+float Voice::Render (double sampleRate, const SynthParameters& p, const EnvelopeShape& shape)
 {
     if (! amplitude.IsActive())
         return 0.0f;
@@ -127,7 +156,7 @@ float Voice::Render (double sampleRate, const SynthParameters& p)
         band += (float) (f * 0.5 * high);
     }
 
-    return low * amplitude.Next() * velocity;
+    return low * shape.Apply (amplitude.Next()) * velocity;
 }
 
 void Synth::SetSampleRate (double rate)
@@ -197,7 +226,7 @@ float Synth::Render()
 {
     float sum = 0.0f;
     for (auto& v : voices)
-        sum += v.Render (sampleRate, parameters);
+        sum += v.Render (sampleRate, parameters, shape);
     return sum * 0.3f * parameters.volume;
 }
 

@@ -4,6 +4,8 @@
 // time, no allocation after construction.
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace example
@@ -19,6 +21,31 @@ struct SynthParameters
     float release = 0.35f;       ///< seconds
     int32_t waveform = 0;        ///< 0 saw, 1 pulse, 2 both
     float volume = 0.7f;         ///< 0..1
+};
+
+/** The curve that the amplitude envelope's level is bent through: levels at 65 evenly spaced points of the linear
+    level 0..1 (straight by default), drawn on the panel by the player. The message thread writes a new table into
+    the one not in use and then makes it current; the audio thread reads whole tables. */
+class EnvelopeShape
+{
+public:
+    static constexpr int size = 65;
+    using Table = std::array<float, size>;
+
+    EnvelopeShape();
+
+    /** The shaped level of a linear level (clamped to 0..1), interpolated between the table's points. */
+    float Apply (float level) const;
+
+    /** Message thread. */
+    void Set (const Table& table);
+    const Table& Get() const { return tables[(std::size_t) current.load()]; }
+
+    static Table Straight();
+
+private:
+    std::array<Table, 2> tables;
+    std::atomic<int> current { 0 };
 };
 
 class Envelope
@@ -44,7 +71,7 @@ public:
     void Start (int note, float velocity, double sampleRate, const SynthParameters& p);
     void Release();
     void Kill();
-    float Render (double sampleRate, const SynthParameters& p);
+    float Render (double sampleRate, const SynthParameters& p, const EnvelopeShape& shape);
     bool IsActive() const { return amplitude.IsActive(); }
     int GetNote() const { return note; }
     int64_t GetAge() const { return age; }
@@ -73,6 +100,7 @@ public:
     float Render();
 
     SynthParameters parameters;
+    EnvelopeShape shape;
     int ActiveVoiceCount() const;
 
 private:

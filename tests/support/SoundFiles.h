@@ -3,6 +3,7 @@
 // FLAC, Ogg Vorbis), in memory or in files. No sample file comes from elsewhere.
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -26,6 +27,12 @@ inline const char* FormatName (SoundFormat format)
         case SoundFormat::ogg:  return "ogg";
     }
     return "";
+}
+
+/** Test names and failure messages show the format's name. */
+inline void PrintTo (SoundFormat format, std::ostream* os)
+{
+    *os << FormatName (format);
 }
 
 /** Channel c, frame i: a sine of (c + 1) × frequency hertz at the rate, amplitude 0.5. */
