@@ -514,6 +514,45 @@ OXNEL_MODULE_EXPORT void ProbeCallIdFloat (int32_t position, int32_t id, float v
     hostabi::Call<void, int32_t, float> (record.host, position, id, value);
 }
 
+// Sound and curve operations whose shapes carry sample arrays, floats out, a double or a point back.
+
+OXNEL_MODULE_EXPORT bool ProbeCallLoadSoundFromBuffers (int32_t id, const float* left, const float* right,
+                                                        int32_t frames, int32_t rate)
+{
+    return hostabi::Call<bool, int32_t, const float*, const float*, int32_t, int32_t> (
+        record.host, hostabi::op::loadSoundFromBuffers, id, left, right, frames, rate);
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallReadSoundSamples (int32_t id, int32_t frames, float* left, float* right)
+{
+    return hostabi::Call<int32_t, int32_t, int32_t, float*, float*> (record.host, hostabi::op::readSoundSamples, id,
+                                                                     frames, left, right);
+}
+
+OXNEL_MODULE_EXPORT double ProbeCallGetSoundSampleRate (int32_t id)
+{
+    return hostabi::Call<double, int32_t> (record.host, hostabi::op::getSoundSampleRate, id);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallGetCurveControlPoints (int32_t id, float* out)
+{
+    hostabi::Call<void, int32_t, float*, float*, float*, float*> (record.host, hostabi::op::getCurveControlPoints, id,
+                                                                  out, out + 1, out + 2, out + 3);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallGetCurveEndPointPixels (int32_t id, hostabi::PointF* start, hostabi::PointF* end)
+{
+    hostabi::Call<void, int32_t, hostabi::PointF*, hostabi::PointF*> (record.host, hostabi::op::getCurveEndPointPixels,
+                                                                       id, start, end);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallEvaluateCurve (int32_t position, int32_t id, float t, float* out)
+{
+    const auto point = hostabi::Call<hostabi::PointF, int32_t, float> (record.host, position, id, t);
+    out[0] = point.x;
+    out[1] = point.y;
+}
+
 OXNEL_MODULE_EXPORT void ProbeCallIdText (int32_t position, int32_t id, const char* text)
 {
     hostabi::Call<void, int32_t, const char*> (record.host, position, id, text);
