@@ -117,7 +117,8 @@ public:
                 ++j;
             const float span = xs[j + 1] - xs[j];
             const float fraction = span > 1.0e-6f ? (x - xs[j]) / span : 0.0f;
-            table[(size_t) k] = std::min (1.0f, std::max (0.0f, ys[j] + std::min (1.0f, std::max (0.0f, fraction)) * (ys[j + 1] - ys[j])));
+            const float level = ys[j] + std::clamp (fraction, 0.0f, 1.0f) * (ys[j + 1] - ys[j]);
+            table[(size_t) k] = std::clamp (level, 0.0f, 1.0f);
         }
         synth.shape.Set (table);
     }
@@ -189,7 +190,8 @@ public:
     void BuildActivityImage()
     {
         using namespace hostabi;
-        activityImage = Call<int32_t, void*, int32_t> (host, op::createImage, static_cast<ownerabi::OwnerBase*> (&imageOwner), 1);
+        auto* owner = static_cast<ownerabi::OwnerBase*> (&imageOwner);
+        activityImage = Call<int32_t, void*, int32_t> (host, op::createImage, owner, 1);
         if (activityImage == 0)
             return;
 

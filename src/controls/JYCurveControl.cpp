@@ -11,6 +11,12 @@ namespace
 /** Value units per pixel of drag. */
 constexpr float dragScale = 1.0f / 200.0f;
 
+/** Whether both normalised coordinates of control point 1 lie within the threshold of the centre. */
+bool NearCentre (float x, float y, double threshold) noexcept
+{
+    return std::abs ((double) x - 0.5) < threshold && std::abs ((double) y - 0.5) < threshold;
+}
+
 bool InSquare (juce::Point<int> point, juce::Point<int> topLeft, int size) noexcept
 {
     return point.x >= topLeft.x && point.x < topLeft.x + size && point.y >= topLeft.y && point.y < topLeft.y + size;
@@ -220,7 +226,7 @@ juce::Point<float> JYCurveControl::Evaluate (float t) const noexcept
     }
 
     const auto points = GetControlPoints();
-    if (std::abs ((double) points.x1 - 0.5) < straightLineThreshold && std::abs ((double) points.y1 - 0.5) < straightLineThreshold)
+    if (NearCentre (points.x1, points.y1, straightLineThreshold))
         return { t, startLevel + (endLevel - startLevel) * t };
 
     const float xe = EffectiveX();
@@ -582,7 +588,7 @@ void JYCurveControl::paint (juce::Graphics& g)
     const juce::Point<float> draw2 (t + innerW * points.x2, t + innerH * (1.0f - points.y2));
 
     g.setColour (juce::Colour (curveColours[(size_t) state]));
-    if (std::abs ((double) points.x1 - 0.5) < straightLineThreshold && std::abs ((double) points.y1 - 0.5) < straightLineThreshold)
+    if (NearCentre (points.x1, points.y1, straightLineThreshold))
     {
         g.drawLine (guide, t);
     }
@@ -613,7 +619,8 @@ void JYCurveControl::paint (juce::Graphics& g)
         auto outline = [&] (int handle, uint32_t colour)
         {
             g.setColour (juce::Colour (colour));
-            g.drawRect (juce::Rectangle<int> (GetHandleSquare (handle).x, GetHandleSquare (handle).y, handleSize, handleSize), 1);
+            const auto corner = GetHandleSquare (handle);
+            g.drawRect (juce::Rectangle<int> (corner.x, corner.y, handleSize, handleSize), 1);
         };
 
         if (showStartHandle)

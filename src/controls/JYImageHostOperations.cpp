@@ -79,7 +79,8 @@ int32_t JYHost::GetImageFrameCount (int32_t id)
 void JYHost::SetImageFrame (int32_t id, int32_t frame)
 {
     if (DeferredOffMessageThread (*this, 117, "SetImageFrame", id,
-                                  [] (JYHost& h, const TSHostCall& c, const char*) { h.SetImageFrame (c.GetTargetId(), c.ints[0]); },
+                                  [] (JYHost& h, const TSHostCall& c, const char*)
+                                  { h.SetImageFrame (c.GetTargetId(), c.ints[0]); },
                                   { frame }))
         return;
 
