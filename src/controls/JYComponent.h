@@ -350,6 +350,14 @@ public:
     void ForwardDoubleClick (const juce::MouseEvent& e);    ///< 41 with the left button
 
     //==============================================================================================================
+    // Context menu
+
+    /** The control's context menu at a screen point (learn only: just the MIDI-learn items), shown synchronously.
+        Nothing without a widget, unless the control is automatable with an automation index of 0 or more.
+        Message thread. */
+    void ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnly);
+
+    //==============================================================================================================
     void AddDestructionListener (DestructionListener* listener);
     void RemoveDestructionListener (DestructionListener* listener);
 

@@ -1,6 +1,7 @@
 #include "controls/TSUpdaterBase.h"
 
 #include "controls/JYComponent.h"
+#include "controls/JYLabel.h"
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "editor/GuiManager.h"
@@ -57,10 +58,16 @@ bool TSSetNormalizedValue::Apply (const TSApplyContext&) const
 
 bool TSSetLabelText::Apply (const TSApplyContext& context) const
 {
-    if (auto* control = GetComponent())
-        if (auto* label = dynamic_cast<juce::Label*> (control->GetWidget()))
-            label->setText (juce::String::fromUTF8 (context.text),
-                            silent ? juce::dontSendNotification : juce::sendNotificationSync);
+    auto* control = GetComponent();
+    if (control == nullptr)
+        return true;
+
+    const auto text = juce::String::fromUTF8 (context.text);
+
+    if (auto* moduleLabel = dynamic_cast<JYLabel*> (control))
+        moduleLabel->ApplyDeferredText (text, silent);
+    else if (auto* label = dynamic_cast<juce::Label*> (control->GetWidget()))
+        label->setText (text, silent ? juce::dontSendNotification : juce::sendNotificationSync);
     return true;
 }
 

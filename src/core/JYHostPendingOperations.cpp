@@ -15,18 +15,6 @@ void JYHost::SetKnobSkewMidpoint (int32_t, double) {}
 double JYHost::KnobValueToProportion (int32_t, double) { return 0.0; }
 double JYHost::KnobProportion (int32_t) { return 0.0; }
 double JYHost::KnobProportionToValue (int32_t, double) { return 0.0; }
-int32_t JYHost::CreateButton (ModuleControlOwner*) { return 0; }
-void JYHost::SetButtonOverlayImage (int32_t, const char*) {}
-void JYHost::SetButtonImage (int32_t, const char*, int32_t) {}
-void JYHost::SetButtonAutoRepeat (int32_t, int32_t) {}
-void JYHost::SetButtonShowLabel (int32_t, int32_t) {}
-void JYHost::SetButtonLabelArea (int32_t, const int32_t*) {}
-void JYHost::SetButtonFont (int32_t, const char*, int32_t, int32_t, int32_t) {}
-void JYHost::SetButtonText (int32_t, const char*) {}
-void JYHost::SetButtonJustification (int32_t, int32_t) {}
-void JYHost::SetButtonGroupMode (int32_t, int32_t) {}
-void JYHost::SetButtonNormalColour (int32_t, uint32_t) {}
-void JYHost::SetButtonStateColour (int32_t, uint32_t, int32_t) {}
 int32_t JYHost::CreateSlider (ModuleControlOwner*, int32_t, double, double, double, int32_t) { return 0; }
 void JYHost::SetSliderSkew (int32_t, double, int32_t) {}
 void JYHost::SetSliderSkewMidpoint (int32_t, double) {}
@@ -44,38 +32,6 @@ int32_t JYHost::CreateSwitch (ModuleControlOwner*, int32_t) { return 0; }
 int32_t JYHost::GetSwitchPositionCount (int32_t) { return 0; }
 void JYHost::SetSwitchSensitivity (int32_t, double) {}
 void JYHost::SetSwitchDefault (int32_t, int32_t) {}
-int32_t JYHost::CreateLabel (ModuleControlOwner*, const char*) { return 0; }
-void JYHost::SetLabelText (int32_t, const char*) {}
-void JYHost::SetLabelTextColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelEditBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelFont (int32_t, const char*, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelJustification (int32_t, int32_t) {}
-void JYHost::SetLabelHoverColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelHoverHighlight (int32_t, int32_t) {}
-void JYHost::SetLabelNumberMode (int32_t, int32_t) {}
-void JYHost::SetLabelNumberRange (int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelNumberStep (int32_t, int32_t) {}
-void JYHost::SetLabelNumberWheel (int32_t, int32_t) {}
-void JYHost::SetLabelEditTextColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelEditOutlineColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelBorder (int32_t, int32_t) {}
-void JYHost::SetLabelEditable (int32_t, int32_t, int32_t) {}
-void JYHost::SetLabelMultiLine (int32_t, int32_t) {}
-void JYHost::SetLabelFontHorizontalScale (int32_t, double) {}
-void JYHost::SetLabelFontKerning (int32_t, float) {}
-void JYHost::SetLabelLineSpacing (int32_t, float) {}
-void JYHost::SetLabelMaxLines (int32_t, int32_t) {}
-int32_t JYHost::CreateLed (ModuleControlOwner*) { return 0; }
-void JYHost::FlashLed (int32_t, int32_t) {}
-void JYHost::BlinkLed (int32_t, int32_t, int32_t) {}
-void JYHost::StopLedBlink (int32_t) {}
-int32_t JYHost::CreateAnalogVuMeter (ModuleControlOwner*) { return 0; }
-int32_t JYHost::CreateDigitalCounter (ModuleControlOwner*, int32_t) { return 0; }
-void JYHost::ClearCounterDigit (int32_t, int32_t) {}
-void JYHost::SetCounterDigit (int32_t, int32_t, int32_t) {}
-void JYHost::SetCounterJustification (int32_t, int32_t) {}
 int32_t JYHost::CreateKeyboard (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetKeyboardColors (int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void JYHost::SetKeyboardKeyShape (int32_t, float, float, float) {}
@@ -97,22 +53,6 @@ void JYHost::SetKeyboardQwertyOctave (int32_t, int32_t) {}
 void JYHost::SetKeyboardShowKeyLetters (int32_t, bool) {}
 void JYHost::SetKeyboardIntProperty (int32_t, int32_t) {}
 int32_t JYHost::GetKeyboardIntProperty (int32_t) { return 0; }
-int32_t JYHost::CreateScrollbar (ModuleControlOwner*, int32_t, int32_t) { return 0; }
-void JYHost::SetScrollbarRange (int32_t, int32_t, int32_t) {}
-void JYHost::SetScrollbarVisibleSize (int32_t, int32_t) {}
-void JYHost::SetScrollbarStepSize (int32_t, int32_t) {}
-void JYHost::SetScrollbarVisibleStart (int32_t, int32_t) {}
-void JYHost::SetScrollbarThumbColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetScrollbarBackgroundColour (int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void JYHost::SetScrollbarCornerRadius (int32_t, double) {}
-int32_t JYHost::CreateToggle (ModuleControlOwner*, int32_t, int32_t) { return 0; }
-void JYHost::SetToggleOverlayImage (int32_t, const char*, int32_t) {}
-void JYHost::SetToggleStateColour (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-int32_t JYHost::CreateVuMeter (ModuleControlOwner*) { return 0; }
-int32_t JYHost::CreateCanvas (ModuleControlOwner*, int32_t, int32_t) { return 0; }
-void JYHost::SetCanvasDoubleResolution (int32_t, int32_t) {}
-void JYHost::RepaintCanvas (int32_t) {}
-void JYHost::RepaintCanvasArea (int32_t, int32_t, int32_t, int32_t, int32_t) {}
 int32_t JYHost::CreateJack (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::AttachJackToMultiJack (int32_t, int32_t) {}
 int32_t JYHost::CreateMultiJack (ModuleControlOwner*, int32_t) { return 0; }

@@ -221,8 +221,28 @@ public:
     JYContainer* GetModulePanel() const noexcept { return modulePanel.get(); }
     JYCore& GetCore() const noexcept { return core; }
 
-    /** While set, the module's questions and messages are ignored. */
+    /** The modal-chooser flag: set while a chooser of the preferences window runs. While set, the module's
+        questions and messages are ignored, and buttons and toggles report no presses to their owner records and
+        push no values to their host parameters. */
     bool moduleDialogsBlocked = false;
+
+    //==============================================================================================================
+    // Control edits
+
+    /** The transaction name that the next control undo step opens ("Push" + " " + a toggle's display name, ...).
+        A control sets it when the player's gesture starts and undo steps are recorded for controls. */
+    void SetPendingUndoName (const juce::String& name);
+    bool HasPendingUndoName() const noexcept { return undoNamePending; }
+    const juce::String& GetPendingUndoName() const noexcept { return pendingUndoName; }
+
+    /** Records one undo step of a control on the undo manager (which owns it from then on): a pending name first
+        begins a new transaction with that name and is used up; without one the step joins the current
+        transaction, so every step of one gesture undoes together. Returns the undo manager's answer. */
+    bool PerformControlUndo (juce::UndoableAction* step);
+
+    /** A control edit that is not recorded as an undo step: the preset counts as changed (the just-loaded mark is
+        cleared; the toolbar refreshes when the mark changes). */
+    void MarkPresetChangedByControl() { SetPresetModified (true, false); }
 
     //==============================================================================================================
     // Dialogs
@@ -320,6 +340,8 @@ private:
     bool recordZoomOnResize = false;
     bool mpeMode = false;
     juce::ValueTree heldPluginState;
+    juce::String pendingUndoName;
+    bool undoNamePending = false;
 
     std::unique_ptr<GuiManagerViewport> viewport;
     juce::Point<int> scrollStart, scrollTarget;

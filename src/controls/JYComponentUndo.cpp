@@ -1,0 +1,46 @@
+#include "controls/JYComponentUndo.h"
+
+#include "controls/JYComponent.h"
+#include "core/JYContainer.h"
+#include "core/JYCore.h"
+#include "editor/GuiManager.h"
+
+JYComponentUndo::JYComponentUndo (JYCore* instanceCore, const JYComponent& control, double before, double after,
+                                  bool skipFirst)
+    : core (instanceCore),
+      controlName (control.GetName()),
+      oldValue (before),
+      newValue (after),
+      skipFirstPerform (skipFirst)
+{
+}
+
+bool JYComponentUndo::perform()
+{
+    if (skipFirstPerform)
+    {
+        skipFirstPerform = false;
+        return true;
+    }
+
+    Apply (newValue);
+    return true;
+}
+
+bool JYComponentUndo::undo()
+{
+    Apply (oldValue);
+    return true;
+}
+
+void JYComponentUndo::Apply (double value)
+{
+    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
+    if (panel == nullptr)
+        return;
+
+    const auto control = panel->FindComponentByName (controlName);
+    if (auto* live = control.get())
+        live->SetValue (value, true, true, false);
+}

@@ -1,0 +1,374 @@
+#include "controls/JYToggle.h"
+
+#include "controls/JYComponentUndo.h"
+#include "core/JYPrefs.h"
+#include "core/ModuleControlOwner.h"
+#include "core/ResourceManager.h"
+#include "editor/GuiManager.h"
+#include "editor/UiHelpers.h"
+
+JYToggle::JYToggle (JYCore& instanceCore, int groupId)
+    : JYButton (instanceCore)
+{
+    onFaceImages.SetComponent (this);
+    for (auto& overlay : onOverlays)
+        overlay.SetComponent (this);
+
+    setClickingTogglesState (true);
+    setTriggeredOnMouseDown (true);
+    SetRadioGroup (groupId);
+}
+
+JYToggle::~JYToggle()
+{
+    for (auto& overlay : onOverlays)
+        overlay.Clear();
+    onFaceImages.Clear();
+}
+
+void JYToggle::SetRadioGroup (int groupId)
+{
+    if (groupId <= 0)
+        return;
+
+    radioGroup = groupId;
+    setRadioGroupId (groupId);
+}
+
+bool JYToggle::UndoForControls()
+{
+    return JYPrefs::GetInstance()->values.AddUndoForControls;
+}
+
+//==================================================================================================================
+// Settings
+
+void JYToggle::SetOnOverlay (const ResourceId& id, int state)
+{
+    if (state < 0 || state >= numStates)
+        return;
+
+    auto& overlay = onOverlays[(size_t) state];
+
+    if (id.IsZero())
+    {
+        onOverlayIds[(size_t) state] = {};
+        overlay.Clear();
+        UpdateHasOverlay();
+    }
+    else if (ResourceManager::GetInstance()->FindResource (id, false) != nullptr)
+    {
+        hasOverlay = true;
+        onOverlayIds[(size_t) state] = id;
+        overlay.SetNormalFromResourceId (id, true, 1.0f);
+        showLabel = true;
+    }
+
+    repaint();
+}
+
+void JYToggle::SetOnColour (uint32_t argb, int state)
+{
+    if ((uint32_t) state < (uint32_t) numStates)
+        onColours[(size_t) state] = argb;
+}
+
+uint32_t JYToggle::GetOnColour (int state) const noexcept
+{
+    return (uint32_t) state < (uint32_t) numStates ? onColours[(size_t) state] : 0u;
+}
+
+void JYToggle::SetGroupMode (bool shouldBeInGroupMode)
+{
+    if (radioGroup == 0)
+        JYButton::SetGroupMode (shouldBeInGroupMode);
+}
+
+void JYToggle::UpdateHasOverlay()
+{
+    JYButton::UpdateHasOverlay();
+    for (const auto& overlay : onOverlays)
+        hasOverlay = hasOverlay || overlay.HasImage();
+}
+
+//==================================================================================================================
+// JYComponent
+
+void JYToggle::StoreValue (juce::ValueTree& state)
+{
+    if (GetName().isEmpty())
+        return;
+
+    const juce::Identifier name (GetName());
+    const bool on = getToggleState();
+
+    if (! state.hasProperty (name) || (bool) state[name] != on)
+        state.setProperty (name, on, nullptr);
+}
+
+void JYToggle::RestoreValue (const juce::ValueTree& state)
+{
+    if (GetName().isEmpty() || ! state.hasProperty (GetName()))
+        return;
+
+    const bool on = state[juce::Identifier (GetName())];
+    setToggleState (on, juce::dontSendNotification);
+
+    const double restored = on ? 1.0 : 0.0;
+    if (value == restored)
+        return;
+
+    value = restored;
+    ReportValue (value);
+    if (IsAutomatable())
+        UpdateHostParameter (true);
+}
+
+void JYToggle::CollectSkinImages (juce::Array<KolvResource*>& resources)
+{
+    CollectIds (onOverlayIds, resources);
+    CollectIds (overlayIds, resources);
+    JYComponent::CollectSkinImages (resources);
+}
+
+void JYToggle::ApplySkin (ComponentSkin& skinToApply)
+{
+    faceImages.LoadFromSkin (skinToApply, "button");
+    onFaceImages.LoadFromSkin (skinToApply, "buttonDown");
+}
+
+void JYToggle::SetValue (double newValue, bool update, bool notifyOwner, bool)
+{
+    value = newValue >= 0.5 ? 1.0 : 0.0;
+
+    if (update)
+    {
+        if (radioGroup != 0)
+        {
+            if (value == 0.0)
+                return;
+
+            if (! getToggleState())
+                setToggleState (true, juce::sendNotification);
+        }
+        else
+        {
+            setToggleState (value == 1.0, juce::dontSendNotification);
+        }
+    }
+
+    if (! notifyOwner)
+        return;
+
+    if (auto* record = GetOwner(); record != nullptr && record->GetCurrentValue() != value)
+        record->ValueChanged (value, 0, true, false);
+
+    if (IsAutomatable())
+        UpdateHostParameter (true);
+}
+
+void JYToggle::SetNormalizedValue (double newValue, bool update, bool notifyOwner, bool)
+{
+    if (! isEnabled())
+        return;
+    if (radioGroup != 0 && newValue < 0.5)
+        return;
+
+    SetValue (newValue, update, notifyOwner, true);
+}
+
+void JYToggle::SetValueThreadSafe (double newValue, bool update, bool notifyOwner, bool sendChange)
+{
+    SetValueThreadSafe (newValue, update, notifyOwner, false, sendChange);
+}
+
+void JYToggle::SetValueThreadSafe (double newValue, bool update, bool notifyOwner, bool siblingFlag, bool sendChange)
+{
+    JYComponent::SetValueThreadSafe (newValue, update, notifyOwner, sendChange);
+
+    if (! siblingFlag || radioGroup == 0 || ! IsOnMessageThread())
+        return;
+
+    if (auto* parent = getParentComponent())
+        for (auto* child : parent->getChildren())
+            if (auto* sibling = dynamic_cast<JYToggle*> (child); sibling != nullptr && sibling != this
+                                                                  && sibling->radioGroup == radioGroup)
+                sibling->SetSkipNextUndo (true);
+}
+
+//==================================================================================================================
+// Mouse
+
+void JYToggle::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || ! e.mods.isLeftButtonDown())
+    {
+        ForwardMouseDown (e);
+        return;
+    }
+
+    if (auto* gui = GetGuiManager())
+    {
+        if (UndoForControls())
+            gui->SetPendingUndoName ("Push " + GetDisplayName());
+        else
+            gui->MarkPresetChangedByControl();
+    }
+
+    if (radioGroup != 0 && ! IsSilent())
+    {
+        value = 1.0;
+        ReportValue (1.0);
+        if (IsAutomatable())
+        {
+            BeginGesture();
+            UpdateHostParameter (false);
+        }
+    }
+
+    // Acting on the press, the framework flips the toggle (a radio toggle switches on and its siblings off) and
+    // calls clicked for this toggle and for every sibling it switched off.
+    juce::Button::mouseDown (e);
+
+    pressed = true;
+    ForwardMouseDown (e);
+}
+
+void JYToggle::clicked()
+{
+    if (! isEnabled())
+        return;
+
+    auto* gui = GetGuiManager();
+    const bool recordUndo = UndoForControls();
+    if (! recordUndo && gui != nullptr)
+        gui->MarkPresetChangedByControl();
+
+    const bool on = getToggleState();
+    const double v = on ? 1.0 : 0.0;
+
+    // A toggle that its radio group switched off reports its new state, whatever the undo preference says.
+    if (radioGroup != 0 && v == 0.0)
+    {
+        value = 0.0;
+        ReportValue (0.0);
+        if (IsAutomatable())
+            UpdateHostParameter (true);
+    }
+
+    if (! recordUndo || ! GetUndoRecording())
+        return;
+
+    if (GetSkipNextUndo())
+    {
+        SetSkipNextUndo (false);
+        return;
+    }
+
+    if (gui != nullptr && ! gui->IsPerformingUndoRedo())
+        gui->PerformControlUndo (new JYComponentUndo (GetCore(), *this, on ? 0.0 : 1.0, v, true));
+}
+
+void JYToggle::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+    {
+        pressed = false;
+        EndGesture();
+        ForwardMouseUp (e);
+        return;
+    }
+
+    if (pressed)
+    {
+        juce::Button::mouseUp (e);
+        pressed = false;
+
+        if (radioGroup == 0 && ! IsSilent())
+        {
+            value = getToggleState() ? 1.0 : 0.0;
+            ReportValue (value);
+            if (IsAutomatable())
+                UpdateHostParameter (false);
+        }
+
+        // A gesture opened by a radio press closes here too.
+        EndGesture();
+        repaint();
+    }
+    else if (IsAutomatable() && IsPopupMenuTrigger (e) && e.mouseWasClicked())
+    {
+        const auto screen = localPointToGlobal (e.getPosition());
+        ShowPopupMenu (screen.x, screen.y, false);
+
+        if (! isMouseOver())
+            setState (buttonNormal);
+        repaint();
+    }
+
+    ForwardMouseUp (e);
+}
+
+void JYToggle::mouseDrag (const juce::MouseEvent& e)
+{
+    if (pressed)
+        juce::Button::mouseDrag (e);
+
+    ForwardMouseDrag (e);
+}
+
+void JYToggle::mouseMove (const juce::MouseEvent& e)
+{
+    ForwardMouseMove (e);
+}
+
+//==================================================================================================================
+// Painting
+
+void JYToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const int state = ! isEnabled() ? 3 : down ? 2 : highlighted ? 1 : 0;
+    const bool on = getToggleState();
+
+    (on ? onFaceImages : faceImages).Draw (g, state);
+
+    if (! showLabel)
+        return;
+
+    if (hasOverlay)
+    {
+        JYImageSet* chosen = nullptr;
+        if (on)
+        {
+            if (onOverlays[(size_t) state].HasImage())
+                chosen = &onOverlays[(size_t) state];
+            else if (state > 0 && onOverlays[0].HasImage())
+                chosen = &onOverlays[0];
+            else
+                chosen = &overlays[0];
+        }
+        else
+        {
+            chosen = state > 0 && overlays[(size_t) state].HasImage() ? &overlays[(size_t) state] : &overlays[0];
+        }
+
+        DrawOverlay (g, *chosen, state);
+    }
+
+    if (labelText.isEmpty())
+        return;
+
+    juce::Colour colour;
+    if (on)
+    {
+        const juce::Colour ofState (onColours[(size_t) state]);
+        const juce::Colour first (onColours[0]);
+        colour = ofState.getAlpha() != 0 ? ofState : first.getAlpha() != 0 ? first : juce::Colour (stateColours[0]);
+    }
+    else
+    {
+        colour = PickColour (stateColours, state);
+    }
+
+    DrawLabelText (g, colour);
+}
