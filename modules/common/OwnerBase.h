@@ -22,10 +22,16 @@ constexpr std::size_t mpeMaximum = 1480;        // double, written
 constexpr std::size_t mpeAmount = 1488;         // double, written
 constexpr std::size_t mpeChannelValues = 1496;  // pointer to 16 doubles, written through
 constexpr std::size_t kindData = 1520;          // label text copy (256 bytes), scrollbar start (int32)
+constexpr std::size_t labelTextCapacity = 256;  // bytes of a label's text copy at kindData, terminating zero included:
+                                                // the host writes no more, cutting longer texts at a character
 constexpr std::size_t recordSize = 2056;
 } // namespace offset
 
-class OwnerBase
+/** The record with position 52 in the shape of one kind of control (Args: its arguments, Result: its answer):
+    the label's (const char* text), the canvas's (four int32 -> an image pointer), the jack's (int32, int32). The
+    host calls position 52 only on records of kinds that use it, each with its own shape. */
+template <typename Result, typename... Args>
+class OwnerRecord
 {
 public:
     /*  0 */ virtual void Unused0() {}
@@ -80,7 +86,7 @@ public:
     /* 49 */ virtual void Unused49() {}
     /* 50 */ virtual void Notify (int32_t /*id*/, double /*value*/, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/, void* /*p*/) {}
     /* 51 */ virtual void Slot51() {}  // kind-dependent shapes: jack connected, multi-jack add
-    /* 52 */ virtual void Slot52() {}  // kind-dependent shapes: jack disconnected, multi-jack drop, label text, canvas paint
+    /* 52 */ virtual Result Slot52 (Args...) { return Result(); }  // label text, canvas paint, jack disconnected ...
 
     char controlName[512];
     char displayText[696];
@@ -100,9 +106,19 @@ public:
     uint8_t kindData[536];
 
 protected:
-    OwnerBase() = default;
-    ~OwnerBase() = default;
+    OwnerRecord() = default;
+    ~OwnerRecord() = default;
 };
+
+/** A record whose kind does not use position 52 (knobs, buttons, toggles, meters, scrollbars ...). */
+using OwnerBase = OwnerRecord<void>;
+
+/** A label's record: position 52 hears the text copy just before notification 17. */
+using LabelOwnerBase = OwnerRecord<void, const char*>;
+
+/** A canvas's record: position 52 paints an area (left, top, right, bottom) and answers a pointer to a
+    juce::Image made by the module, or null; the host reads it only during the call. */
+using CanvasOwnerBase = OwnerRecord<void*, int32_t, int32_t, int32_t, int32_t>;
 
 #if defined(__GNUC__)
  #pragma GCC diagnostic push
@@ -121,6 +137,8 @@ static_assert (offsetof (OwnerBase, mpeAmount) == offset::mpeAmount);
 static_assert (offsetof (OwnerBase, mpeChannelValues) == offset::mpeChannelValues);
 static_assert (offsetof (OwnerBase, kindData) == offset::kindData);
 static_assert (sizeof (OwnerBase) == offset::recordSize);
+static_assert (offsetof (LabelOwnerBase, kindData) == offset::kindData && sizeof (LabelOwnerBase) == offset::recordSize);
+static_assert (offsetof (CanvasOwnerBase, kindData) == offset::kindData && sizeof (CanvasOwnerBase) == offset::recordSize);
 #if defined(__GNUC__)
  #pragma GCC diagnostic pop
 #endif

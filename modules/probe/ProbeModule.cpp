@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <pthread.h>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "HostAbi.h"
@@ -31,33 +33,40 @@ void Note (const char* format, ...)
     va_end (args);
 }
 
-void NoteOwnerCall (int32_t owner, int32_t position, int32_t x, int32_t y, int32_t mods)
+void NoteOwnerCall (int32_t owner, int32_t position, int32_t x, int32_t y, int32_t mods, double value = 0.0)
 {
     if (record.numOwnerCalls >= probe::maxOwnerCalls)
         return;
-    record.ownerCalls[record.numOwnerCalls++] = { owner, position, x, y, mods };
+    record.ownerCalls[record.numOwnerCalls++] = { owner, position, x, y, mods, value, (uint64_t) pthread_self() };
 }
 
-/** A control's record: notes every mouse and MPE call the host makes on it. Its MPE values live beside it. */
-class ProbeOwner final : public ownerabi::OwnerBase
+int32_t PointerName (const void* p, const void* ownCopy);
+
+/** A control's record: notes every call the host makes on it (mouse, MPE, values, notifications, label text and
+    canvas paints). Its MPE values live beside it. Base: the record's shape of position 52. */
+template <typename Base>
+class ProbeOwnerBody : public Base
 {
 public:
     void Prepare (int32_t ownerIndex, const char* name)
     {
-        std::memset (controlName, 0, sizeof (controlName));
-        std::memset (displayText, 0, sizeof (displayText));
-        std::memset (lineBounds, 0, sizeof (lineBounds));
-        std::memset (mpeChannelMarks, 0, sizeof (mpeChannelMarks));
-        std::snprintf (controlName, sizeof (controlName), "%s", name != nullptr ? name : "");
-        std::snprintf (displayText, sizeof (displayText), "%s", name != nullptr ? name : "");
-        mpeActive = false;
-        mpeRelativeMode = false;
-        mpeAssignable = false;
-        mpeMinimum = mpeMaximum = mpeAmount = 0.0;
+        std::memset (this->controlName, 0, sizeof (this->controlName));
+        std::memset (this->displayText, 0, sizeof (this->displayText));
+        std::memset (this->lineBounds, 0, sizeof (this->lineBounds));
+        std::memset (this->mpeChannelMarks, 0, sizeof (this->mpeChannelMarks));
+        std::memset (this->kindData, 0, sizeof (this->kindData));
+        std::snprintf (this->controlName, sizeof (this->controlName), "%s", name != nullptr ? name : "");
+        std::snprintf (this->displayText, sizeof (this->displayText), "%s", name != nullptr ? name : "");
+        this->mpeActive = false;
+        this->mpeRelativeMode = false;
+        this->mpeAssignable = false;
+        this->mpeMinimum = this->mpeMaximum = this->mpeAmount = 0.0;
         for (auto& value : channelValues)
             value = 0.0;
-        mpeChannelValues = channelValues;
+        this->mpeChannelValues = channelValues;
         index = ownerIndex;
+        currentValue = 0.0;
+        followReports = true;
     }
 
     void MouseMove (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 35, x, y, mods); }
@@ -69,13 +78,73 @@ public:
     void DoubleClick (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 41, x, y, mods); }
     void MpeAssignmentChanged (bool assigned) override { NoteOwnerCall (index, 46, assigned ? 1 : 0, 0, 0); }
 
-private:
+    /** The value the record answers (position 6); it follows the reported values unless a test pinned it. */
+    double GetCurrentValue() override { return currentValue; }
+
+    void ValueChanged (double value, int32_t zero, bool, bool dragStart) override
+    {
+        NoteOwnerCall (index, 8, zero, dragStart ? 1 : 0, 0, value);
+        if (followReports)
+            currentValue = value;
+    }
+
+    void Notify (int32_t id, double value, int32_t a, int32_t, int32_t, void* p) override
+    {
+        NoteOwnerCall (index, 50, id, a, PointerName (p, this->kindData), value);
+    }
+
+    void PinCurrentValue (double value)
+    {
+        currentValue = value;
+        followReports = false;
+    }
+
     int32_t index = 0;
+
+private:
     double channelValues[16] {};
+    double currentValue = 0.0;
+    bool followReports = true;
+};
+
+/** The records of every kind but the canvas; position 52 in the label's shape. */
+class ProbeOwner final : public ProbeOwnerBody<ownerabi::LabelOwnerBase>
+{
+public:
+    void Slot52 (const char* text) override
+    {
+        NoteOwnerCall (index, 52, static_cast<const void*> (text) == static_cast<const void*> (kindData) ? -1 : 0, 0, 0);
+    }
+};
+
+/** Canvas records: position 52 paints an area; the probe paints nothing (null: the area stays unpainted). */
+class ProbeCanvasOwner final : public ProbeOwnerBody<ownerabi::CanvasOwnerBase>
+{
+public:
+    void* Slot52 (int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    {
+        NoteOwnerCall (index, 52, left, top, right, (double) bottom);
+        return nullptr;
+    }
 };
 
 ProbeOwner owners[probe::maxOwners];
+ProbeCanvasOwner canvasOwners[probe::maxCanvasOwners];
 
+int32_t PointerName (const void* p, const void* ownCopy)
+{
+    if (p == nullptr)
+        return probe::pointerNull;
+    if (p == ownCopy)
+        return probe::pointerOwnCopy;
+    for (int i = 0; i < probe::maxOwners; ++i)
+        if (p == static_cast<const void*> (&owners[i]))
+            return i;
+    for (int i = 0; i < probe::maxCanvasOwners; ++i)
+        if (p == static_cast<const void*> (&canvasOwners[i]))
+            return probe::firstCanvasOwner + i;
+    return probe::pointerOther;
+}
 class ProbeModule final : public moduleabi::ModuleBase
 {
 public:
@@ -450,7 +519,7 @@ OXNEL_MODULE_EXPORT void* ProbeOwnerPrepare (int32_t ownerIndex, const char* nam
     if (ownerIndex < 0 || ownerIndex >= probe::maxOwners)
         return nullptr;
     owners[ownerIndex].Prepare (ownerIndex, name);
-    return static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex]);
+    return static_cast<void*> (&owners[ownerIndex]);
 }
 
 /** The address of owner record `ownerIndex`, as it is. */
@@ -458,13 +527,13 @@ OXNEL_MODULE_EXPORT void* ProbeOwnerAddress (int32_t ownerIndex)
 {
     if (ownerIndex < 0 || ownerIndex >= probe::maxOwners)
         return nullptr;
-    return static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex]);
+    return static_cast<void*> (&owners[ownerIndex]);
 }
 
 /** A create operation that takes only the owner record (a negative index passes a null record). */
 OXNEL_MODULE_EXPORT int32_t ProbeCallCreate (int32_t position, int32_t ownerIndex)
 {
-    void* owner = ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<ownerabi::OwnerBase*> (&owners[ownerIndex])
+    void* owner = ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<void*> (&owners[ownerIndex])
                                                                    : nullptr;
     return hostabi::Call<int32_t, void*> (record.host, position, owner);
 }
@@ -586,4 +655,92 @@ OXNEL_MODULE_EXPORT int32_t ProbeCallShowPopupMenu (const char** items, int32_t 
 {
     return hostabi::Call<int32_t, const char**, int32_t, int32_t, int32_t> (record.host, hostabi::op::showPopupMenu,
                                                                             items, count, tickedIndex, id);
+}
+
+// The kinds of control with more to their create operations, their shapes of the setters, and the records' side.
+
+/** Makes record `ownerIndex` answer this current value (position 6) instead of following its reported values. */
+OXNEL_MODULE_EXPORT void ProbeOwnerPinCurrentValue (int32_t ownerIndex, double value)
+{
+    if (ownerIndex >= 0 && ownerIndex < probe::maxOwners)
+        owners[ownerIndex].PinCurrentValue (value);
+}
+
+/** Prepares canvas record `canvasIndex` (its calls are noted as owner firstCanvasOwner + canvasIndex) and returns
+    its address. */
+OXNEL_MODULE_EXPORT void* ProbeCanvasOwnerPrepare (int32_t canvasIndex, const char* name)
+{
+    if (canvasIndex < 0 || canvasIndex >= probe::maxCanvasOwners)
+        return nullptr;
+    canvasOwners[canvasIndex].Prepare (probe::firstCanvasOwner + canvasIndex, name);
+    return static_cast<void*> (&canvasOwners[canvasIndex]);
+}
+
+namespace
+{
+void* OwnerAt (int32_t ownerIndex)
+{
+    return ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<void*> (&owners[ownerIndex]) : nullptr;
+}
+} // namespace
+
+/** CreateDigitalCounter (owner, n). */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateInt (int32_t position, int32_t ownerIndex, int32_t a)
+{
+    return hostabi::Call<int32_t, void*, int32_t> (record.host, position, OwnerAt (ownerIndex), a);
+}
+
+/** CreateToggle (owner, initial state, radio group), CreateScrollbar (owner, vertical, auto-hide). */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateIntInt (int32_t position, int32_t ownerIndex, int32_t a, int32_t b)
+{
+    return hostabi::Call<int32_t, void*, int32_t, int32_t> (record.host, position, OwnerAt (ownerIndex), a, b);
+}
+
+/** CreateLabel (owner, initial text). */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateText (int32_t position, int32_t ownerIndex, const char* text)
+{
+    return hostabi::Call<int32_t, void*, const char*> (record.host, position, OwnerAt (ownerIndex), text);
+}
+
+/** CreateCanvas (canvas record, width, height). */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateCanvas (int32_t canvasIndex, int32_t width, int32_t height)
+{
+    void* owner = canvasIndex >= 0 && canvasIndex < probe::maxCanvasOwners ? static_cast<void*> (&canvasOwners[canvasIndex])
+                                                                           : nullptr;
+    return hostabi::Call<int32_t, void*, int32_t, int32_t> (record.host, hostabi::op::createCanvas, owner, width,
+                                                            height);
+}
+
+/** SetButtonImage, SetToggleOverlayImage (id, name, state). */
+OXNEL_MODULE_EXPORT void ProbeCallIdTextInt (int32_t position, int32_t id, const char* text, int32_t value)
+{
+    hostabi::Call<void, int32_t, const char*, int32_t> (record.host, position, id, text, value);
+}
+
+/** SetButtonFont, SetLabelFont (id, name, height, bold, italic). */
+OXNEL_MODULE_EXPORT void ProbeCallIdTextThreeInts (int32_t position, int32_t id, const char* text, int32_t a,
+                                                  int32_t b, int32_t c)
+{
+    hostabi::Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (record.host, position, id, text, a, b, c);
+}
+
+/** SetButtonLabelArea (id, pointer to x, y, width, height). */
+OXNEL_MODULE_EXPORT void ProbeCallIdRect (int32_t position, int32_t id, int32_t x, int32_t y, int32_t width,
+                                         int32_t height)
+{
+    const int32_t rect[4] = { x, y, width, height };
+    hostabi::Call<void, int32_t, const int32_t*> (record.host, position, id, rect);
+}
+
+/** SetToggleStateColour (id, r, g, b, a, state). */
+OXNEL_MODULE_EXPORT void ProbeCallIdFiveInts (int32_t position, int32_t id, int32_t a, int32_t b, int32_t c,
+                                             int32_t d, int32_t e)
+{
+    hostabi::Call<void, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t> (record.host, position, id, a, b, c, d, e);
+}
+
+/** Forgets the owner calls noted so far. */
+OXNEL_MODULE_EXPORT void ProbeClearOwnerCalls()
+{
+    record.numOwnerCalls = 0;
 }

@@ -20,10 +20,23 @@ constexpr int undoBlockBytes = 16;
 /** One call of an owner record's operation by the host. */
 struct OwnerCall
 {
-    int32_t owner;      // index of the probe's owner record
-    int32_t position;   // 35 move or drag, 36 exit, 37/38 left down/up, 39/40 popup down/up, 41 double click, 46 MPE
+    int32_t owner;      // index of the probe's owner record (canvas records: firstCanvasOwner + their index)
+    int32_t position;   // 35 move or drag, 36 exit, 37/38 left down/up, 39/40 popup down/up, 41 double click, 46 MPE,
+                        // 8 value (value; x the zero argument, y the drag-start flag),
+                        // 50 notification (x its id, y its argument a, mods: the record that p names, see below),
+                        // 52 label text (x -1 when the text is the record's own copy) or canvas paint (x, y left,
+                        //    top, mods right, value bottom)
     int32_t x, y, mods;
+    double value;
+    uint64_t thread;    // the calling thread (pthread_self)
 };
+
+/** What a notification's pointer named: an owner index, or one of these. */
+constexpr int32_t pointerNull = -1;
+constexpr int32_t pointerOwnCopy = -2;   // the record's own label-text copy
+constexpr int32_t pointerOther = -3;
+constexpr int32_t firstCanvasOwner = 100;
+constexpr int maxCanvasOwners = 4;
 
 /** One ApplyUndoState call, and what GetHostStatus (2) answered during it. */
 struct UndoCall

@@ -87,6 +87,107 @@ juce::StringArray ProbeControls::OwnerCalls()
     return calls;
 }
 
+juce::StringArray ProbeControls::Reports (int ownerIndex)
+{
+    juce::StringArray reports;
+    const auto& record = Record();
+    for (int i = 0; i < record.numOwnerCalls; ++i)
+    {
+        const auto& call = record.ownerCalls[i];
+        if (call.owner != ownerIndex)
+            continue;
+
+        const auto number = [] (int v) { return juce::String (v); };
+        switch (call.position)
+        {
+            case 8:
+                reports.add ("8 " + juce::String (call.value));
+                break;
+            case 50:
+            {
+                const auto pointer = call.mods == probe::pointerNull      ? juce::String ("null")
+                                     : call.mods == probe::pointerOwnCopy ? juce::String ("copy")
+                                     : call.mods == probe::pointerOther   ? juce::String ("other")
+                                                                          : number (call.mods);
+                reports.add ("50 " + number (call.x) + " " + number (call.y) + " " + pointer);
+                break;
+            }
+            case 52:
+                if (ownerIndex >= probe::firstCanvasOwner)
+                    reports.add ("52 " + number (call.x) + " " + number (call.y) + " " + number (call.mods) + " "
+                                 + number ((int) call.value));
+                else
+                    reports.add (call.x == -1 ? "52 copy" : "52 other");
+                break;
+            default:
+                reports.add (number (call.position) + " " + number (call.x) + " " + number (call.y));
+                break;
+        }
+    }
+    return reports;
+}
+
+void ProbeControls::ClearOwnerCalls()
+{
+    Probe().Function<void (*)()> ("ProbeClearOwnerCalls")();
+}
+
+void ProbeControls::PinCurrentValue (int ownerIndex, double value)
+{
+    Probe().Function<void (*) (int32_t, double)> ("ProbeOwnerPinCurrentValue") (ownerIndex, value);
+}
+
+int ProbeControls::CreateInt (int position, int ownerIndex, const char* name, int a)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t, int32_t)> ("ProbeCallCreateInt") (position, ownerIndex, a);
+}
+
+int ProbeControls::CreateIntInt (int position, int ownerIndex, const char* name, int a, int b)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t, int32_t, int32_t)> ("ProbeCallCreateIntInt") (
+        position, ownerIndex, a, b);
+}
+
+int ProbeControls::CreateText (int position, int ownerIndex, const char* name, const char* text)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t, const char*)> ("ProbeCallCreateText") (position,
+                                                                                                   ownerIndex, text);
+}
+
+int ProbeControls::CreateCanvas (int canvasIndex, const char* name, int width, int height)
+{
+    Probe().Function<void* (*) (int32_t, const char*)> ("ProbeCanvasOwnerPrepare") (canvasIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t, int32_t)> ("ProbeCallCreateCanvas") (canvasIndex, width,
+                                                                                                 height);
+}
+
+void ProbeControls::CallIdTextInt (int position, int id, const char* text, int value)
+{
+    Probe().Function<void (*) (int32_t, int32_t, const char*, int32_t)> ("ProbeCallIdTextInt") (position, id, text,
+                                                                                                 value);
+}
+
+void ProbeControls::CallIdTextThreeInts (int position, int id, const char* text, int a, int b, int c)
+{
+    Probe().Function<void (*) (int32_t, int32_t, const char*, int32_t, int32_t, int32_t)> ("ProbeCallIdTextThreeInts") (
+        position, id, text, a, b, c);
+}
+
+void ProbeControls::CallIdRect (int position, int id, int x, int y, int width, int height)
+{
+    Probe().Function<void (*) (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> ("ProbeCallIdRect") (
+        position, id, x, y, width, height);
+}
+
+void ProbeControls::CallIdFiveInts (int position, int id, int a, int b, int c, int d, int e)
+{
+    Probe().Function<void (*) (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> ("ProbeCallIdFiveInts") (
+        position, id, a, b, c, d, e);
+}
+
 bool PumpMessagesUntil (const std::function<bool()>& condition, int limitMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;

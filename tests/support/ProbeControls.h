@@ -55,6 +55,30 @@ public:
     /** The owner calls noted so far, as "position owner x y mods" texts. */
     juce::StringArray OwnerCalls();
 
+    /** The calls noted on one record, in a form per position: "8 <value>", "50 <id> <a> <pointer>" (pointer: an
+        owner index, "null", "copy" for the record's own label copy, "other"), "52 copy" (label text), "52 <left>
+        <top> <right> <bottom>" (canvas records), and "<position> <x> <y>" for the others. */
+    juce::StringArray Reports (int ownerIndex);
+
+    /** Forgets the owner calls noted so far. */
+    void ClearOwnerCalls();
+
+    /** Record `ownerIndex` answers this current value (position 6) from now on. */
+    void PinCurrentValue (int ownerIndex, double value);
+
+    // Create operations with more arguments, through the probe (the owner gets the name first).
+    int CreateInt (int position, int ownerIndex, const char* name, int a);
+    int CreateIntInt (int position, int ownerIndex, const char* name, int a, int b);
+    int CreateText (int position, int ownerIndex, const char* name, const char* text);
+
+    /** A canvas with canvas record `canvasIndex` (noted as owner probe::firstCanvasOwner + canvasIndex). */
+    int CreateCanvas (int canvasIndex, const char* name, int width, int height);
+
+    void CallIdTextInt (int position, int id, const char* text, int value);
+    void CallIdTextThreeInts (int position, int id, const char* text, int a, int b, int c);
+    void CallIdRect (int position, int id, int x, int y, int width, int height);
+    void CallIdFiveInts (int position, int id, int a, int b, int c, int d, int e);
+
     /** Runs one block on the processor (the audio calls configured in the probe happen there). */
     void RunBlock (int numSamples = 64) { instance.Run (numSamples); }
 
