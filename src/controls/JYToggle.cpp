@@ -184,16 +184,29 @@ void JYToggle::SetValueThreadSafe (double newValue, bool update, bool notifyOwne
 
 void JYToggle::SetValueThreadSafe (double newValue, bool update, bool notifyOwner, bool siblingFlag, bool sendChange)
 {
-    JYComponent::SetValueThreadSafe (newValue, update, notifyOwner, sendChange);
-
     if (! siblingFlag || radioGroup == 0 || ! IsOnMessageThread())
+    {
+        JYComponent::SetValueThreadSafe (newValue, update, notifyOwner, sendChange);
         return;
+    }
 
+    // The siblings that this change switches off skip their steps; a flag that no switch used is taken back, so
+    // that it cannot swallow a later step of the player's.
+    juce::Array<juce::Component::SafePointer<JYToggle>> siblings;
     if (auto* parent = getParentComponent())
         for (auto* child : parent->getChildren())
             if (auto* sibling = dynamic_cast<JYToggle*> (child); sibling != nullptr && sibling != this
                                                                   && sibling->radioGroup == radioGroup)
-                sibling->SetSkipNextUndo (true);
+                siblings.add (sibling);
+
+    for (auto& sibling : siblings)
+        sibling->SetSkipNextUndo (true);
+
+    JYComponent::SetValueThreadSafe (newValue, update, notifyOwner, sendChange);
+
+    for (auto& sibling : siblings)
+        if (sibling != nullptr)
+            sibling->SetSkipNextUndo (false);
 }
 
 //==================================================================================================================

@@ -36,8 +36,8 @@ public:
     uint32_t GetOnColour (int state) const noexcept;
     const JYImageSet& GetOnOverlay (int state) const { return onOverlays[(size_t) juce::jlimit (0, 3, state)]; }
 
-    /** The base's thread-safe set; then, with the sibling flag in a radio group, the other toggles of the group
-        skip their next undo step. The siblings are marked only on the message thread. */
+    /** The base's thread-safe set. With the sibling flag, in a radio group and on the message thread, the other
+        toggles of the group that the set switches off record no undo step, so the switch records one step. */
     void SetValueThreadSafe (double newValue, bool update, bool notifyOwner, bool siblingFlag, bool sendChange);
 
     //==============================================================================================================
