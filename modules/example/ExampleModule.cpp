@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,12 +18,23 @@ namespace
 {
 constexpr int32_t apiLevel = 3;
 
-/** The module's saved state: a tag, a format version and the synthesiser's parameters. */
-struct SavedState
+constexpr int patchNameCapacity = 64;
+
+/** The module's saved state: a tag, a format version, the synthesiser's parameters and (from version 2 on) the
+    patch name. */
+struct SavedStateV1
 {
     char tag[4] = { 'O', 'X', 'E', 'X' };
     int32_t version = 1;
     example::SynthParameters parameters;
+};
+
+struct SavedState
+{
+    char tag[4] = { 'O', 'X', 'E', 'X' };
+    int32_t version = 2;
+    example::SynthParameters parameters;
+    char patchName[patchNameCapacity] = "Basic Saw";
 };
 
 class ExampleModule;
@@ -49,10 +61,60 @@ private:
     bool shapesEnvelope;
 };
 
+/** A control record named for the host, of one shape of position 52 (Base). */
+template <typename Base>
+struct NamedRecord : Base
+{
+    explicit NamedRecord (const char* name)
+    {
+        std::memset (this->controlName, 0, sizeof (this->controlName));
+        std::memset (this->displayText, 0, sizeof (this->displayText));
+        std::memset (this->kindData, 0, sizeof (this->kindData));
+        std::snprintf (this->controlName, sizeof (this->controlName), "%s", name);
+        std::snprintf (this->displayText, sizeof (this->displayText), "%s", name);
+        this->mpeChannelValues = nullptr;
+    }
+};
+
+/** The "ALL NOTES OFF" button: a press silences every voice (on the audio thread, at its next sample). */
+struct PanicRecord final : NamedRecord<ownerabi::OwnerBase>
+{
+    explicit PanicRecord (ExampleModule& m) : NamedRecord ("AllNotesOff"), module (m) {}
+    double GetCurrentValue() override { return held; }
+    void ValueChanged (double value, int32_t, bool, bool) override;
+
+    ExampleModule& module;
+    double held = 0.0;
+};
+
+/** One of the waveform toggles (a radio group): switched on, it chooses its waveform. */
+struct WaveformRecord final : NamedRecord<ownerabi::OwnerBase>
+{
+    WaveformRecord (ExampleModule& m, const char* name, int32_t waveformOfToggle)
+        : NamedRecord (name), module (m), waveform (waveformOfToggle) {}
+    double GetCurrentValue() override;
+    void ValueChanged (double value, int32_t, bool, bool) override;
+
+    ExampleModule& module;
+    int32_t waveform;
+};
+
+/** The patch name: the player renames the patch by editing it. */
+struct PatchNameRecord final : NamedRecord<ownerabi::LabelOwnerBase>
+{
+    explicit PatchNameRecord (ExampleModule& m) : NamedRecord ("PatchName"), module (m) {}
+    void Notify (int32_t id, double, int32_t, int32_t, int32_t, void* p) override;
+
+    ExampleModule& module;
+};
+
 class ExampleModule final : public moduleabi::ModuleBase
 {
 public:
-    explicit ExampleModule (void* hostObject) : host (hostObject) {}
+    explicit ExampleModule (void* hostObject) : host (hostObject)
+    {
+        std::snprintf (patchName, sizeof (patchName), "%s", saved.patchName);
+    }
 
     void Init() override
     {
@@ -126,6 +188,8 @@ public:
     uint8_t* GetState (int32_t* sizeOut) override
     {
         saved.parameters = synth.parameters;
+        saved.parameters.waveform = waveform.load();
+        std::snprintf (saved.patchName, sizeof (saved.patchName), "%s", patchName);
         if (sizeOut != nullptr)
             *sizeOut = (int32_t) sizeof (saved);
         return reinterpret_cast<uint8_t*> (&saved);
@@ -133,31 +197,104 @@ public:
 
     void SetState (const void* data, int32_t size) override
     {
+        if (data == nullptr)
+            return;
+
+        if (size == (int32_t) sizeof (SavedStateV1))
+        {
+            SavedStateV1 incoming;
+            std::memcpy (&incoming, data, sizeof (incoming));
+            if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) == 0 && incoming.version == 1)
+                ApplyParameters (incoming.parameters);
+            return;
+        }
+
         SavedState incoming;
-        if (data == nullptr || size != (int32_t) sizeof (incoming))
+        if (size != (int32_t) sizeof (incoming))
             return;
         std::memcpy (&incoming, data, sizeof (incoming));
-        if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) != 0 || incoming.version != 1)
+        if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) != 0 || incoming.version != 2)
             return;
-        synth.parameters = incoming.parameters;
+
+        ApplyParameters (incoming.parameters);
+        incoming.patchName[patchNameCapacity - 1] = 0;
+        std::snprintf (patchName, sizeof (patchName), "%s", incoming.patchName);
+        if (patchNameLabel != 0)
+            hostabi::Call<void, int32_t, const char*> (host, hostabi::op::setLabelText, patchNameLabel, patchName);
     }
 
     void SetSampleRate (double rate) override { synth.SetSampleRate (rate); }
 
     /** The panel, built while the host asks for the module object: its size and its skin (the picture behind it,
-        from the resource file). */
+        from the resource file), then its controls. */
     void BuildPanel()
     {
         hostabi::Call<void, int32_t, int32_t> (host, hostabi::op::setInitialSize, panelWidth, panelHeight);
         hostabi::Call<void, const char*> (host, hostabi::op::setPanelSkin, "ExamplePanel");
 
-        // The controls of the sound go here as the host offers their kinds, each inside its section of the panel
-        // picture: oscillator (waveform, volume of each wave), filter (cutoff, resonance, envelope amount),
-        // envelope (attack, decay, sustain, release sliders) and output (volume). Each control writes its value
-        // into synth.parameters and is saved with GetState.
+        // The sound's knobs and sliders go here as the host offers their kinds, each inside its section of the
+        // panel picture: filter (cutoff, resonance, envelope amount), envelope (attack, decay, sustain, release) and
+        // output (volume). Each control writes its value into synth.parameters and is saved with GetState.
 
+        BuildHeaderControls();
+        BuildWaveformToggles();
+        BuildOutputMeter();
         BuildEnvelopeCurve();
         BuildActivityImage();
+    }
+
+    /** The header band: the patch name (renamed with a double click), the "ALL NOTES OFF" button and the light
+        that shows while notes sound. */
+    void BuildHeaderControls()
+    {
+        using namespace hostabi;
+        patchNameLabel = Call<int32_t, void*, const char*> (host, op::createLabel, &patchNameRecord, patchName);
+        Place (patchNameLabel, 280, 14, 224, 28);
+        Call<void, int32_t, int32_t, int32_t, int32_t, int32_t> (host, op::setLabelTextColour, patchNameLabel, 0xff,
+                                                                 0xf4, 0xe8, 0xff);
+        Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setLabelFont, patchNameLabel, "Arial",
+                                                                     18, 1, 0);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setLabelEditable, patchNameLabel, 0, 1);
+
+        panicButton = Call<int32_t, void*> (host, op::createButton, &panicRecord);
+        Place (panicButton, 516, 16, 112, 24);
+        Call<void, int32_t, const char*> (host, op::setControlSkin, panicButton, "ExampleButton");
+        Call<void, int32_t, const char*> (host, op::setButtonText, panicButton, "ALL NOTES OFF");
+        Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setButtonFont, panicButton, "Arial", 12,
+                                                                     1, 0);
+        Call<void, int32_t, uint32_t> (host, op::setButtonNormalColour, panicButton, 0xfff4e8dcu);
+        Call<void, int32_t, int32_t> (host, op::setButtonShowLabel, panicButton, 1);
+
+        noteLight = Call<int32_t, void*> (host, op::createLed, &noteLightRecord);
+        Place (noteLight, 640, 20, 16, 16);
+    }
+
+    /** The oscillator's waveform: three toggles of one radio group. */
+    void BuildWaveformToggles()
+    {
+        using namespace hostabi;
+        const char* waveNames[] = { "SAW", "PULSE", "BOTH" };
+        for (int32_t i = 0; i < numWaveforms; ++i)
+        {
+            const int32_t id = Call<int32_t, void*, int32_t, int32_t> (host, op::createToggle, &waveformRecords[i],
+                                                                        waveform.load() == i ? 1 : 0, waveformGroup);
+            Place (id, 36 + 56 * i, 164, 52, 22);
+            Call<void, int32_t, const char*> (host, op::setControlSkin, id, "ExampleToggle");
+            Call<void, int32_t, const char*> (host, op::setButtonText, id, waveNames[i]);
+            Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setButtonFont, id, "Arial", 11, 1, 0);
+            Call<void, int32_t, uint32_t> (host, op::setButtonNormalColour, id, 0xffc9ced6u);
+            Call<void, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t> (host, op::setToggleStateColour, id, 0xff,
+                                                                              0xff, 0xff, 0xff, 0);
+            Call<void, int32_t, int32_t> (host, op::setButtonShowLabel, id, 1);
+        }
+    }
+
+    /** The output section's level meter. */
+    void BuildOutputMeter()
+    {
+        outputMeter = hostabi::Call<int32_t, void*> (host, hostabi::op::createVuMeter, &outputMeterRecord);
+        Place (outputMeter, 684, 162, 20, 70);
+        hostabi::Call<void, int32_t, const char*> (host, hostabi::op::setControlSkin, outputMeter, "ExampleMeter");
     }
 
     /** The envelope's shape, over the envelope section's picture: a curve from silence to full level that a
@@ -207,9 +344,16 @@ public:
 
     static constexpr int32_t panelWidth = 760;
     static constexpr int32_t panelHeight = 420;
+    static constexpr int32_t numWaveforms = 3;
+    static constexpr int32_t waveformGroup = 1;
+    static constexpr int meterWindow = 1024;   // samples per meter value
 
     void ProcessSample() override
     {
+        if (panicRequested.exchange (false))
+            synth.AllNotesOff();
+        synth.parameters.waveform = waveform.load (std::memory_order_relaxed);
+
         if (++samplesSinceCount >= 64)
         {
             samplesSinceCount = 0;
@@ -223,6 +367,21 @@ public:
         const double sample = synth.Render();
         // The host scales what the module writes by 0.2.
         hostabi::Call<void, int32_t, double, double> (host, hostabi::op::setAudioOutput, 0, 5.0 * sample, 5.0 * sample);
+
+        ShowActivity (sample);
+    }
+
+    /** The panel's button asks for silence; the audio thread acts on it. Any thread. */
+    void RequestPanic() noexcept { panicRequested.store (true); }
+
+    /** A waveform toggle switched on. Any thread. */
+    void SetWaveform (int32_t newWaveform) noexcept { waveform.store (newWaveform); }
+    int32_t GetWaveform() const noexcept { return waveform.load(); }
+
+    /** The patch name label reported a new text. Message thread. */
+    void SetPatchName (const char* text)
+    {
+        std::snprintf (patchName, sizeof (patchName), "%s", text != nullptr ? text : "");
     }
 
     example::Synth synth;
@@ -231,6 +390,44 @@ private:
     static constexpr int32_t allNotesOffMessage = 43;
     static constexpr int32_t afterRestoreMessage = 24;
     static constexpr int32_t activityTimer = 1;
+
+    /** The note light follows whether any voice sounds, the meter the output's peak over a window of samples; both
+        are told only when what they show changes (the host applies such values on its message thread). */
+    void ShowActivity (double sample)
+    {
+        const bool active = activeVoices.load (std::memory_order_relaxed) > 0;
+        if (noteLight != 0 && active != lightShown)
+        {
+            lightShown = active;
+            hostabi::Call<void, int32_t, double, int32_t> (host, hostabi::op::setControlValue, noteLight,
+                                                           active ? 1.0 : 0.0, 1);
+        }
+
+        windowPeak = std::max (windowPeak, std::min (1.0, std::abs (sample)));
+        if (++windowSamples < meterWindow)
+            return;
+
+        if (outputMeter != 0 && windowPeak != levelShown)
+        {
+            levelShown = windowPeak;
+            hostabi::Call<void, int32_t, double, int32_t> (host, hostabi::op::setControlValue, outputMeter, windowPeak,
+                                                           1);
+        }
+        windowSamples = 0;
+        windowPeak = 0.0;
+    }
+
+    void ApplyParameters (const example::SynthParameters& parameters)
+    {
+        synth.parameters = parameters;
+        waveform.store (parameters.waveform);
+    }
+
+    void Place (int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        hostabi::Call<void, int32_t, int32_t, int32_t> (host, hostabi::op::setControlPosition, id, x, y);
+        hostabi::Call<void, int32_t, int32_t, int32_t> (host, hostabi::op::setControlSize, id, width, height);
+    }
 
     void HandleMidi (const juce::MidiMessage& message)
     {
@@ -256,7 +453,56 @@ private:
     std::atomic<int> activeVoices { 0 };
     int samplesSinceCount = 0;
     bool animating = false;
+
+    char patchName[patchNameCapacity] {};
+    std::atomic<bool> panicRequested { false };
+    std::atomic<int32_t> waveform { 0 };
+
+    PatchNameRecord patchNameRecord { *this };
+    PanicRecord panicRecord { *this };
+    NamedRecord<ownerabi::OwnerBase> noteLightRecord { "NoteLight" };
+    WaveformRecord waveformRecords[numWaveforms] { { *this, "WaveSaw", 0 }, { *this, "WavePulse", 1 },
+                                                   { *this, "WaveBoth", 2 } };
+    NamedRecord<ownerabi::OwnerBase> outputMeterRecord { "OutputLevel" };
+    int32_t patchNameLabel = 0, panicButton = 0, noteLight = 0, outputMeter = 0;
+
+    // Audio thread only.
+    bool lightShown = false;
+    double levelShown = 0.0;
+    double windowPeak = 0.0;
+    int windowSamples = 0;
 };
+
+void PanicRecord::ValueChanged (double value, int32_t, bool, bool)
+{
+    held = value;
+    if (value >= 0.5)
+        module.RequestPanic();
+}
+
+double WaveformRecord::GetCurrentValue()
+{
+    return module.GetWaveform() == waveform ? 1.0 : 0.0;
+}
+
+void WaveformRecord::ValueChanged (double value, int32_t, bool, bool)
+{
+    if (value >= 0.5)
+        module.SetWaveform (waveform);
+}
+
+void PatchNameRecord::Notify (int32_t id, double, int32_t, int32_t, int32_t, void* p)
+{
+    constexpr int32_t labelTextNotification = 17;
+    if (id != labelTextNotification || p == nullptr)
+        return;
+
+    // The host's copy ends within the interface's capacity.
+    char text[ownerabi::offset::labelTextCapacity];
+    std::memcpy (text, p, sizeof (text));
+    text[sizeof (text) - 1] = 0;
+    module.SetPatchName (text);
+}
 
 // The curve's edits reach the module through its mouse callbacks: the shape is read back while it is dragged, when
 // it is let go and after a double click.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "controls/JYCurveControl.h"
 #include "controls/JYImage.h"
+#include "controls/JYLED.h"
+#include "controls/JYLabel.h"
+#include "controls/JYToggle.h"
+#include "controls/JYVUMeter.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JypluginAudioProcessor.h"
@@ -41,9 +47,32 @@ struct ExampleInstance
         return peak;
     }
 
+    JYContainer& Panel() { return *processor->GetCore()->GetGuiManager()->GetModulePanel(); }
+
+    template <typename Control>
+    Control* Find (const char* name)
+    {
+        return dynamic_cast<Control*> (Panel().FindComponentByName (name).get());
+    }
+
+    /** Lets the values the module sent from the audio thread arrive. */
+    void ApplyDeferred() { processor->GetCore()->GetGuiManager()->GetComponentManager().ApplyPending(); }
+
     std::unique_ptr<JypluginAudioProcessor> processor;
     bool started = false;
 };
+
+/** Presses and releases a control where the player would. */
+void ClickOn (juce::Component& control)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> at (5.0f, 5.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, left, 1.0f, 0.0f, 0.0f, 0.0f,
+                              0.0f, &control, &control, now, at, now, 1, false);
+    control.mouseDown (e);
+    control.mouseUp (e);
+}
 } // namespace
 
 TEST (ExampleModule, PlaysANoteAndFallsSilentAfterRelease)
@@ -216,4 +245,123 @@ TEST (ExampleModule, ItsActivityPictureMovesWhileNotesSound)
         rested = ! image->isTimerRunning() && image->GetCurrentFrame() == 0;
     }
     EXPECT_TRUE (rested);
+}
+
+TEST (ExampleModule, ItsPanelHoldsItsControlsInTheirSkins)
+{
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const oxnel::test::ScriptedFileChoosers choosers;
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    JypluginAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_TRUE (processor.InitialiseInstance());
+    auto& panel = *processor.GetCore()->GetGuiManager()->GetModulePanel();
+    const auto find = [&] (const char* name) { return panel.FindComponentByName (name).get(); };
+
+    auto* name = dynamic_cast<JYLabel*> (find ("PatchName"));
+    ASSERT_NE (name, nullptr);
+    EXPECT_EQ (name->getText(), "Basic Saw");
+    EXPECT_EQ (name->getBounds(), juce::Rectangle<int> (280, 14, 224, 28));
+    EXPECT_TRUE (name->isEditableOnDoubleClick());
+
+    auto* button = dynamic_cast<JYButton*> (find ("AllNotesOff"));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->GetCurrentSkinName(), "ExampleButton");
+    EXPECT_EQ (button->GetLabelText(), "ALL NOTES OFF");
+
+    ASSERT_NE (dynamic_cast<JYLED*> (find ("NoteLight")), nullptr);
+    auto* meter = dynamic_cast<JYVUMeter*> (find ("OutputLevel"));
+    ASSERT_NE (meter, nullptr);
+    EXPECT_EQ (meter->GetCurrentSkinName(), "ExampleMeter");
+
+    const char* waves[] = { "WaveSaw", "WavePulse", "WaveBoth" };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* toggle = dynamic_cast<JYToggle*> (find (waves[i]));
+        ASSERT_NE (toggle, nullptr) << waves[i];
+        EXPECT_EQ (toggle->GetRadioGroup(), 1);
+        EXPECT_EQ (toggle->getToggleState(), i == 0);
+        EXPECT_EQ (toggle->GetCurrentSkinName(), "ExampleToggle");
+    }
+
+    // The on face is the lit key, the off face the dark one.
+    const auto picture = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const auto saw = picture.getPixelAt (40, 175), pulse = picture.getPixelAt (96, 175);
+    EXPECT_GT (saw.getRed(), 180);
+    EXPECT_LT (pulse.getBrightness(), 0.35f);
+}
+
+TEST (ExampleModule, NoteLightAndMeterFollowTheSound)
+{
+    ExampleInstance instance;
+    ASSERT_TRUE (instance.started);
+    auto* light = instance.Find<JYLED> ("NoteLight");
+    auto* meter = instance.Find<JYVUMeter> ("OutputLevel");
+    ASSERT_NE (light, nullptr);
+    ASSERT_NE (meter, nullptr);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, 0.9f), 0);
+    instance.Play (midi, 20);
+    instance.ApplyDeferred();
+    EXPECT_EQ (light->GetLedValue(), 1.0);
+    EXPECT_GT (meter->GetTargetLevel(), 0.01f);
+    EXPECT_LE (meter->GetTargetLevel(), 1.0f);
+
+    midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+    instance.Play (midi, 400);
+    instance.ApplyDeferred();
+    EXPECT_EQ (light->GetLedValue(), 0.0);
+    EXPECT_LT (meter->GetTargetLevel(), 1.0e-3f);
+}
+
+TEST (ExampleModule, ButtonSilencesTogglesChooseTheWaveformAndTheLabelNamesThePatch)
+{
+    ExampleInstance saw, pulse;
+    ASSERT_TRUE (saw.started && pulse.started);
+
+    ClickOn (*pulse.Find<JYToggle> ("WavePulse"));
+    EXPECT_TRUE (pulse.Find<JYToggle> ("WavePulse")->getToggleState());
+    EXPECT_FALSE (pulse.Find<JYToggle> ("WaveSaw")->getToggleState());
+
+    juce::MidiBuffer midiA, midiB;
+    midiA.addEvent (juce::MidiMessage::noteOn (1, 45, 0.9f), 0);
+    midiB.addEvent (juce::MidiMessage::noteOn (1, 45, 0.9f), 0);
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+    a.clear();
+    b.clear();
+    for (int block = 0; block < 8; ++block)
+    {
+        saw.processor->processBlock (a, midiA);
+        pulse.processor->processBlock (b, midiB);
+        midiA.clear();
+        midiB.clear();
+    }
+    float difference = 0.0f;
+    for (int i = 0; i < 256; ++i)
+        difference = std::max (difference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+    EXPECT_GT (difference, 0.01f) << "another waveform sounds different";
+
+    // The button silences every voice at once.
+    juce::MidiBuffer none;
+    EXPECT_GT (pulse.Play (none, 1), 0.01f);
+    ClickOn (*pulse.Find<JYButton> ("AllNotesOff"));
+    pulse.Play (none, 1);
+    EXPECT_LT (pulse.Play (none, 1), 1.0e-4f);
+
+    // A new name typed into the label is the patch's name in the module's state, and comes back with it.
+    auto* label = pulse.Find<JYLabel> ("PatchName");
+    label->setText ("Hollow Pulse", juce::sendNotificationSync);
+    auto* module = pulse.processor->GetCore()->module;
+    int32_t size = 0;
+    const auto* bytes = module->GetState (&size);
+    ASSERT_GT (size, 0);
+    const juce::MemoryBlock state (bytes, (size_t) size);
+    const std::string stateText (static_cast<const char*> (state.getData()), state.getSize());
+    EXPECT_NE (stateText.find ("Hollow Pulse"), std::string::npos);
+
+    saw.processor->GetCore()->module->SetState (state.getData(), (int32_t) state.getSize());
+    EXPECT_EQ (saw.Find<JYLabel> ("PatchName")->getText(), "Hollow Pulse");
 }
