@@ -8,6 +8,7 @@
 #include "core/JYPrefs.h"
 #include "support/ControlEvents.h"
 #include "support/ProbeControls.h"
+#include "support/TestSkins.h"
 
 using namespace oxnel::test;
 namespace op = hostabi::op;
@@ -425,4 +426,91 @@ TEST (Toggle, StateTravelsThroughThePanelState)
     toggle.RestoreValue (juce::ValueTree ("pd"));   // without the property: nothing
     EXPECT_TRUE (toggle.getToggleState());
     EXPECT_EQ (setup.probe.Reports (0).size(), 1);
+}
+
+//======================================================================================================================
+// Overlays
+
+namespace
+{
+/** Overlay pictures of one colour, entered as resources and named in the panel's lookup as "overlay" kinds. */
+struct Overlays
+{
+    explicit Overlays (JYContainer& panel)
+    {
+        for (const auto& [name, colour] : { std::pair<const char*, juce::Colour> { "Red", juce::Colour (0xffff0000) },
+                                            { "Blue", juce::Colour (0xff0000ff) } })
+        {
+            const auto id = skin.AddPicture (colour, 10, 10);
+            panel.AddLookupEntry (id.ToText(), name, "overlay");
+        }
+    }
+
+    TestSkin skin;
+};
+
+bool IsRed (juce::Colour c) { return c.getRed() > 200 && c.getBlue() < 60; }
+bool IsBlue (juce::Colour c) { return c.getBlue() > 200 && c.getRed() < 60; }
+} // namespace
+
+TEST (Button, OverlaysAreCentredOrFillTheLabelArea)
+{
+    Buttons setup;
+    auto& button = setup.Add (0, "b", { 0, 0, 60, 40 });
+    const Overlays overlays (setup.probe.Panel());
+    const int id = setup.ids[0];
+    auto& probe = setup.probe;
+
+    probe.CallIdText (op::setButtonOverlayImage, id, "Red");
+    probe.CallIdInt (op::setButtonShowLabel, id, 1);
+    ASSERT_TRUE (button.HasOverlay());
+
+    auto image = Render (button);
+    EXPECT_TRUE (IsRed (image.getPixelAt (30, 20))) << "centred at its natural size";
+    EXPECT_FALSE (IsRed (image.getPixelAt (22, 20)));
+
+    probe.CallIdRect (op::setButtonLabelArea, id, 0, 0, 20, 20);
+    image = Render (button);
+    EXPECT_TRUE (IsRed (image.getPixelAt (18, 18))) << "into the label area";
+    EXPECT_FALSE (IsRed (image.getPixelAt (30, 30)));
+
+    probe.CallIdRect (op::setButtonLabelArea, id, 0, 0, 0, 20);
+    image = Render (button);
+    EXPECT_TRUE (IsRed (image.getPixelAt (30, 20))) << "width 0: centred again";
+
+    // A pushed-state overlay shows while pressed; a name that resolves to nothing clears it (state 0 stays).
+    probe.CallIdTextInt (op::setButtonImage, id, "Blue", 2);
+    button.SetValue (1.0, true, false, false);
+    EXPECT_TRUE (IsBlue (Render (button).getPixelAt (30, 20)));
+    probe.CallIdTextInt (op::setButtonImage, id, "nothing", 2);
+    EXPECT_TRUE (IsRed (Render (button).getPixelAt (30, 20)));
+    probe.CallIdText (op::setButtonOverlayImage, id, "nothing");
+    EXPECT_TRUE (button.HasOverlay());
+
+    juce::Array<KolvResource*> used;
+    button.CollectSkinImages (used);
+    EXPECT_EQ (used.size(), 1) << "the overlay's resource";
+}
+
+TEST (Toggle, OnToggleFallsBackToItsFirstOnOverlay)
+{
+    Buttons setup;
+    auto& toggle = setup.AddToggle (0, "t", 1, 0, { 0, 0, 60, 40 });
+    const Overlays overlays (setup.probe.Panel());
+    const int id = setup.ids[0];
+
+    setup.probe.CallIdTextInt (op::setToggleOverlayImage, id, "Blue", 0);
+    EXPECT_TRUE (toggle.GetShowLabel()) << "an on overlay shows the label";
+    setup.probe.CallIdTextInt (op::setButtonImage, id, "Red", 0);
+
+    toggle.setState (juce::Button::buttonDown);
+    EXPECT_TRUE (IsBlue (Render (toggle).getPixelAt (30, 20))) << "pressed and on: on overlay 0";
+
+    toggle.setToggleState (false, juce::dontSendNotification);
+    EXPECT_TRUE (IsRed (Render (toggle).getPixelAt (30, 20))) << "off: the button's overlay";
+
+    setup.probe.CallIdTextInt (op::setToggleOverlayImage, id, "missing", 0);
+    EXPECT_TRUE (toggle.GetOnOverlay (0).HasImage()) << "state 0 keeps its overlay";
+    setup.probe.CallIdTextInt (op::setToggleOverlayImage, id, "Red", 5);
+    EXPECT_FALSE (toggle.GetOnOverlay (1).HasImage());
 }
