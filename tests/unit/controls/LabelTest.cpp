@@ -362,10 +362,19 @@ TEST (Label, FontsColoursAndDrawingOptions)
 
     probe.CallIdFourInts (op::setLabelTextColour, id, 0x112, 0x34, 0x56, 0xff);   // the low byte of each
     EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xff123456));
-    probe.CallIdFourInts (op::setLabelBackgroundColour, id, 1, 2, 3, 4);
-    EXPECT_EQ (label.findColour (juce::Label::backgroundColourId), juce::Colour (0x04010203));
-    probe.CallIdFourInts (op::setLabelEditOutlineColour, id, 5, 6, 7, 8);
-    EXPECT_EQ (label.findColour (juce::Label::outlineWhenEditingColourId), juce::Colour (0x08050607));
+    const std::pair<int, int> colourOperations[] = {
+        { op::setLabelBackgroundColour, juce::Label::backgroundColourId },
+        { op::setLabelOutlineColour, juce::Label::outlineColourId },
+        { op::setLabelEditBackgroundColour, juce::Label::backgroundWhenEditingColourId },
+        { op::setLabelEditTextColour, juce::Label::textWhenEditingColourId },
+        { op::setLabelEditOutlineColour, juce::Label::outlineWhenEditingColourId },
+    };
+    for (const auto& [position, colourId] : colourOperations)
+    {
+        probe.CallIdFourInts (position, id, position, 2, 3, 4);
+        EXPECT_EQ (label.findColour (colourId), juce::Colour (0x04000203u | ((uint32_t) (position & 0xff) << 16)))
+            << "position " << position;
+    }
 
     // Hover colouring: the hover colour while the mouse is over the label, the normal colour after.
     probe.CallIdFourInts (op::setLabelHoverColour, id, 255, 0, 0, 255);
