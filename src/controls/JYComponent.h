@@ -374,6 +374,10 @@ protected:
     bool automatable = false;   ///< set by the constructors of the value controls
 
 private:
+    /** Acts on the item chosen in the context menu; the assignment is the control's MPE assignment when the menu
+        was built, or null. */
+    void HandleMenuChoice (int chosen, const MPEAssignment* assignment);
+
     /** The host parameter takes a normalised value as its last value without telling the host. */
     void StoreHostParameterValue (double normalized);
 

@@ -52,7 +52,7 @@ bool TSSetValue::Apply (const TSApplyContext&) const
 bool TSSetNormalizedValue::Apply (const TSApplyContext&) const
 {
     if (auto* control = GetComponent())
-        control->SetNormalizedValue (value, update, false, sendChange);
+        control->SetNormalizedValue (value, update, notify, sendChange);
     return true;
 }
 

@@ -57,7 +57,7 @@ public:
     };
 
     /** The largest command, in bytes; every subclass fits. */
-    static constexpr size_t maxSize = 72;
+    static constexpr size_t maxSize = 80;
 
     explicit TSUpdaterBase (int32_t controlId) noexcept : target (controlId) {}
     virtual ~TSUpdaterBase() = default;
@@ -160,7 +160,8 @@ public:
     int32_t moduleFlag = 0;
 };
 
-/** Sets a control's normalised value without telling the module. */
+/** Sets a control's normalised value; the module is told only by the form that a host parameter posts (notify set),
+    whose value arrives from the host's thread and must reach the control on the message thread. */
 class TSSetNormalizedValue final : public TSUpdaterOf<TSSetNormalizedValue, TSUpdaterBase::setNormalizedValueKind>
 {
 public:
@@ -263,6 +264,6 @@ public:
     int32_t position;
     Replay replay;
     int32_t ints[6] {};
-    double doubles[2] {};
+    double doubles[3] {};
     const char* postedText = nullptr;   ///< valid only while the command is posted; null: no text
 };

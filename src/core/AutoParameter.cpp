@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "controls/JYComponent.h"
+#include "controls/TSUpdaterBase.h"
 
 namespace
 {
@@ -40,6 +41,8 @@ void AutoParameter::BindControl (JYComponent* boundControl)
 {
     control = boundControl;
     button = IsButtonControl (boundControl);
+    controlId.store (boundControl != nullptr ? boundControl->GetId() : 0);
+    core.store (boundControl != nullptr ? boundControl->GetCore() : nullptr);
 }
 
 JYComponent* AutoParameter::GetControl() const noexcept
@@ -73,8 +76,21 @@ void AutoParameter::setValue (float newValue)
 
     value.store (newValue);
 
-    if (auto* live = control.get())
-        live->SetNormalizedValueThreadSafe ((double) newValue, true, true, false);
+    if (JYComponent::IsOnMessageThread())
+    {
+        if (auto* live = control.get())
+            live->SetNormalizedValueThreadSafe ((double) newValue, true, true, false);
+        return;
+    }
+
+    // Not the message thread: the control is not touched here, the value goes to it by id.
+    const auto id = controlId.load();
+    if (id == 0)
+        return;
+
+    TSSetNormalizedValue command (id, (double) newValue, true, false);
+    command.notify = true;
+    JYComponent::PostDeferred (core.load(), command);
 }
 
 float AutoParameter::getDefaultValue() const

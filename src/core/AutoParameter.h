@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class JYComponent;
+class JYCore;
 
 /** The host parameter of one automatable control (plug-in deliverables only).
 
@@ -20,10 +21,12 @@ class JYComponent;
     published the processor owns it and it lives as long as the processor, also after its control is gone.
 
     Threads: the host may call every operation from any thread, setValue also from the audio thread. The value
-    field is atomic; setValue touches only it and hands the change to the control's thread-safe setter. The weak
-    reference to the control is read without a lock: the control is destroyed only on the message thread, after
-    the module has been shut down. Names change only on the message thread while the parameter is being
-    published.
+    field is atomic. setValue on the message thread hands the value to the control at once; on any other thread it
+    never touches the control (which the message thread may be deleting): it posts the value by control id to the
+    instance's deferred-command queue, which applies it on the message thread within about 50 ms if the control
+    still exists then. Posting neither allocates nor waits. The weak reference to the control is read without a
+    lock by the other queries: the control is destroyed only on the message thread, after the module has been shut
+    down. Names and the binding change only on the message thread while the parameter is being published.
 */
 class AutoParameter : public juce::AudioProcessorParameter
 {
@@ -39,8 +42,8 @@ public:
     float getValue() const override;
 
     /** From the host. Unchanged values do nothing; a button's value becomes 0 or 1 (at 0.5 and above); the new
-        value goes to the live control through its thread-safe setter (update on, module told, no change
-        message). */
+        value goes to the control as a normalised value (update on, module told, no change message): at once on the
+        message thread, otherwise by its control id through the deferred-command queue. */
     void setValue (float newValue) override;
 
     /** The live control's default value, normalised by the control; 0 without a control. */
@@ -108,6 +111,8 @@ private:
     juce::String name;
     juce::String displayName;
     juce::WeakReference<JYComponent> control;
+    std::atomic<int32_t> controlId { 0 };      ///< the bound control's id, 0 without one
+    std::atomic<JYCore*> core { nullptr };     ///< the bound control's instance, whose queue takes the posts
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoParameter)
 };

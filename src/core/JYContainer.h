@@ -116,6 +116,10 @@ public:
     /** Replaces the synchronous menu (null: the real one). */
     void SetMenuPresenter (MenuPresenter presenter);
 
+    /** Shows a menu synchronously at a screen point (a zero-size target area), through the presenter when one is
+        set, and answers the chosen item's id (0: dismissed). Message thread. */
+    int RunMenuAt (const juce::PopupMenu& menu, juce::Point<int> screenPoint);
+
     //==============================================================================================================
     // Size
 

@@ -42,10 +42,11 @@ void AddSeparator (juce::PopupMenu& menu)
     menu.addItem (std::move (separator));
 }
 
-int ShowMenu (juce::PopupMenu& menu, juce::Point<int> anchor)
+int ShowMenu (const juce::PopupMenu& menu, juce::Point<int> anchor)
 {
    #if JUCE_MODAL_LOOPS_PERMITTED
-    return menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea ({ anchor.x, anchor.y, 0, 0 }));
+    juce::PopupMenu shown (menu);
+    return shown.showMenu (juce::PopupMenu::Options().withTargetScreenArea ({ anchor.x, anchor.y, 0, 0 }));
    #else
     juce::ignoreUnused (menu, anchor);
     return 0;
@@ -188,4 +189,9 @@ juce::Point<int> JYContainer::GetPopupMenuAnchor (JYComponent* control) const
 void JYContainer::SetMenuPresenter (MenuPresenter presenter)
 {
     menuPresenter = std::move (presenter);
+}
+
+int JYContainer::RunMenuAt (const juce::PopupMenu& menu, juce::Point<int> screenPoint)
+{
+    return menuPresenter != nullptr ? menuPresenter (menu, screenPoint) : ShowMenu (menu, screenPoint);
 }

@@ -1,5 +1,6 @@
 #include "core/JYCore.h"
 
+#include "controls/ModifiedTooltipWindow.h"
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
 #include "core/JYResources.h"
@@ -39,6 +40,10 @@ JYCore::JYCore (JypluginAudioProcessor& owner)
         TimeStampLogger::Write ("Tamsel Audio Server -> " + internet.GetBaseAddress());
     }
 
+    // The first live instance's tooltip window turns resting the mouse on a control into its value bubble.
+    if (JYPrefs::GetUserCount() <= 1)
+        tooltipWindow = std::make_unique<ModifiedTooltipWindow>();
+
     processor = &owner;
 
     SetUpOpenGL();
@@ -77,6 +82,7 @@ JYCore::~JYCore()
     ResourceManager::RemoveUser();
 
     moduleTimer.reset();
+    tooltipWindow.reset();
     moduleLog.reset();
     host.reset();
 }

@@ -17,6 +17,7 @@ class JYSoundManager;
 class KolvaneGLManager;
 class JypluginAudioProcessor;
 class MPEManager;
+class ModifiedTooltipWindow;
 class ModuleObject;
 
 /** The hub of one plug-in instance.
@@ -69,6 +70,9 @@ public:
     /** Deletes the texture manager (the editor's OpenGL test failed). Its context must be detached. Message thread. */
     void DeleteGLManager();
     int GetInstanceNumber() const noexcept { return instanceNumber; }
+
+    /** The tooltip window, made by the first live instance; null in the others. */
+    ModifiedTooltipWindow* GetTooltipWindow() const noexcept { return tooltipWindow.get(); }
 
     /** The module timer: the module starts, stops and queries its timers by id through the host object; each tick
         calls the module's OnTimer with the timer's id on the message thread (nothing once the module is gone). */
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<JYResources> moduleLog;
     int instanceNumber = 0;
     std::unique_ptr<ModuleTimer> moduleTimer = std::make_unique<ModuleTimer> (*this);
+    std::unique_ptr<ModifiedTooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYCore)
 };

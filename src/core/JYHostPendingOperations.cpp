@@ -3,35 +3,6 @@
 // Host operations whose control kinds or services are not part of this build yet. Each one keeps its position in
 // the table and answers as for an unknown control id: nothing happens and the result is 0, false or null.
 
-int32_t JYHost::CreateKnob (ModuleControlOwner*, double, double, double) { return 0; }
-void JYHost::SetKnobArc (int32_t, float, float) {}
-void JYHost::SetKnobSensitivity (int32_t, double) {}
-void JYHost::SetKnobRange (int32_t, double, double, double, int32_t, int32_t) {}
-void JYHost::SetKnobSkin (int32_t, const char*) {}
-void JYHost::SetKnobArcFollowsValue (int32_t, int32_t) {}
-void JYHost::SetKnobIndicatorValue (int32_t, double) {}
-void JYHost::SetKnobSkew (int32_t, double, int32_t) {}
-void JYHost::SetKnobSkewMidpoint (int32_t, double) {}
-double JYHost::KnobValueToProportion (int32_t, double) { return 0.0; }
-double JYHost::KnobProportion (int32_t) { return 0.0; }
-double JYHost::KnobProportionToValue (int32_t, double) { return 0.0; }
-int32_t JYHost::CreateSlider (ModuleControlOwner*, int32_t, double, double, double, int32_t) { return 0; }
-void JYHost::SetSliderSkew (int32_t, double, int32_t) {}
-void JYHost::SetSliderSkewMidpoint (int32_t, double) {}
-void JYHost::SetSliderRange (int32_t, double, double, double, int32_t) {}
-void JYHost::SetSliderSensitivity (int32_t, double) {}
-void JYHost::SetSliderThumbPair (int32_t, int32_t, int32_t) {}
-void JYHost::SetSliderTrackThickness (int32_t, int32_t) {}
-void JYHost::SetSliderRelativeDrag (int32_t, int32_t) {}
-void JYHost::SetSliderLowEndMargin (int32_t, int32_t) {}
-void JYHost::SetSliderHighEndMargin (int32_t, int32_t) {}
-double JYHost::SliderValueToProportion (int32_t, double) { return 0.0; }
-double JYHost::SliderProportion (int32_t) { return 0.0; }
-double JYHost::SliderProportionToValue (int32_t, double) { return 0.0; }
-int32_t JYHost::CreateSwitch (ModuleControlOwner*, int32_t) { return 0; }
-int32_t JYHost::GetSwitchPositionCount (int32_t) { return 0; }
-void JYHost::SetSwitchSensitivity (int32_t, double) {}
-void JYHost::SetSwitchDefault (int32_t, int32_t) {}
 int32_t JYHost::CreateKeyboard (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetKeyboardColors (int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void JYHost::SetKeyboardKeyShape (int32_t, float, float, float) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class JYHost;
@@ -70,6 +71,18 @@ enum : int32_t
     contextMenuChosen = 51       ///< one of them was chosen; b: its index
 };
 } // namespace ModuleMessage
+
+/** What the module writes for message 50 (a control's context-menu items): an array of UTF-8 texts and their
+    number, both zero before the call. The texts belong to the module; the host copies them at once. */
+struct ContextMenuItems
+{
+    const char* const* items;
+    int32_t count;
+};
+
+static_assert (offsetof (ContextMenuItems, items) == 0);
+static_assert (offsetof (ContextMenuItems, count) == 8);
+static_assert (sizeof (ContextMenuItems) == 16);
 
 /** Signatures of the module library's exports, looked up by name. */
 extern "C"

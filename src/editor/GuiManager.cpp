@@ -1,5 +1,6 @@
 #include "editor/GuiManager.h"
 
+#include "controls/JYToolTipManager.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
@@ -67,6 +68,9 @@ void GuiManager::BuildGui()
     presetManager = std::make_unique<PresetManager> (core, *this);
     presetManager->addChangeListener (this);
 
+    toolTipManager = std::make_unique<JYToolTipManager> (this);
+    toolTipManager->SetHoverDelay (JYPrefs::GetInstance()->values.tooltipDelayMils);
+
     toolbar.FillItems();
     addChildComponent (toolbar);
     modulePanel->SetEditorExtras (false, true);
@@ -110,6 +114,13 @@ void GuiManager::OnShutDown()
 
     toolbar.ClearItems();
 
+    // No value bubble is shown from here on; the open ones go.
+    if (toolTipManager != nullptr)
+    {
+        toolTipManager->SetShutDown (true);
+        toolTipManager->CloseAll();
+    }
+
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();
 
@@ -121,6 +132,7 @@ void GuiManager::OnShutDown()
 
     // The panel goes while the viewport that may show it still exists: both only let go of it.
     modulePanel.reset();
+    toolTipManager.reset();
 
     // This component's own look and feel (the shared one, set by BuildGui) is let go of.
     setLookAndFeel (nullptr);

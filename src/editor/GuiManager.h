@@ -12,8 +12,10 @@
 
 class AboutBox;
 class GuiManagerViewport;
+class JYComponent;
 class JYContainer;
 class JYCore;
+class JYToolTipManager;
 class JYStandaloneFilterApp;
 class JypluginAudioProcessorEditor;
 class PresetManager;
@@ -264,6 +266,35 @@ public:
     void ShowAboutBox();
     AboutBox* GetAboutBox() const noexcept { return aboutBox.get(); }
 
+    //==============================================================================================================
+    // Value tips
+
+    /** The bubbles of the panel's controls; null before BuildGui and once OnShutDown has run. */
+    JYToolTipManager* GetToolTipManager() const noexcept { return toolTipManager.get(); }
+
+    /** A control's value changed: its bubble shows (adjusting while the mouse is down; the double-click flag asks
+        for a hover bubble) when the tooltip preferences allow it: with a live instance, only with
+        "bShowTooltipsOnMouseDown" while the mouse is down, or with "bShowTooltipsWhenAdjustingAControl" while it
+        is not. */
+    void ShowTooltipFor (JYComponent* control, bool mouseDown, bool doubleClick);
+
+    /** The bubble of a control, whatever the preferences. */
+    void ShowValueTipFor (JYComponent* control, bool adjusting, bool hover);
+
+    /** The mouse rests over a control: the hover timer is armed, unless (with a live instance) both tooltip
+        preferences are off. */
+    void ArmTooltipFor (JYComponent* control);
+
+    /** The control's bubble becomes a text field for its value. */
+    void EditControlValue (JYComponent* control);
+
+    /** The hover delay of the bubbles, in milliseconds ("tooltipDelayMils"). */
+    void SetTooltipDelay (int milliseconds);
+
+    /** The notification-suppression flag: while set (around the preferences window's interface page), the switch
+        does not report its value changes to its owner record. */
+    bool suppressControlNotifications = false;
+
     /** When set, the layout gives the module panel the area left by the toolbar and the tabbed panel. */
     bool panelShown = true;
 
@@ -325,6 +356,7 @@ private:
     std::unique_ptr<JYContainer> modulePanel;
     std::unique_ptr<TabbedPanel> tabbedPanel;
     std::unique_ptr<AboutBox> aboutBox;
+    std::unique_ptr<JYToolTipManager> toolTipManager;
     DialogPresenter dialogPresenter;
 
     std::atomic<uint32_t> jobs { 0 };

@@ -5,7 +5,9 @@
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
 #include "core/SharedStringConstants.h"
+#include "core/JYPrefs.h"
 #include "core/TimeStampLogger.h"
+#include "mapping/ControlMappingManager.h"
 #include "presets/PresetManager.h"
 
 namespace
@@ -17,6 +19,7 @@ const juce::String appNewCommandLine { "APP_NEW_COMMAND_LINE" };
 const juce::String userCatalogReceived { "user_catalog_received" };
 
 const juce::String moduleQuestionDialog { "ModuleQuestion" };
+const juce::String unlearnAllDialog { "unlearnall" };
 constexpr int answerYes = 3;
 } // namespace
 
@@ -164,6 +167,7 @@ void GuiManager::actionListenerCallback (const juce::String& message)
         sendActionMessage (message);
     else if (message == Ids::PrefsChanged)
     {
+        SetTooltipDelay (JYPrefs::GetInstance()->values.tooltipDelayMils);
         if (modulePanel != nullptr)
             modulePanel->ApplyPreferences();
     }
@@ -207,7 +211,13 @@ bool GuiManager::OnDialogClosed (juce::String)
 
 bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var userData)
 {
-    if (dialogId == moduleQuestionDialog)
+    if (dialogId == unlearnAllDialog)
+    {
+        if (result == answerYes)
+            if (auto* mapping = core.GetMappingManager())
+                mapping->RemoveAllMappings();
+    }
+    else if (dialogId == moduleQuestionDialog)
     {
         if (auto* module = core.module)
         {

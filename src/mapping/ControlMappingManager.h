@@ -2,7 +2,9 @@
 #include <atomic>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
+class JYComponent;
 class JYCore;
 
 /** MIDI learn and the instance's controller mappings.
@@ -34,8 +36,27 @@ public:
         thread. */
     void SaveControllerSettings (bool standaloneFile);
 
-    /** Switches MIDI learn on or off. Message thread. */
-    void SetLearnMode (bool on) noexcept { learning.store (on, std::memory_order_relaxed); }
+    /** Switches MIDI learn on or off. A change forgets the learn target and repaints the user interface. Message
+        thread. */
+    void SetLearnMode (bool on);
+
+    /** Makes a control the target of MIDI learn: refused (false) unless it is automatable with an automation index
+        of 0 or more. Single-shot also switches learning on. The previous target and the user interface repaint.
+        Message thread. */
+    bool SetLearnTarget (JYComponent* control, bool singleShot);
+
+    /** The learn target's control id, 0 when none. */
+    int32_t GetLearnTargetId() const noexcept { return learnTargetId; }
+
+    /** The description of the newest mapping of a control ("type value"), searched from the end of the list under
+        the lock; false when the control has none. */
+    bool FindMappingDescription (int32_t controlId, juce::String& description) const;
+
+    /** Removes a control's mapping as an undoable step; nothing when it has none. Message thread. */
+    void UnlearnControl (JYComponent& control);
+
+    /** The learn overlay over a control: blue on the learn target, purple on the others. */
+    void PaintLearnOverlay (juce::Graphics& g, JYComponent& control) const;
 
     /** Whether this message is one that learn mode or a mapping could use. */
     static bool IsMappableMessage (const juce::MidiMessage& message);
@@ -44,6 +65,8 @@ private:
     JYCore& core;
     juce::CriticalSection lock;
     std::atomic<bool> learning { false };
+    int32_t learnTargetId = 0;
+    juce::String learnTargetName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlMappingManager)
 };

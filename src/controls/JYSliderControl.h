@@ -1,0 +1,99 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "controls/JYComponent.h"
+
+/** What the knob (JYKnob) and the linear slider (JYSlider) share: a JUCE slider that is its own listener and its
+    own look and feel, the bookkeeping of the player's gestures (one undo step per gesture, the host parameter's
+    change gesture), the reports of value changes to the owner record, the host parameter and the value tip, the
+    value setters' guard against values that arrive while the player holds the control, the wheel, and storing the
+    value in the panel state.
+
+    A gesture: the framework slider calls startedDragging when a press starts a drag, when a wheel step or a reset
+    to the default is applied, and stoppedDragging when it ends. Between the two every value change is reported to
+    the owner record (callback 8, the first with the drag-start flag set); at the end a value that differs from the
+    one at the start becomes one JYComponentUndo step (or, with undo steps for controls switched off, the preset
+    counts as changed).
+
+    Message thread, like every component; the module's values from other threads arrive through JYComponent's
+    thread-safe setters, which defer them.
+*/
+class JYSliderControl : public juce::Slider,
+                        public JYComponent,
+                        public juce::Slider::Listener,
+                        public juce::LookAndFeel_V4
+{
+public:
+    JYSliderControl (JYCore& core, juce::Slider::SliderStyle style);
+    ~JYSliderControl() override;
+
+    //==============================================================================================================
+    // JYComponent
+    void DeleteControl() override;
+    bool HasSavedValue() const override { return true; }
+
+    /** The value as a double property named like the control (unchanged values are left alone). Nothing while the
+        control has no name. */
+    void StoreValue (juce::ValueTree& state) override;
+
+    /** The property named like the control, when present, through SetValueThreadSafe (update and owner
+        notification on). */
+    void RestoreValue (const juce::ValueTree& state) override;
+
+    bool ShowsValueTip() const override { return true; }
+    double GetNormalizedValue() const override { return ValueToNormalized (getValue()); }
+    double GetValue() const override { return getValue(); }
+    bool IsValueEditable() const override { return true; }
+
+    //==============================================================================================================
+    // juce::Slider
+    void startedDragging() override;
+    void stoppedDragging() override;
+
+    /** The value text that the owner record supplies. */
+    juce::String getTooltip() override { return GetValueText(); }
+
+    // juce::Slider::Listener
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    //==============================================================================================================
+    /** The range's skew: a factor of 0 or below, or one that is not a finite number, is ignored (it would break the
+        mapping between values and proportions). Returns whether it was taken. */
+    bool SetSkew (double factor, bool symmetric);
+
+    /** Skew that puts the midpoint at half travel: only when minimum < midpoint < maximum; symmetric off. Returns
+        whether it was taken. */
+    bool SetSkewMidpoint (double midpoint);
+
+    /** The framework range's top: max (maximum, minimum). */
+    double GetTop() const { return juce::jmax (getMaximum(), getMinimum()); }
+
+    bool IsMouseDownOnControl() const noexcept { return mouseIsDown; }
+    bool WasDragged() const noexcept { return dragged; }
+    double GetGestureStartValue() const noexcept { return gestureStartValue; }
+
+protected:
+    /** The double-click flag handed to the value tip with each change: the knob's, false for the slider. */
+    virtual bool GetDoubleClickedForTip() const { return false; }
+
+    /** The wheel rule shared by both: only with "bMouseWheelingOverControlsAdjustsValue" on and the control enabled
+        (otherwise dropped, not passed on); Ctrl divides the vertical delta by the pixels for the full travel. */
+    void HandleWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
+    /** A value for the slider from a setter: with update and a value that differs from the slider's, the next
+        report to the owner record is swallowed and the slider takes the value, running sliderValueChanged at once;
+        with notify, owner callback 8 with the reported value. */
+    void ApplySetterValue (double value, double reportedValue, bool update, bool notify, bool synchronous);
+
+    /** Owner callback 8 with (value, 0, true, drag start). */
+    void ReportToOwner (double value, bool dragStart);
+
+    double gestureStartValue = 0.0;
+    bool mouseIsDown = false;
+    bool dragged = false;
+    bool skipNextOwnerReport = false;
+    bool firstChangeOfGesture = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (JYSliderControl)
+};
