@@ -80,6 +80,17 @@ constexpr int deleteControl = 31;
 constexpr int setControlAutomationIndex = 32;
 constexpr int clearControlFlag = 33;
 constexpr int createKnob = 34;
+constexpr int setKnobArc = 35;
+constexpr int setKnobSensitivity = 36;
+constexpr int setKnobRange = 37;
+constexpr int setKnobSkin = 38;
+constexpr int setKnobArcFollowsValue = 39;
+constexpr int setKnobIndicatorValue = 40;
+constexpr int setKnobSkew = 41;
+constexpr int setKnobSkewMidpoint = 42;
+constexpr int knobValueToProportion = 43;
+constexpr int knobProportion = 44;
+constexpr int knobProportionToValue = 45;
 constexpr int createButton = 46;
 constexpr int setButtonOverlayImage = 47;
 constexpr int setButtonImage = 48;
@@ -93,7 +104,22 @@ constexpr int setButtonGroupMode = 55;
 constexpr int setButtonNormalColour = 56;
 constexpr int setButtonStateColour = 57;
 constexpr int createSlider = 58;
+constexpr int setSliderSkew = 59;
+constexpr int setSliderSkewMidpoint = 60;
+constexpr int setSliderRange = 61;
+constexpr int setSliderSensitivity = 62;
+constexpr int setSliderThumbPair = 63;
+constexpr int setSliderTrackThickness = 64;
+constexpr int setSliderRelativeDrag = 65;
+constexpr int setSliderLowEndMargin = 66;
+constexpr int setSliderHighEndMargin = 67;
+constexpr int sliderValueToProportion = 68;
+constexpr int sliderProportion = 69;
+constexpr int sliderProportionToValue = 70;
 constexpr int createSwitch = 71;
+constexpr int getSwitchPositionCount = 72;
+constexpr int setSwitchSensitivity = 73;
+constexpr int setSwitchDefault = 74;
 constexpr int createLabel = 75;
 constexpr int setLabelText = 76;
 constexpr int setLabelTextColour = 77;
@@ -251,6 +277,25 @@ struct PointF
 {
     float x, y;
 };
+
+// ---- Messages to the module (HandleMessage) about a control's context menu
+namespace message
+{
+constexpr int32_t contextMenuItems = 50;   // data: a ContextMenuItems record the module fills
+constexpr int32_t contextMenuChosen = 51;  // b: the index of the chosen item
+} // namespace message
+
+/** What the module writes for message 50: its texts for the control's context menu (valid until the host has
+    copied them, during the call) and their number. Both are zero when the host calls. */
+struct ContextMenuItems
+{
+    const char* const* items;
+    int32_t count;
+};
+
+static_assert (offsetof (ContextMenuItems, items) == 0);
+static_assert (offsetof (ContextMenuItems, count) == 8);
+static_assert (sizeof (ContextMenuItems) == 16);
 
 // ---- The service object beside the host (two positions: reserved, LogMessage)
 namespace resources

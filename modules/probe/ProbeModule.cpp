@@ -69,6 +69,8 @@ public:
         followReports = true;
     }
 
+    int32_t GetIndex() const { return index; }
+
     void MouseMove (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 35, x, y, mods); }
     void MouseExit (int32_t mods) override { NoteOwnerCall (index, 36, 0, 0, mods); }
     void MouseDown (int32_t x, int32_t y, int32_t mods) override { NoteOwnerCall (index, 37, x, y, mods); }
@@ -99,12 +101,20 @@ public:
         followReports = false;
     }
 
+    /** The value text (position 5): the value the record follows. */
+    const char* GetValueText() override
+    {
+        std::snprintf (valueText, sizeof (valueText), "owner %g", currentValue);
+        return valueText;
+    }
+
     int32_t index = 0;
 
 private:
     double channelValues[16] {};
     double currentValue = 0.0;
     bool followReports = true;
+    char valueText[32] {};
 };
 
 /** The records of every kind but the canvas; position 52 in the label's shape. */
@@ -145,6 +155,22 @@ int32_t PointerName (const void* p, const void* ownCopy)
             return probe::firstCanvasOwner + i;
     return probe::pointerOther;
 }
+
+/** The control id that each owner record's control got from a create call made through the probe. */
+int32_t controlIds[probe::maxOwners] {};
+
+int32_t NoteControlId (int32_t ownerIndex, int32_t id)
+{
+    if (ownerIndex >= 0 && ownerIndex < probe::maxOwners)
+        controlIds[ownerIndex] = id;
+    return id;
+}
+
+void* OwnerAt (int32_t ownerIndex)
+{
+    return ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<void*> (&owners[ownerIndex]) : nullptr;
+}
+
 class ProbeModule final : public moduleabi::ModuleBase
 {
 public:
@@ -166,6 +192,13 @@ public:
     void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void* data) override
     {
         Note ("HandleMessage %d %g %d %d", id, value, a, b);
+        if (id == hostabi::message::contextMenuItems && data != nullptr && config.menuItemCount >= 0)
+        {
+            static const char* const texts[] = { "Item 0", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5" };
+            auto* result = static_cast<hostabi::ContextMenuItems*> (data);
+            result->items = texts;
+            result->count = std::min (config.menuItemCount, (int32_t) std::size (texts));
+        }
         if (id == 47)
             std::snprintf (record.lastThemeText, sizeof (record.lastThemeText), "%s",
                            data != nullptr ? static_cast<const char*> (data) : "(null)");
@@ -216,11 +249,32 @@ public:
         call.hostStatusDuringCall = hostabi::Call<int32_t, int32_t> (host, hostabi::op::getHostStatus, 2);
     }
 
-    void ControlValueChanged (void*, double value, const char*) override
+    void ControlValueChanged (void* owner, double value, const char* text) override
     {
         ++record.valueChangedCalls;
         record.lastValueChanged = value;
+        std::snprintf (record.lastValueChangedText, sizeof (record.lastValueChangedText), "%s",
+                       text != nullptr ? text : "(null)");
+
+        // As a module does: the control takes the value (the probe knows its control by the owner's index).
+        if (config.setValueOnEdit != 0 && owner != nullptr)
+        {
+            const auto index = static_cast<ProbeOwner*> (owner)->GetIndex();
+            if (index >= 0 && index < probe::maxOwners && controlIds[index] != 0)
+                hostabi::Call<void, int32_t, double, int32_t> (host, hostabi::op::setControlValue, controlIds[index],
+                                                               value, 1);
+        }
     }
+
+    const char* GetDisplayText (void* owner) override
+    {
+        if (config.displayValueText == 0 || owner == nullptr)
+            return "";
+        std::snprintf (displayText, sizeof (displayText), "v=%g",
+                       static_cast<ProbeOwner*> (owner)->GetCurrentValue());
+        return displayText;
+    }
+
 
     void SetHostCapability (int32_t capability) override { Note ("SetHostCapability %d", capability); }
 
@@ -257,6 +311,7 @@ public:
 
 private:
     std::vector<uint8_t> state;
+    char displayText[32] {};
 
     void MakeAudioCall()
     {
@@ -381,6 +436,7 @@ OXNEL_MODULE_EXPORT void ProbeReset (const probe::Config* newConfig)
 {
     config = newConfig != nullptr ? *newConfig : probe::Config();
     std::memset (&record, 0, sizeof (record));
+    std::memset (controlIds, 0, sizeof (controlIds));
 }
 
 /** Changes how the probe behaves without clearing its record. */
@@ -533,9 +589,7 @@ OXNEL_MODULE_EXPORT void* ProbeOwnerAddress (int32_t ownerIndex)
 /** A create operation that takes only the owner record (a negative index passes a null record). */
 OXNEL_MODULE_EXPORT int32_t ProbeCallCreate (int32_t position, int32_t ownerIndex)
 {
-    void* owner = ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<void*> (&owners[ownerIndex])
-                                                                   : nullptr;
-    return hostabi::Call<int32_t, void*> (record.host, position, owner);
+    return NoteControlId (ownerIndex, hostabi::Call<int32_t, void*> (record.host, position, OwnerAt (ownerIndex)));
 }
 
 OXNEL_MODULE_EXPORT void ProbeCallVoid (int32_t position)
@@ -743,4 +797,65 @@ OXNEL_MODULE_EXPORT void ProbeCallIdFiveInts (int32_t position, int32_t id, int3
 OXNEL_MODULE_EXPORT void ProbeClearOwnerCalls()
 {
     record.numOwnerCalls = 0;
+
+// Knobs, sliders and switches.
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateKnob (int32_t ownerIndex, double minimum, double maximum, double defaultValue)
+{
+    return NoteControlId (ownerIndex, hostabi::Call<int32_t, void*, double, double, double> (
+                                          record.host, hostabi::op::createKnob, OwnerAt (ownerIndex), minimum, maximum,
+                                          defaultValue));
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateSlider (int32_t ownerIndex, int32_t style, double minimum, double maximum,
+                                                   double defaultValue, int32_t steps)
+{
+    return NoteControlId (ownerIndex, hostabi::Call<int32_t, void*, int32_t, double, double, double, int32_t> (
+                                          record.host, hostabi::op::createSlider, OwnerAt (ownerIndex), style, minimum,
+                                          maximum, defaultValue, steps));
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateSwitch (int32_t ownerIndex, int32_t initialPosition)
+{
+    return NoteControlId (ownerIndex, hostabi::Call<int32_t, void*, int32_t> (record.host, hostabi::op::createSwitch,
+                                                                              OwnerAt (ownerIndex), initialPosition));
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetKnobRange (int32_t id, double minimum, double maximum, double defaultValue,
+                                                int32_t panLike, int32_t steps)
+{
+    hostabi::Call<void, int32_t, double, double, double, int32_t, int32_t> (
+        record.host, hostabi::op::setKnobRange, id, minimum, maximum, defaultValue, panLike, steps);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallSetSliderRange (int32_t id, double minimum, double maximum, double defaultValue,
+                                                  int32_t steps)
+{
+    hostabi::Call<void, int32_t, double, double, double, int32_t> (record.host, hostabi::op::setSliderRange, id,
+                                                                   minimum, maximum, defaultValue, steps);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdFloatFloat (int32_t position, int32_t id, float a, float b)
+{
+    hostabi::Call<void, int32_t, float, float> (record.host, position, id, a, b);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdDoubleInt (int32_t position, int32_t id, double value, int32_t flag)
+{
+    hostabi::Call<void, int32_t, double, int32_t> (record.host, position, id, value, flag);
+}
+
+OXNEL_MODULE_EXPORT double ProbeCallIdDoubleToDouble (int32_t position, int32_t id, double value)
+{
+    return hostabi::Call<double, int32_t, double> (record.host, position, id, value);
+}
+
+OXNEL_MODULE_EXPORT double ProbeCallIdToDouble (int32_t position, int32_t id)
+{
+    return hostabi::Call<double, int32_t> (record.host, position, id);
+}
+
+OXNEL_MODULE_EXPORT int32_t ProbeCallIdToInt (int32_t position, int32_t id)
+{
+    return hostabi::Call<int32_t, int32_t> (record.host, position, id);
 }

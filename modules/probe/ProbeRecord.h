@@ -110,6 +110,10 @@ struct Config
     int32_t audioCallOtherId = 0;
     double audioCallValue = 0.0;
     int32_t getModuleReturnsNull = 0;   // when set, GetModule makes no module object
+    int32_t menuItemCount = -1;         // message 50 answers "Item 0" ... "Item n-1"; negative: a null array
+    int32_t displayValueText = 0;       // when set, GetDisplayText answers "v=" and the owner's last value (%g)
+    int32_t setValueOnEdit = 0;         // when set, ControlValueChanged sets the control (SetControlValue) to the
+                                        // value it hands over, as a module does
 };
 
 /** Byte i of the state that the probe hands out (and expects back). */
@@ -140,7 +144,8 @@ struct Record
     int32_t numUndoCalls;
     UndoCall undoCalls[maxUndoCalls];
     int32_t valueChangedCalls;          // ControlValueChanged calls ...
-    double lastValueChanged;            // ... and the last value
+    double lastValueChanged;            // ... the last value ...
+    char lastValueChangedText[32];      // ... and its text
     int32_t audioCallMade;              // the audio call was made ...
     int32_t audioCallResult;            // ... and answered this
     int64_t numCalls;                   // every ProcessSample call, also beyond maxCalls

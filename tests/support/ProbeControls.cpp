@@ -74,6 +74,74 @@ void ProbeControls::SetControlValue (int id, double value, int flag)
     Probe().Function<void (*) (int32_t, double, int32_t)> ("ProbeCallSetControlValue") (id, value, flag);
 }
 
+int ProbeControls::CreateKnob (int ownerIndex, const char* name, double minimum, double maximum, double defaultValue)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, double, double, double)> ("ProbeCallCreateKnob") (ownerIndex, minimum,
+                                                                                                    maximum, defaultValue);
+}
+
+int ProbeControls::CreateSlider (int ownerIndex, const char* name, int style, double minimum, double maximum,
+                                 double defaultValue, int steps)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t, double, double, double, int32_t)> ("ProbeCallCreateSlider") (
+        ownerIndex, style, minimum, maximum, defaultValue, steps);
+}
+
+int ProbeControls::CreateSwitch (int ownerIndex, const char* name, int initialPosition)
+{
+    Owner (ownerIndex, name);
+    return Probe().Function<int32_t (*) (int32_t, int32_t)> ("ProbeCallCreateSwitch") (ownerIndex, initialPosition);
+}
+
+void ProbeControls::SetKnobRange (int id, double minimum, double maximum, double defaultValue, int panLike, int steps)
+{
+    Probe().Function<void (*) (int32_t, double, double, double, int32_t, int32_t)> ("ProbeCallSetKnobRange") (
+        id, minimum, maximum, defaultValue, panLike, steps);
+}
+
+void ProbeControls::SetSliderRange (int id, double minimum, double maximum, double defaultValue, int steps)
+{
+    Probe().Function<void (*) (int32_t, double, double, double, int32_t)> ("ProbeCallSetSliderRange") (
+        id, minimum, maximum, defaultValue, steps);
+}
+
+void ProbeControls::CallIdFloatFloat (int position, int id, float a, float b)
+{
+    Probe().Function<void (*) (int32_t, int32_t, float, float)> ("ProbeCallIdFloatFloat") (position, id, a, b);
+}
+
+void ProbeControls::CallIdDoubleInt (int position, int id, double value, int flag)
+{
+    Probe().Function<void (*) (int32_t, int32_t, double, int32_t)> ("ProbeCallIdDoubleInt") (position, id, value, flag);
+}
+
+double ProbeControls::CallIdDoubleToDouble (int position, int id, double value)
+{
+    return Probe().Function<double (*) (int32_t, int32_t, double)> ("ProbeCallIdDoubleToDouble") (position, id, value);
+}
+
+double ProbeControls::CallIdToDouble (int position, int id)
+{
+    return Probe().Function<double (*) (int32_t, int32_t)> ("ProbeCallIdToDouble") (position, id);
+}
+
+int ProbeControls::CallIdToInt (int position, int id)
+{
+    return Probe().Function<int32_t (*) (int32_t, int32_t)> ("ProbeCallIdToInt") (position, id);
+}
+
+std::vector<std::pair<double, bool>> ProbeControls::ValueReports (int ownerIndex)
+{
+    std::vector<std::pair<double, bool>> reports;
+    const auto& record = Record();
+    for (int i = 0; i < record.numOwnerCalls; ++i)
+        if (const auto& call = record.ownerCalls[i]; call.position == 8 && call.owner == ownerIndex)
+            reports.emplace_back (call.value, call.y != 0);
+    return reports;
+}
+
 juce::StringArray ProbeControls::OwnerCalls()
 {
     juce::StringArray calls;

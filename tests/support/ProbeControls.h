@@ -2,6 +2,8 @@
 // The probe module driving the panel's controls: its owner records, its raw calls by position, and waiting for the
 // message thread to apply what other threads deferred.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "common/HostAbi.h"
 #include "common/OwnerBase.h"
@@ -52,6 +54,19 @@ public:
     bool CallIdIdBool (int position, int a, int b);
     void SetControlValue (int id, double value, int flag);
 
+    // Knobs, sliders and switches (positions 34 to 45, 58 to 74).
+    int CreateKnob (int ownerIndex, const char* name, double minimum, double maximum, double defaultValue);
+    int CreateSlider (int ownerIndex, const char* name, int style, double minimum, double maximum, double defaultValue,
+                      int steps);
+    int CreateSwitch (int ownerIndex, const char* name, int initialPosition);
+    void SetKnobRange (int id, double minimum, double maximum, double defaultValue, int panLike, int steps);
+    void SetSliderRange (int id, double minimum, double maximum, double defaultValue, int steps);
+    void CallIdFloatFloat (int position, int id, float a, float b);
+    void CallIdDoubleInt (int position, int id, double value, int flag);
+    double CallIdDoubleToDouble (int position, int id, double value);
+    double CallIdToDouble (int position, int id);
+    int CallIdToInt (int position, int id);
+
     /** The owner calls noted so far, as "position owner x y mods" texts. */
     juce::StringArray OwnerCalls();
 
@@ -78,6 +93,9 @@ public:
     void CallIdTextThreeInts (int position, int id, const char* text, int a, int b, int c);
     void CallIdRect (int position, int id, int x, int y, int width, int height);
     void CallIdFiveInts (int position, int id, int a, int b, int c, int d, int e);
+
+    /** The values of the owner's value reports (callback 8) so far, with their drag-start flags. */
+    std::vector<std::pair<double, bool>> ValueReports (int ownerIndex);
 
     /** Runs one block on the processor (the audio calls configured in the probe happen there). */
     void RunBlock (int numSamples = 64) { instance.Run (numSamples); }
