@@ -38,8 +38,8 @@ struct KnobInstance
         probe.CallIdInt (op::setControlAutomationIndex, id, 0);
     }
 
-    /** The owner calls since the last look, as "position" or "8:value:dragstart" texts. */
-    juce::StringArray TakeCalls()
+    /** The owner calls since the last look, as "position" or "8:value:dragstart" texts separated by blanks. */
+    std::string TakeCalls()
     {
         juce::StringArray calls;
         const auto& record = probe.Record();
@@ -49,7 +49,7 @@ struct KnobInstance
             calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
                                           : juce::String (call.position));
         }
-        return calls;
+        return calls.joinIntoString (" ").toStdString();
     }
 
     juce::UndoManager& Undo() { return probe.Gui().GetUndoManager(); }
@@ -121,7 +121,7 @@ TEST (Knob, StepsSetTheIntervalAndModuleValuesSnapHalvesToEven)
 
         instance.knob->SetValue (c.set, true, true, false);
         EXPECT_NEAR (instance.knob->getValue(), c.expected, 1e-12);
-        EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("8:" + juce::String (instance.knob->getValue()) + ":0"))
+        EXPECT_EQ (instance.TakeCalls(), ("8:" + juce::String (instance.knob->getValue()) + ":0").toStdString())
             << "the setter reports once, with the snapped value";
     }
 }
@@ -259,12 +259,12 @@ TEST (Knob, ADragReportsInOrderAndBecomesOneUndoStep)
     SyntheticMouse mouse (knob);
 
     mouse.Down (centre);
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("37"));
+    EXPECT_EQ (instance.TakeCalls(), "37");
     mouse.Drag (Up (25.0f));   // 25 of 250 pixels: a tenth of the travel
     mouse.Drag (Up (50.0f));
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ({ "8:0.6:1", "35", "8:0.7:0", "35" }));
+    EXPECT_EQ (instance.TakeCalls(), "8:0.6:1 35 8:0.7:0 35");
     mouse.Up (Up (50.0f));
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("38"));
+    EXPECT_EQ (instance.TakeCalls(), "38");
     EXPECT_NEAR (knob.getValue(), 0.7, 1e-12);
 
     auto& undo = instance.Undo();
@@ -274,12 +274,12 @@ TEST (Knob, ADragReportsInOrderAndBecomesOneUndoStep)
     // Undo and redo restore the value and tell the module, once each.
     ASSERT_TRUE (undo.undo());
     EXPECT_NEAR (knob.getValue(), 0.5, 1e-12);
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("8:0.5:0"));
+    EXPECT_EQ (instance.TakeCalls(), "8:0.5:0");
     EXPECT_FALSE (undo.canUndo()) << "the drag was one step";
 
     ASSERT_TRUE (undo.redo());
     EXPECT_NEAR (knob.getValue(), 0.7, 1e-12);
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("8:0.7:0"));
+    EXPECT_EQ (instance.TakeCalls(), "8:0.7:0");
 
     // A drag that ends where it started records nothing.
     mouse.DragThrough (centre, { Up (30.0f), centre });
@@ -314,7 +314,7 @@ TEST (Knob, AValueFromTheModuleWhileThePlayerHoldsTheKnobIsDropped)
     instance.probe.SetControlValue (instance.id, 0.2, 1);
     knob.SetNormalizedValueThreadSafe (0.9, true, true, true);
     EXPECT_NEAR (knob.getValue(), 0.6, 1e-12);
-    EXPECT_TRUE (instance.TakeCalls().isEmpty()) << "neither the value nor its report survive";
+    EXPECT_EQ (instance.TakeCalls(), "") << "neither the value nor its report survive";
 
     mouse.Up (Up (25.0f));
     instance.probe.RunBlock();
@@ -345,7 +345,7 @@ TEST (Knob, TheHostHearsOneGesturePerDragInAPlugin)
 
     SyntheticMouse mouse (*instance.knob);
     mouse.DragThrough (centre, { Up (25.0f), Up (50.0f) });
-    EXPECT_EQ (listener.events, juce::StringArray ({ "begin", "value 0.60", "value 0.70", "end" }));
+    EXPECT_EQ (listener.events.joinIntoString (" "), "begin value 0.60 value 0.70 end");
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.7f);
     parameter->removeListener (&listener);
 }
@@ -362,7 +362,7 @@ TEST (Knob, DoubleClickEditsTheValueOrReturnsToTheDefault)
         auto* tip = instance.probe.Gui().GetToolTipManager()->FindTip (instance.knob);
         ASSERT_NE (tip, nullptr);
         EXPECT_TRUE (tip->IsEditing());
-        EXPECT_TRUE (instance.TakeCalls().contains ("41"));
+        EXPECT_NE (instance.TakeCalls().find ("41"), std::string::npos);
     }
     {
         KnobInstance instance;
@@ -403,7 +403,7 @@ TEST (Knob, TheWheelTurnsTheKnobOnlyWhenThePreferenceSaysSo)
     // Ctrl divides the step by the pixels for the full travel.
     mouse.Wheel (centre, 0.5f, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
     EXPECT_NEAR (instance.knob->getValue(), 0.575 + 0.075 / 250.0, 1e-9);
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ("8:" + juce::String (instance.knob->getValue()) + ":1"));
+    EXPECT_EQ (instance.TakeCalls(), ("8:" + juce::String (instance.knob->getValue()) + ":1").toStdString());
 }
 
 TEST (Knob, ARightButtonDragTurnsTheKnobAndAStillRightClickOpensTheMenu)
@@ -416,12 +416,12 @@ TEST (Knob, ARightButtonDragTurnsTheKnobAndAStillRightClickOpensTheMenu)
     mouse.DragThrough (centre, { Up (25.0f) }, SyntheticMouse::Right());
     EXPECT_NEAR (instance.knob->getValue(), 0.6, 1e-12);
     EXPECT_EQ (menus, 0);
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ({ "39", "8:0.6:1", "35", "40" }));
+    EXPECT_EQ (instance.TakeCalls(), "39 8:0.6:1 35 40");
 
     mouse.Click (centre, SyntheticMouse::Right());
     EXPECT_EQ (menus, 1);
     EXPECT_FALSE (instance.knob->IsMouseDownOnControl());
-    EXPECT_EQ (instance.TakeCalls(), juce::StringArray ({ "39", "40" }));
+    EXPECT_EQ (instance.TakeCalls(), "39 40");
 }
 
 TEST (Knob, TheRingsLitPartRunsFromTheStartOrFromTheMiddle)
