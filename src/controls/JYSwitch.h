@@ -42,6 +42,9 @@ public:
     static int NextClickPosition (int position, int count, int& direction);
 
     int GetStepDirection() const noexcept { return stepDirection; }
+
+    /** Whether a mouse button went down on the switch and has not come up. */
+    bool IsHeld() const noexcept { return mouseIsDown; }
     bool IsHovered() const noexcept { return hover; }
 
     //==============================================================================================================
