@@ -44,6 +44,14 @@ juce::PopupMenu::Item MakeItem (int id, const juce::String& text, bool enabled, 
     return item;
 }
 
+/** A separator, also as the first entry of a menu (which addSeparator would leave out). */
+void AddSeparator (juce::PopupMenu& menu)
+{
+    juce::PopupMenu::Item separator;
+    separator.isSeparator = true;
+    menu.addItem (std::move (separator));
+}
+
 void WriteLog (const juce::String& line)
 {
     TimeStampLogger::Write (line);
@@ -89,7 +97,7 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
                                                                                  : juce::String(),
                                         true));
             }
-            menu.addSeparator();
+            AddSeparator (menu);
         }
     }
 
@@ -112,7 +120,7 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
             menu.addItem (MakeItem (returnToDefaultId, "Return To Default Value", differs, false,
                                     differs && defaultValueText.isNotEmpty() ? " (" + defaultValueText + ")"
                                                                              : juce::String()));
-            menu.addSeparator();
+            AddSeparator (menu);
         }
 
         auto* prefs = JYPrefs::GetInstance();
@@ -120,11 +128,11 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
         {
             juce::PopupMenu mpeMenu;
             mpeMenu.addItem (MakeItem (mpeNoneId, "None", true, ! hasAssignment));
-            mpeMenu.addSeparator();
+            AddSeparator (mpeMenu);
             for (int dimension = 0; dimension < 3; ++dimension)
                 mpeMenu.addItem (MakeItem (mpeDimensionBaseId + dimension, MPEManager::GetDimensionName (dimension, true),
                                            true, hasAssignment && assignment.paramType == dimension));
-            mpeMenu.addSeparator();
+            AddSeparator (mpeMenu);
             mpeMenu.addItem (MakeItem (mpeAbsoluteId, "Absolute", true, hasAssignment && assignment.relativeMode == 1));
             mpeMenu.addItem (MakeItem (mpeBipolarId, "Bipolar", true, hasAssignment && assignment.polarity == 1));
             menu.addSubMenu ("MPE Assign", mpeMenu, true);
@@ -137,7 +145,7 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
                             mapped ? " (" + mappingDescription + ")" : juce::String()));
     menu.addItem (MakeItem (unlearnId, "Unlearn", othersEnabled));
     if (! learnOnly)
-        menu.addSeparator();
+        AddSeparator (menu);
     menu.addItem (MakeItem (unlearnAllId, "Unlearn All", othersEnabled));
 
     WriteLog ("Before popup");
