@@ -1,7 +1,9 @@
-// The example module: a small polyphonic synthesiser that plays the MIDI it is given. It reaches the host only
-// through the module interface's positions and offsets.
+// The example module: a small polyphonic synthesiser that plays the MIDI it is given, with a panel of knobs, faders,
+// an octave switch and waveform toggles for its sound. It reaches the host only through the module interface's
+// positions and offsets.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -20,20 +22,101 @@ constexpr int32_t apiLevel = 3;
 
 constexpr int patchNameCapacity = 64;
 
+/** The sound's parameters that the panel's knobs, faders and switch set, in automation order. */
+enum Parameter
+{
+    octave,
+    pulseWidth,
+    tune,
+    sub,
+    cutoff,
+    resonance,
+    envelopeAmount,
+    attack,
+    decay,
+    sustain,
+    release,
+    volume,
+    numParameters
+};
+
+enum class Kind
+{
+    knob,
+    fader,
+    octaveSwitch
+};
+
+/** How a parameter appears on the panel: its control, range and place (the panel picture's dotted guides). */
+struct ParameterSpec
+{
+    const char* name;
+    const char* displayName;
+    Kind kind;
+    double minimum, maximum, defaultValue;
+    int32_t steps;
+    double midpoint;    ///< a value shown at half travel (0: no skew)
+    int32_t x, y, width, height;
+};
+
+constexpr ParameterSpec specs[numParameters] = {
+    { "Octave", "Octave", Kind::octaveSwitch, -1, 1, 0, 3, 0, 50, 200, 60, 60 },
+    { "PulseWidth", "Pulse Width", Kind::knob, 0.05, 0.95, 0.5, 0, 0, 130, 200, 60, 60 },
+    { "Tune", "Tune", Kind::knob, -12, 12, 0, 25, 0, 50, 290, 60, 60 },
+    { "Sub", "Sub", Kind::knob, 0, 1, 0, 0, 0, 130, 290, 60, 60 },
+    { "Cutoff", "Cutoff", Kind::knob, 0, 1, 0.55, 0, 0, 266, 200, 60, 60 },
+    { "Resonance", "Resonance", Kind::knob, 0, 1, 0.25, 0, 0, 346, 200, 60, 60 },
+    { "EnvAmount", "Envelope", Kind::knob, 0, 1, 0.35, 0, 0, 306, 290, 60, 60 },
+    { "Attack", "Attack", Kind::fader, 0.001, 2, 0.01, 0, 0.25, 474, 190, 24, 170 },
+    { "Decay", "Decay", Kind::fader, 0.01, 3, 0.3, 0, 0.4, 514, 190, 24, 170 },
+    { "Sustain", "Sustain", Kind::fader, 0, 1, 0.7, 0, 0, 554, 190, 24, 170 },
+    { "Release", "Release", Kind::fader, 0.01, 4, 0.35, 0, 0.5, 594, 190, 24, 170 },
+    { "Volume", "Volume", Kind::knob, 0, 1, 0.7, 0, 0, 664, 240, 60, 60 },
+};
+
+/** The cutoff in Hz of a knob position (the synthesiser's own mapping). */
+double CutoffHz (double position)
+{
+    return 30.0 * std::pow (16000.0 / 30.0, position);
+}
+
+/** The synthesiser's parameters as states of versions 1 and 2 keep them. */
+struct LegacyParameters
+{
+    float cutoff = 0.55f;
+    float resonance = 0.25f;
+    float envelopeAmount = 0.35f;
+    float attack = 0.01f;
+    float decay = 0.3f;
+    float sustain = 0.7f;
+    float release = 0.35f;
+    int32_t waveform = 0;
+    float volume = 0.7f;
+};
+
 /** The module's saved state: a tag, a format version, the synthesiser's parameters and (from version 2 on) the
-    patch name. */
+    patch name; from version 3 on every parameter of the panel. */
 struct SavedStateV1
 {
     char tag[4] = { 'O', 'X', 'E', 'X' };
     int32_t version = 1;
-    example::SynthParameters parameters;
+    LegacyParameters parameters;
+};
+
+struct SavedStateV2
+{
+    char tag[4] = { 'O', 'X', 'E', 'X' };
+    int32_t version = 2;
+    LegacyParameters parameters;
+    char patchName[patchNameCapacity] = "Basic Saw";
 };
 
 struct SavedState
 {
     char tag[4] = { 'O', 'X', 'E', 'X' };
-    int32_t version = 2;
-    example::SynthParameters parameters;
+    int32_t version = 3;
+    float values[numParameters] {};
+    int32_t waveform = 0;
     char patchName[patchNameCapacity] = "Basic Saw";
 };
 
@@ -99,6 +182,27 @@ struct WaveformRecord final : NamedRecord<ownerabi::OwnerBase>
     int32_t waveform;
 };
 
+/** The record of one knob, fader or the octave switch: its value changes go to the module's parameter, and its
+    value text is the module's. */
+struct ParameterRecord final : NamedRecord<ownerabi::OwnerBase>
+{
+    ParameterRecord (ExampleModule& m, int parameterIndex)
+        : NamedRecord (specs[parameterIndex].name), module (m), parameter (parameterIndex)
+    {
+        std::snprintf (displayText, sizeof (displayText), "%s", specs[parameterIndex].displayName);
+        mpeChannelValues = channelValues;
+    }
+
+    void ValueChanged (double value, int32_t, bool, bool) override;
+    const char* GetValueText() override;
+
+    ExampleModule& module;
+    int parameter;
+    int32_t controlId = 0;
+    char valueText[48] {};
+    double channelValues[16] {};
+};
+
 /** The patch name: the player renames the patch by editing it. */
 struct PatchNameRecord final : NamedRecord<ownerabi::LabelOwnerBase>
 {
@@ -114,6 +218,8 @@ public:
     explicit ExampleModule (void* hostObject) : host (hostObject)
     {
         std::snprintf (patchName, sizeof (patchName), "%s", saved.patchName);
+        for (int i = 0; i < numParameters; ++i)
+            values[(size_t) i].store ((float) specs[i].defaultValue);
     }
 
     void Init() override
@@ -131,6 +237,43 @@ public:
             synth.AllNotesOff();
         else if (id == afterRestoreMessage)
             ReadEnvelopeShape();   // the curve's points came back with the preset
+    }
+
+    const char* GetDisplayText (void* owner) override
+    {
+        auto* record = FindParameterRecord (owner);
+        return record != nullptr ? record->GetValueText() : "";
+    }
+
+    /** A value typed in a control's bubble, in the units its text shows: the parameter takes it and the control
+        follows. */
+    void ControlValueChanged (void* owner, double value, const char*) override
+    {
+        auto* record = FindParameterRecord (owner);
+        if (record == nullptr)
+            return;
+
+        const auto& spec = specs[record->parameter];
+        double controlValue = value;
+        switch (record->parameter)
+        {
+            case cutoff:
+                controlValue = std::log (std::max (30.0, value) / 30.0) / std::log (16000.0 / 30.0);
+                break;
+            case pulseWidth: case sub: case resonance: case envelopeAmount: case sustain: case volume:
+                controlValue = value / 100.0;
+                break;
+            default:
+                break;
+        }
+
+        controlValue = juce::jlimit (spec.minimum, spec.maximum, controlValue);
+        SetParameter (record->parameter, controlValue);
+
+        // The octave switch's positions are the octaves plus one.
+        const auto position = record->parameter == octave ? controlValue + 1.0 : controlValue;
+        hostabi::Call<void, int32_t, double, int32_t> (host, hostabi::op::setControlValue, record->controlId, position,
+                                                       1);
     }
 
     /** The activity picture moves while notes sound and rests on its first frame when they stop. Message thread. */
@@ -187,8 +330,9 @@ public:
 
     uint8_t* GetState (int32_t* sizeOut) override
     {
-        saved.parameters = synth.parameters;
-        saved.parameters.waveform = waveform.load();
+        for (int i = 0; i < numParameters; ++i)
+            saved.values[i] = GetParameter (i);
+        saved.waveform = waveform.load();
         std::snprintf (saved.patchName, sizeof (saved.patchName), "%s", patchName);
         if (sizeOut != nullptr)
             *sizeOut = (int32_t) sizeof (saved);
@@ -205,7 +349,18 @@ public:
             SavedStateV1 incoming;
             std::memcpy (&incoming, data, sizeof (incoming));
             if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) == 0 && incoming.version == 1)
-                ApplyParameters (incoming.parameters);
+                ApplyLegacyParameters (incoming.parameters);
+            return;
+        }
+
+        if (size == (int32_t) sizeof (SavedStateV2))
+        {
+            SavedStateV2 incoming;
+            std::memcpy (&incoming, data, sizeof (incoming));
+            if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) != 0 || incoming.version != 2)
+                return;
+            ApplyLegacyParameters (incoming.parameters);
+            ApplyPatchName (incoming.patchName);
             return;
         }
 
@@ -213,12 +368,20 @@ public:
         if (size != (int32_t) sizeof (incoming))
             return;
         std::memcpy (&incoming, data, sizeof (incoming));
-        if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) != 0 || incoming.version != 2)
+        if (std::memcmp (incoming.tag, saved.tag, sizeof (saved.tag)) != 0 || incoming.version != 3)
             return;
 
-        ApplyParameters (incoming.parameters);
-        incoming.patchName[patchNameCapacity - 1] = 0;
-        std::snprintf (patchName, sizeof (patchName), "%s", incoming.patchName);
+        for (int i = 0; i < numParameters; ++i)
+            ApplyParameter (i, incoming.values[i]);
+        waveform.store (juce::jlimit (0, numWaveforms - 1, (int) incoming.waveform));
+        ApplyPatchName (incoming.patchName);
+    }
+
+    /** A saved patch name (cut to its capacity) becomes the name, and the label shows it. */
+    void ApplyPatchName (char (&text)[patchNameCapacity])
+    {
+        text[patchNameCapacity - 1] = 0;
+        std::snprintf (patchName, sizeof (patchName), "%s", text);
         if (patchNameLabel != 0)
             hostabi::Call<void, int32_t, const char*> (host, hostabi::op::setLabelText, patchNameLabel, patchName);
     }
@@ -232,15 +395,63 @@ public:
         hostabi::Call<void, int32_t, int32_t> (host, hostabi::op::setInitialSize, panelWidth, panelHeight);
         hostabi::Call<void, const char*> (host, hostabi::op::setPanelSkin, "ExamplePanel");
 
-        // The sound's knobs and sliders go here as the host offers their kinds, each inside its section of the
-        // panel picture: filter (cutoff, resonance, envelope amount), envelope (attack, decay, sustain, release) and
-        // output (volume). Each control writes its value into synth.parameters and is saved with GetState.
-
+        BuildSoundControls();
         BuildHeaderControls();
         BuildWaveformToggles();
         BuildOutputMeter();
         BuildEnvelopeCurve();
         BuildActivityImage();
+    }
+
+    /** The knobs, faders and the octave switch of the sound, each on its dotted guide of the panel picture, with
+        automation indices in parameter order. */
+    void BuildSoundControls()
+    {
+        using namespace hostabi;
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& spec = specs[i];
+            auto& record = parameterRecords[(size_t) i];
+            void* owner = static_cast<ownerabi::OwnerBase*> (&record);
+            int32_t id = 0;
+
+            switch (spec.kind)
+            {
+                case Kind::knob:
+                    id = Call<int32_t, void*, double, double, double> (host, op::createKnob, owner, spec.minimum,
+                                                                       spec.maximum, spec.defaultValue);
+                    Call<void, int32_t, double, double, double, int32_t, int32_t> (
+                        host, op::setKnobRange, id, spec.minimum, spec.maximum, spec.defaultValue, 0, spec.steps);
+                    Call<void, int32_t, float, float> (host, op::setKnobArc, id, 225.0f, 135.0f);
+                    Call<void, int32_t, double> (host, op::setKnobSensitivity, id, 1.25);
+                    Call<void, int32_t, const char*> (host, op::setControlSkin, id, "ExampleKnob");
+                    break;
+
+                case Kind::fader:
+                    id = Call<int32_t, void*, int32_t, double, double, double, int32_t> (
+                        host, op::createSlider, owner, 1, spec.minimum, spec.maximum, spec.defaultValue, spec.steps);
+                    if (spec.midpoint > 0.0)
+                        Call<void, int32_t, double> (host, op::setSliderSkewMidpoint, id, spec.midpoint);
+                    Call<void, int32_t, int32_t> (host, op::setSliderRelativeDrag, id, 1);
+                    Call<void, int32_t, const char*> (host, op::setControlSkin, id, "ExampleFader");
+                    break;
+
+                case Kind::octaveSwitch:
+                    // Positions 0, 1, 2 stand for one octave down, as played and one octave up.
+                    id = Call<int32_t, void*, int32_t> (host, op::createSwitch, owner, 1);
+                    Call<void, int32_t, const char*> (host, op::setControlSkin, id, "ExampleOctave");
+                    Call<void, int32_t, int32_t> (host, op::setSwitchDefault, id, 1);
+                    break;
+            }
+
+            record.controlId = id;
+            Place (id, spec.x, spec.y, spec.width, spec.height);
+            Call<void, int32_t, int32_t> (host, op::setControlAutomationIndex, id, i);
+
+            // A fader's travel follows its height, so its sensitivity is set once it has its size.
+            if (spec.kind == Kind::fader)
+                Call<void, int32_t, double> (host, op::setSliderSensitivity, id, 1.0);
+        }
     }
 
     /** The header band: the patch name (renamed with a double click), the "ALL NOTES OFF" button and the light
@@ -352,7 +563,7 @@ public:
     {
         if (panicRequested.exchange (false))
             synth.AllNotesOff();
-        synth.parameters.waveform = waveform.load (std::memory_order_relaxed);
+        TakeParameters();
 
         if (++samplesSinceCount >= 64)
         {
@@ -377,6 +588,10 @@ public:
     /** A waveform toggle switched on. Any thread. */
     void SetWaveform (int32_t newWaveform) noexcept { waveform.store (newWaveform); }
     int32_t GetWaveform() const noexcept { return waveform.load(); }
+
+    /** A parameter's value from its control (message thread); the audio thread takes it with the next sample. */
+    void SetParameter (int parameter, double value) { values[(size_t) parameter].store ((float) value); }
+    float GetParameter (int parameter) const { return values[(size_t) parameter].load(); }
 
     /** The patch name label reported a new text. Message thread. */
     void SetPatchName (const char* text)
@@ -417,10 +632,55 @@ private:
         windowPeak = 0.0;
     }
 
-    void ApplyParameters (const example::SynthParameters& parameters)
+    /** The audio thread's copy of what the controls set. */
+    void TakeParameters()
     {
-        synth.parameters = parameters;
-        waveform.store (parameters.waveform);
+        auto& p = synth.parameters;
+        p.waveform = waveform.load (std::memory_order_relaxed);
+        p.pulseWidth = GetParameter (pulseWidth);
+        p.tune = GetParameter (tune) + 12.0f * GetParameter (octave);
+        p.subLevel = GetParameter (sub);
+        p.cutoff = GetParameter (cutoff);
+        p.resonance = GetParameter (resonance);
+        p.envelopeAmount = GetParameter (envelopeAmount);
+        p.attack = GetParameter (attack);
+        p.decay = GetParameter (decay);
+        p.sustain = GetParameter (sustain);
+        p.release = GetParameter (release);
+        p.volume = GetParameter (volume);
+    }
+
+    /** A saved value (limited to its range) becomes the parameter's, and its control follows (its host parameter
+        silently). */
+    void ApplyParameter (int parameter, double value)
+    {
+        value = juce::jlimit (specs[parameter].minimum, specs[parameter].maximum, value);
+        SetParameter (parameter, value);
+        const auto controlValue = parameter == octave ? value + 1.0 : value;
+        if (const auto id = parameterRecords[(size_t) parameter].controlId; id != 0)
+            hostabi::Call<void, int32_t, double, int32_t> (host, hostabi::op::setControlValue, id, controlValue, 0);
+    }
+
+    void ApplyLegacyParameters (const LegacyParameters& parameters)
+    {
+        ApplyParameter (cutoff, parameters.cutoff);
+        ApplyParameter (resonance, parameters.resonance);
+        ApplyParameter (envelopeAmount, parameters.envelopeAmount);
+        ApplyParameter (attack, parameters.attack);
+        ApplyParameter (decay, parameters.decay);
+        ApplyParameter (sustain, parameters.sustain);
+        ApplyParameter (release, parameters.release);
+        ApplyParameter (volume, parameters.volume);
+        waveform.store (juce::jlimit (0, numWaveforms - 1, (int) parameters.waveform));
+    }
+
+    /** The parameter record an owner pointer names, or null (another control's record). */
+    ParameterRecord* FindParameterRecord (void* owner)
+    {
+        for (auto& record : parameterRecords)
+            if (owner == static_cast<void*> (static_cast<ownerabi::OwnerBase*> (&record)))
+                return &record;
+        return nullptr;
     }
 
     void Place (int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -457,6 +717,10 @@ private:
     char patchName[patchNameCapacity] {};
     std::atomic<bool> panicRequested { false };
     std::atomic<int32_t> waveform { 0 };
+    std::array<std::atomic<float>, numParameters> values;
+    std::array<ParameterRecord, numParameters> parameterRecords { {
+        { *this, 0 }, { *this, 1 }, { *this, 2 }, { *this, 3 }, { *this, 4 }, { *this, 5 },
+        { *this, 6 }, { *this, 7 }, { *this, 8 }, { *this, 9 }, { *this, 10 }, { *this, 11 } } };
 
     PatchNameRecord patchNameRecord { *this };
     PanicRecord panicRecord { *this };
@@ -472,6 +736,36 @@ private:
     double windowPeak = 0.0;
     int windowSamples = 0;
 };
+
+void ParameterRecord::ValueChanged (double value, int32_t, bool, bool)
+{
+    // The octave switch's positions 0, 1, 2 are -1, 0 and +1 octaves.
+    module.SetParameter (parameter, parameter == octave ? value - 1.0 : value);
+}
+
+const char* ParameterRecord::GetValueText()
+{
+    const double value = module.GetParameter (parameter);
+    switch (parameter)
+    {
+        case octave:
+            std::snprintf (valueText, sizeof (valueText), "%+d oct", (int) std::lround (value));
+            break;
+        case tune:
+            std::snprintf (valueText, sizeof (valueText), "%+d st", (int) std::lround (value));
+            break;
+        case cutoff:
+            std::snprintf (valueText, sizeof (valueText), "%.0f Hz", CutoffHz (value));
+            break;
+        case attack: case decay: case release:
+            std::snprintf (valueText, sizeof (valueText), "%.3f s", value);
+            break;
+        default:
+            std::snprintf (valueText, sizeof (valueText), "%.0f %%", value * 100.0);
+            break;
+    }
+    return valueText;
+}
 
 void PanicRecord::ValueChanged (double value, int32_t, bool, bool)
 {

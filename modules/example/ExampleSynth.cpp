@@ -98,11 +98,17 @@ float Envelope::Next()
     return level;
 }
 
+static double Increment (int note, float tune, double sampleRate)
+{
+    return 440.0 * std::pow (2.0, (note - 69 + (double) tune) / 12.0) / sampleRate;
+}
+
 void Voice::Start (int newNote, float newVelocity, double sampleRate, const SynthParameters& p)
 {
     note = newNote;
     velocity = newVelocity;
-    increment = 440.0 * std::pow (2.0, (newNote - 69) / 12.0) / sampleRate;
+    tuneOfIncrement = p.tune;
+    increment = Increment (newNote, p.tune, sampleRate);
     amplitude.SetTimes (sampleRate, p.attack, p.decay, p.sustain, p.release);
     filterEnvelope.SetTimes (sampleRate, p.attack * 0.5f, p.decay, 0.0f, p.release);
     amplitude.NoteOn();
@@ -121,6 +127,7 @@ void Voice::Kill()
     amplitude.Reset();
     filterEnvelope.Reset();
     low = band = 0.0f;
+    phase = subPhase = 0.0;
     note = -1;
 }
 
@@ -130,16 +137,34 @@ float Voice::Render (double sampleRate, const SynthParameters& p, const Envelope
         return 0.0f;
     ++age;
 
+    if (p.tune != tuneOfIncrement)
+    {
+        tuneOfIncrement = p.tune;
+        increment = Increment (note, p.tune, sampleRate);
+    }
+
+    const double width = std::clamp ((double) p.pulseWidth, 0.05, 0.95);
     double saw = 2.0 * phase - 1.0 - PolyBlep (phase, increment);
-    double pulsePhase = phase + 0.5;
+    double pulsePhase = phase + (1.0 - width);
     if (pulsePhase >= 1.0)
         pulsePhase -= 1.0;
-    const double pulse = (phase < 0.5 ? 1.0 : -1.0) + PolyBlep (phase, increment) - PolyBlep (pulsePhase, increment);
+    const double pulse = (phase < width ? 1.0 : -1.0) + PolyBlep (phase, increment)
+                         - PolyBlep (pulsePhase, increment);
     phase += increment;
     if (phase >= 1.0)
         phase -= 1.0;
 
-    const double oscillator = p.waveform == 0 ? saw : p.waveform == 1 ? pulse : 0.5 * (saw + pulse);
+    const double subIncrement = increment * 0.5;
+    double subFall = subPhase + 0.5;
+    if (subFall >= 1.0)
+        subFall -= 1.0;
+    const double sub = (subPhase < 0.5 ? 1.0 : -1.0) + PolyBlep (subPhase, subIncrement) - PolyBlep (subFall, subIncrement);
+    subPhase += subIncrement;
+    if (subPhase >= 1.0)
+        subPhase -= 1.0;
+
+    const double main = p.waveform == 0 ? saw : p.waveform == 1 ? pulse : 0.5 * (saw + pulse);
+    const double oscillator = main + std::clamp ((double) p.subLevel, 0.0, 1.0) * sub;
 
     // Cutoff: exponential over 30 Hz .. 16 kHz, opened by the filter envelope.
     const float envelope = filterEnvelope.Next();

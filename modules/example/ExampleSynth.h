@@ -1,7 +1,7 @@
 #pragma once
 // The sound engine of the example module: a small polyphonic subtractive synthesiser (band-limited saw and pulse
-// oscillators, a resonant low-pass filter with its own envelope, an amplitude envelope). Plain C++, one sample at a
-// time, no allocation after construction.
+// oscillators with a sub-oscillator an octave below, a resonant low-pass filter with its own envelope, an amplitude
+// envelope). Plain C++, one sample at a time, no allocation after construction.
 
 #include <array>
 #include <atomic>
@@ -21,6 +21,9 @@ struct SynthParameters
     float release = 0.35f;       ///< seconds
     int32_t waveform = 0;        ///< 0 saw, 1 pulse, 2 both
     float volume = 0.7f;         ///< 0..1
+    float pulseWidth = 0.5f;     ///< 0.05..0.95: the part of a period the pulse is high
+    float tune = 0.0f;           ///< semitones, -12..12
+    float subLevel = 0.0f;       ///< 0..1: a square an octave below
 };
 
 /** The curve that the amplitude envelope's level is bent through: levels at 65 evenly spaced points of the linear
@@ -79,7 +82,8 @@ public:
 private:
     int note = -1;
     float velocity = 0.0f;
-    double phase = 0.0, increment = 0.0;
+    double phase = 0.0, increment = 0.0, subPhase = 0.0;
+    float tuneOfIncrement = 0.0f;
     float low = 0.0f, band = 0.0f;
     Envelope amplitude, filterEnvelope;
     int64_t age = 0;

@@ -87,6 +87,18 @@ public:
 
     int GetNumParameters() override { return instance->getParameters().size(); }
 
+    void SetParameter (int index, float value) override
+    {
+        if (auto* parameter = instance->getParameters()[index])
+            parameter->setValue (value);
+    }
+
+    float GetParameter (int index) override
+    {
+        auto* parameter = instance->getParameters()[index];
+        return parameter != nullptr ? parameter->getValue() : 0.0f;
+    }
+
     juce::AudioPluginInstance& GetInstance() { return *instance; }
 
 private:

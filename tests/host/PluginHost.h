@@ -56,6 +56,12 @@ public:
 
     /** The number of parameters the host sees. */
     virtual int GetNumParameters() = 0;
+
+    /** The host writes a parameter's normalised value, as its automation does. */
+    virtual void SetParameter (int index, float value) = 0;
+
+    /** The parameter's normalised value as the host reads it. */
+    virtual float GetParameter (int index) = 0;
 };
 
 /** Stores a module library and its resource file as the plug-ins' module locations in the settings folder that

@@ -99,6 +99,42 @@ float Peak (oxnel::host::HostedPlugin& plugin, juce::MidiBuffer midi, int blocks
 class HostedDeliverable : public testing::TestWithParam<Format>
 {
 };
+
+/** The example module's automatable controls, and the automation index of its filter cutoff. */
+constexpr int exampleParameters = 12;
+constexpr int cutoffParameter = 4;
+
+/** How bright a note sounds: the energy of the change from one sample to the next over some blocks, relative to the
+    energy of the samples (a sine of the note's pitch gives about 3e-4, a saw wave 3e-2). */
+double Brightness (oxnel::host::HostedPlugin& plugin, int note)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
+    double change = 0.0, size = 0.0;
+    float previous = 0.0f;
+    for (int block = 0; block < 24; ++block)
+    {
+        const auto audio = plugin.Render (midi, 256);
+        midi.clear();
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto sample = audio.getSample (0, i);
+            change += (double) (sample - previous) * (sample - previous);
+            size += (double) sample * sample;
+            previous = sample;
+        }
+    }
+
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    plugin.Render (midi, 256);
+    return size > 0.0 ? change / size : 0.0;
+}
+
+/** Lets the plug-in's message thread apply what the host's parameter writes posted. */
+void WaitForThePluginsMessageThread()
+{
+    juce::Thread::sleep (500);
+}
 } // namespace
 
 //==================================================================================================================
@@ -161,22 +197,22 @@ TEST_P (HostedDeliverable, AMidiNotePlaysTheExampleModule)
 
 TEST_P (HostedDeliverable, AnInstanceWithoutItsModuleShows512PlaceholdersAndRendersSilence)
 {
-    // The example module has no automatable controls yet, so a loaded instance publishes no parameters of its own
-    // (the VST3 wrapper adds parameters of its own to every instance).
-    int withModule = 0;
+    // A loaded instance publishes one parameter per automatable control of the example module (the VST3 wrapper
+    // adds parameters of its own to every instance).
+    int wrapperParameters = 0;
     {
         FreshConfigFolder (Module::example);
         auto plugin = oxnel::host::OpenPlugin (GetParam());
         ASSERT_NE (plugin, nullptr);
-        withModule = plugin->GetNumParameters();
+        wrapperParameters = plugin->GetNumParameters() - exampleParameters;
         if (GetParam() == Format::vst2)
-            EXPECT_EQ (withModule, 0);
+            EXPECT_EQ (wrapperParameters, 0);
     }
 
     FreshConfigFolder (Module::failing);
     auto plugin = oxnel::host::OpenPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->GetNumParameters() - withModule, 512);
+    EXPECT_EQ (plugin->GetNumParameters() - wrapperParameters, 512);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -187,6 +223,34 @@ TEST_P (HostedDeliverable, AnInstanceWithoutItsModuleShows512PlaceholdersAndRend
         EXPECT_EQ (audio.getMagnitude (0, 256), 0.0f);
         midi.clear();
     }
+}
+
+TEST_P (HostedDeliverable, AutomatingTheExampleModulesCutoffChangesItsSound)
+{
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_GE (plugin->GetNumParameters(), exampleParameters);
+    EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.55f, 1e-6f) << "the knob's default, normalised";
+
+    plugin->SetParameter (cutoffParameter, 0.1f);
+    WaitForThePluginsMessageThread();
+    const auto dark = Brightness (*plugin, 48);
+
+    plugin->SetParameter (cutoffParameter, 0.95f);
+    WaitForThePluginsMessageThread();
+    const auto bright = Brightness (*plugin, 48);
+
+    EXPECT_GT (dark, 0.0);
+    EXPECT_GT (bright, 10.0 * dark) << "dark " << dark << ", bright " << bright;
+
+    // The state keeps the host's value: a second instance restored from it sounds as bright.
+    const auto state = plugin->SaveState();
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (state);
+    WaitForThePluginsMessageThread();
+    EXPECT_NEAR (second->GetParameter (cutoffParameter), 0.95f, 1e-6f);
+    EXPECT_NEAR (Brightness (*second, 48), bright, 0.05 * bright);
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);

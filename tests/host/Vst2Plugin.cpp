@@ -113,6 +113,16 @@ int Vst2Plugin::GetNumParameters()
     return effect->numParams;
 }
 
+void Vst2Plugin::SetParameter (int index, float value)
+{
+    effect->setParameter (effect, index, value);
+}
+
+float Vst2Plugin::GetParameter (int index)
+{
+    return effect->getParameter (effect, index);
+}
+
 juce::AudioBuffer<float> Vst2Plugin::Render (const juce::MidiBuffer& midi, int numSamples)
 {
     if (preparedBlockSize < numSamples)

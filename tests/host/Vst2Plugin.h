@@ -49,6 +49,8 @@ public:
     void RestoreState (const juce::MemoryBlock& state) override;
     juce::AudioBuffer<float> Render (const juce::MidiBuffer& midi, int numSamples) override;
     int GetNumParameters() override;
+    void SetParameter (int index, float value) override;
+    float GetParameter (int index) override;
 
     AEffect& GetEffect() { return *effect; }
 
