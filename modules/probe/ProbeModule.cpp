@@ -730,14 +730,6 @@ OXNEL_MODULE_EXPORT void* ProbeCanvasOwnerPrepare (int32_t canvasIndex, const ch
     return static_cast<void*> (&canvasOwners[canvasIndex]);
 }
 
-namespace
-{
-void* OwnerAt (int32_t ownerIndex)
-{
-    return ownerIndex >= 0 && ownerIndex < probe::maxOwners ? static_cast<void*> (&owners[ownerIndex]) : nullptr;
-}
-} // namespace
-
 /** CreateDigitalCounter (owner, n). */
 OXNEL_MODULE_EXPORT int32_t ProbeCallCreateInt (int32_t position, int32_t ownerIndex, int32_t a)
 {
@@ -797,6 +789,7 @@ OXNEL_MODULE_EXPORT void ProbeCallIdFiveInts (int32_t position, int32_t id, int3
 OXNEL_MODULE_EXPORT void ProbeClearOwnerCalls()
 {
     record.numOwnerCalls = 0;
+}
 
 // Knobs, sliders and switches.
 

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "controls/JYCurveControl.h"
+#include "controls/JYKnob.h"
 #include "controls/JYImage.h"
 #include "controls/JYLED.h"
 #include "controls/JYLabel.h"
+#include "controls/JYSlider.h"
+#include "controls/JYSwitch.h"
 #include "controls/JYToggle.h"
+#include "controls/JYToolTip.h"
+#include "controls/JYToolTipManager.h"
+#include "controls/JYTooltipLabel.h"
 #include "controls/JYVUMeter.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
@@ -18,6 +25,7 @@
 #include "platform/DynamicLibrary.h"
 #include "support/FileChoosers.h"
 #include "support/StoredModuleLocations.h"
+#include "support/SyntheticMouse.h"
 
 namespace
 {
@@ -364,4 +372,212 @@ TEST (ExampleModule, ButtonSilencesTogglesChooseTheWaveformAndTheLabelNamesThePa
 
     saw.processor->GetCore()->module->SetState (state.getData(), (int32_t) state.getSize());
     EXPECT_EQ (saw.Find<JYLabel> ("PatchName")->getText(), "Hollow Pulse");
+}
+
+//==================================================================================================================
+// The panel's controls
+
+namespace
+{
+/** The example module loaded from its files into a plug-in instance, prepared to play. */
+struct PluginExample
+{
+    PluginExample()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        processor = std::make_unique<JypluginAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        loaded = processor->InitialiseInstance();
+        processor->prepareToPlay (48000.0, 256);
+    }
+
+    JYContainer& Panel() { return *processor->GetCore()->GetGuiManager()->GetModulePanel(); }
+
+    template <typename Control>
+    Control* Named (const juce::String& name)
+    {
+        return dynamic_cast<Control*> (Panel().FindComponentByName (name).get());
+    }
+
+    /** The energy of the change from one sample to the next relative to the energy of the samples, over a note. */
+    double Brightness (int note) { return Measure (note).first; }
+
+    /** How often a note's samples change sign: follows the pitch. */
+    int Crossings (int note) { return (int) Measure (note).second; }
+
+    std::pair<double, double> Measure (int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+        double change = 0.0, size = 0.0;
+        int crossings = 0;
+        float previous = 0.0f;
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int block = 0; block < 24; ++block)
+        {
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+            midi.clear();
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto sample = buffer.getSample (0, i);
+                change += (double) (sample - previous) * (sample - previous);
+                size += (double) sample * sample;
+                if (block >= 4 && (sample < 0.0f) != (previous < 0.0f))
+                    ++crossings;
+                previous = sample;
+            }
+        }
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+
+        return { size > 0.0 ? change / size : 0.0, (double) crossings };
+    }
+
+    const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                   juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
+    const oxnel::test::ScriptedFileChoosers choosers;
+    std::unique_ptr<JypluginAudioProcessor> processor;
+    bool loaded = false;
+};
+} // namespace
+
+TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuides)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.loaded);
+
+    struct Expected
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        int automationIndex;
+    };
+
+    const Expected knobs[] = {
+        { "PulseWidth", { 130, 200, 60, 60 }, 1 }, { "Tune", { 50, 290, 60, 60 }, 2 },
+        { "Sub", { 130, 290, 60, 60 }, 3 },        { "Cutoff", { 266, 200, 60, 60 }, 4 },
+        { "Resonance", { 346, 200, 60, 60 }, 5 },  { "EnvAmount", { 306, 290, 60, 60 }, 6 },
+        { "Volume", { 664, 240, 60, 60 }, 11 },
+    };
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (k.name);
+        auto* knob = example.Named<JYKnob> (k.name);
+        ASSERT_NE (knob, nullptr);
+        EXPECT_EQ (knob->getBounds(), k.bounds);
+        EXPECT_EQ (knob->GetAutomationIndex(), k.automationIndex);
+        EXPECT_TRUE (knob->GetBackImages().HasImage());
+        EXPECT_TRUE (knob->GetTopImages().HasImage());
+        EXPECT_TRUE (knob->isVisible());
+        EXPECT_NEAR (knob->getRotaryParameters().startAngleRadians, 3.92699, 1e-4);
+        EXPECT_EQ (knob->getMouseDragSensitivity(), 200);
+    }
+
+    int index = 7;
+    for (const auto* name : { "Attack", "Decay", "Sustain", "Release" })
+    {
+        SCOPED_TRACE (name);
+        auto* fader = example.Named<JYSlider> (name);
+        ASSERT_NE (fader, nullptr);
+        EXPECT_EQ (fader->GetTypeName(), "vert-slider");
+        EXPECT_EQ (fader->getHeight(), 170);
+        EXPECT_EQ (fader->GetAutomationIndex(), index++);
+        EXPECT_FLOAT_EQ (fader->GetThumbRatio(), 0.2f);
+        EXPECT_EQ (fader->getMouseDragSensitivity(), 170);
+    }
+    EXPECT_NEAR (example.Named<JYSlider> ("Attack")->valueToProportionOfLength (0.25), 0.5, 1e-9);
+
+    auto* octave = example.Named<JYSwitch> ("Octave");
+    ASSERT_NE (octave, nullptr);
+    EXPECT_EQ (octave->GetPositionCount(), 3);
+    EXPECT_EQ (octave->getValue(), 1.0) << "as played";
+    EXPECT_EQ (octave->GetDefaultValue(), 1.0);
+    EXPECT_EQ (octave->GetAutomationIndex(), 0);
+    EXPECT_EQ (octave->getBounds(), juce::Rectangle<int> (50, 200, 60, 60));
+
+    // One host parameter per control, in automation order.
+    EXPECT_EQ (example.processor->getParameters().size(), 12);
+    EXPECT_EQ (example.processor->getParameters()[4]->getName (100), "Cutoff");
+
+    // The module names the values in its own units.
+    auto* module = example.processor->GetCore()->module;
+    EXPECT_STREQ (module->GetDisplayText (octave->GetOwner()), "+0 oct");
+    EXPECT_STREQ (module->GetDisplayText (example.Named<JYKnob> ("Volume")->GetOwner()), "70 %");
+    EXPECT_STREQ (module->GetDisplayText (example.Named<JYSlider> ("Attack")->GetOwner()), "0.010 s");
+}
+
+TEST (ExampleModule, DraggingTheCutoffKnobChangesTheSoundAndUndoBringsItBack)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.loaded);
+    auto* cutoff = example.Named<JYKnob> ("Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+
+    // 200 pixels span the travel: down to the bottom, then up to the top.
+    oxnel::test::SyntheticMouse mouse (*cutoff);
+    mouse.DragThrough ({ 30.0f, 30.0f }, { { 30.0f, 130.0f }, { 30.0f, 230.0f } });
+    EXPECT_EQ (cutoff->getValue(), 0.0);
+    const auto dark = example.Brightness (48);
+
+    mouse.DragThrough ({ 30.0f, 30.0f }, { { 30.0f, -100.0f }, { 30.0f, -170.0f } });
+    EXPECT_EQ (cutoff->getValue(), 1.0);
+    const auto bright = example.Brightness (48);
+    EXPECT_GT (bright, 10.0 * dark) << "dark " << dark << ", bright " << bright;
+
+    auto& undo = example.processor->GetCore()->GetGuiManager()->GetUndoManager();
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cutoff->getValue(), 0.0);
+    EXPECT_NEAR (example.Brightness (48), dark, 0.05 * dark);
+}
+
+TEST (ExampleModule, TheOctaveSwitchAndTheStateReachTheSound)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.loaded);
+    auto* octave = example.Named<JYSwitch> ("Octave");
+    auto* pulseWidth = example.Named<JYKnob> ("PulseWidth");
+
+    // A click steps the switch up an octave: the note's pitch doubles.
+    const auto asPlayed = example.Crossings (48);
+    oxnel::test::SyntheticMouse (*octave).Click ({ 30.0f, 30.0f });
+    ASSERT_EQ (octave->getValue(), 2.0);
+    const auto octaveUp = example.Crossings (48);
+    EXPECT_NEAR ((double) octaveUp / asPlayed, 2.0, 0.25) << asPlayed << " and " << octaveUp << " crossings";
+
+    // The plug-in state keeps the controls and the module's parameters.
+    pulseWidth->SetValue (0.2, true, true, false);
+    juce::MemoryBlock state;
+    example.processor->getStateInformation (state);
+    octave->SetValue (0.0, true, true, false);
+    pulseWidth->SetValue (0.5, true, true, false);
+    EXPECT_NEAR ((double) example.Crossings (48) / asPlayed, 0.5, 0.1);
+
+    example.processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (octave->getValue(), 2.0);
+    EXPECT_NEAR (pulseWidth->getValue(), 0.2, 1e-6);
+    EXPECT_NEAR ((double) example.Crossings (48) / asPlayed, 2.0, 0.25);
+}
+
+TEST (ExampleModule, AValueTypedInTheCutoffsBubbleIsTakenInHertz)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.loaded);
+    auto* cutoff = example.Named<JYKnob> ("Cutoff");
+    auto& tips = *example.processor->GetCore()->GetGuiManager()->GetToolTipManager();
+
+    tips.EditValue (cutoff);
+    auto* tip = tips.FindTip (cutoff);
+    ASSERT_NE (tip, nullptr);
+    auto* label = tip->GetEditorLabel();
+    EXPECT_TRUE (label->getText().endsWith (" Hz"));
+
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("1000");
+    label->textEditorReturnKeyPressed (*editor);
+
+    EXPECT_NEAR (cutoff->getValue(), std::log (1000.0 / 30.0) / std::log (16000.0 / 30.0), 1e-6);
+    EXPECT_STREQ (example.processor->GetCore()->module->GetDisplayText (cutoff->GetOwner()), "1000 Hz");
 }
