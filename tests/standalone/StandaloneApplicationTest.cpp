@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/JYKnob.h"
+#include "controls/JYSlider.h"
+#include "controls/JYSwitch.h"
+#include "controls/JYToolTip.h"
+#include "controls/JYToolTipManager.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JYStandaloneFilterWindow.h"
@@ -16,6 +21,7 @@
 #include "editor/GuiManager.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "support/StoredModuleLocations.h"
+#include "support/SyntheticMouse.h"
 
 namespace
 {
@@ -214,6 +220,105 @@ TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
     EXPECT_EQ (editor->getWidth(), 760);
     EXPECT_GE (run.Window().getWidth(), 760);
     EXPECT_GE (run.Window().getHeight(), 420);
+}
+
+namespace
+{
+/** The energy of the change from one sample to the next relative to the energy of the samples, over a note played
+    through the processor. */
+double Brightness (juce::AudioProcessor& processor, int note)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    double change = 0.0, size = 0.0;
+    float previous = 0.0f;
+    for (int block = 0; block < 24; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto sample = buffer.getSample (0, i);
+            change += (double) (sample - previous) * (sample - previous);
+            size += (double) sample * sample;
+            previous = sample;
+        }
+    }
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    return size > 0.0 ? change / size : 0.0;
+}
+
+template <typename Control>
+int CountShowing (JYContainer& panel)
+{
+    int count = 0;
+    for (auto* control : panel.GetRegistry())
+        if (auto* typed = dynamic_cast<Control*> (control); typed != nullptr && typed->isShowing() && typed->IsOnScreen())
+            ++count;
+    return count;
+}
+} // namespace
+
+TEST (StandaloneApplication, TheExampleModulesControlsShowAndADragChangesTheSound)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& panel = *gui.GetModulePanel();
+
+    EXPECT_EQ (CountShowing<JYKnob> (panel), 7);
+    EXPECT_EQ (CountShowing<JYSlider> (panel), 4);
+    EXPECT_EQ (CountShowing<JYSwitch> (panel), 1);
+
+    // The knobs draw their pictures: the cutoff knob's middle shows its orange pointer when turned up.
+    auto* cutoff = dynamic_cast<JYKnob*> (panel.FindComponentByName ("Cutoff").get());
+    ASSERT_NE (cutoff, nullptr);
+    const auto picture = cutoff->createComponentSnapshot (cutoff->getLocalBounds(), true);
+    EXPECT_GT (picture.getPixelAt (30, 45).getBrightness(), 0.1f) << "the knob's body is drawn";
+
+    // Turned fully down by the player, the note is dark; turned up, bright. The value bubble follows the drag.
+    ours->prepareToPlay (48000.0, 256);
+    oxnel::test::SyntheticMouse mouse (*cutoff);
+    mouse.DragThrough ({ 30.0f, 30.0f }, { { 30.0f, 230.0f } });
+    EXPECT_EQ (cutoff->getValue(), 0.0);
+    const auto dark = Brightness (*ours, 48);
+
+    auto& tips = *gui.GetToolTipManager();
+    mouse.Down ({ 30.0f, 30.0f });
+    mouse.Drag ({ 30.0f, -70.0f });
+    auto* tip = tips.FindTip (cutoff);
+    ASSERT_NE (tip, nullptr) << "the value bubble shows while the knob is held";
+    EXPECT_TRUE (tip->IsAdjusting());
+    EXPECT_TRUE (tip->isShowing());
+    tip->timerCallback (JYToolTip::updateTimerId);
+    const auto halfway = tip->GetText();
+    mouse.Drag ({ 30.0f, -170.0f });
+    tip->timerCallback (JYToolTip::updateTimerId);
+    EXPECT_NE (tip->GetText(), halfway);
+    EXPECT_TRUE (tip->GetText().endsWith (" Hz")) << tip->GetText();
+    mouse.Up ({ 30.0f, -170.0f });
+    EXPECT_EQ (cutoff->getValue(), 1.0);
+
+    const auto bright = Brightness (*ours, 48);
+    EXPECT_GT (bright, 10.0 * dark) << "dark " << dark << ", bright " << bright;
+
+    // Released (the bubble hears the release from the knob), it lingers, fades and closes.
+    tip->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, cutoff, cutoff, juce::Time(), {}, juce::Time(), 1, false));
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (tip->IsShown() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (tip->IsShown());
 }
 
 //==================================================================================================================
