@@ -45,6 +45,9 @@ public:
     double GetValue() const override { return getValue(); }
     bool IsValueEditable() const override { return true; }
 
+    /** The player turns the control whether or not the module hears its mouse. */
+    bool WantsMouseClicks() const override { return true; }
+
     //==============================================================================================================
     // juce::Slider
     void startedDragging() override;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AudioThreadWatch.h"
+#include "core/AutoParameter.h"
 #include "core/JYHost.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"
@@ -107,4 +108,35 @@ TEST (AudioThread, PostingControlChangesNeitherAllocatesNorLocks)
 
     for (auto& control : controls)
         probe.Panel().UnregisterComponent (control.get());
+}
+
+TEST (AudioThread, HostParameterWritesPostWithoutAllocatingOrLocking)
+{
+    // Hosts may write parameters on their audio thread: the value goes to its control by id through the queue.
+    ProbeControls probe;
+    const int id = probe.CreateKnob (0, "Cutoff", 0.0, 1.0, 0.5);
+    probe.CallIdInt (hostabi::op::setControlAutomationIndex, id, 0);
+    auto* knob = probe.Find (id);
+    ASSERT_NE (knob, nullptr);
+    auto* parameter = knob->GetHostParameter();
+    ASSERT_NE (parameter, nullptr);
+
+    AudioThread audio ([&] (int round)
+    {
+        AudioThreadWatch watch;
+        for (int i = 0; i < 100; ++i)
+            parameter->setValue ((float) ((round * 100 + i) % 97) / 96.0f);
+        return watch.GetCounts();
+    });
+
+    auto& queue = probe.Gui().GetComponentManager();
+    for (int round = 0; round < 5; ++round)
+    {
+        const auto counts = audio.RunRound();
+        EXPECT_EQ (counts.allocations, 0) << "round " << round;
+        EXPECT_EQ (counts.mutexLocks, 0) << "round " << round;
+        queue.ApplyPending();
+    }
+
+    EXPECT_NEAR (knob->GetNormalizedValue(), parameter->getValue(), 1e-6) << "the last value arrives";
 }

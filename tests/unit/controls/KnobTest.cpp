@@ -449,3 +449,15 @@ TEST (Knob, TheRingsLitPartRunsFromTheStartOrFromTheMiddle)
     instance.probe.CallIdInt (op::setKnobArcFollowsValue, instance.id, 0x100);
     EXPECT_FALSE (knob.GetArcFollowsValue()) << "only the low byte counts";
 }
+
+TEST (Knob, TheInteractiveFlagGatesOnlyWhatTheModuleHears)
+{
+    KnobInstance instance;
+    instance.probe.CallIdInt (op::setControlInteractive, instance.id, 0);
+    EXPECT_TRUE (TakesClicks (*instance.knob)) << "the player still turns the knob";
+
+    SyntheticMouse mouse (*instance.knob);
+    mouse.DragThrough (centre, { Up (25.0f) });
+    EXPECT_NEAR (instance.knob->getValue(), 0.6, 1e-12);
+    EXPECT_EQ (instance.TakeCalls(), "8:0.6:1") << "no mouse callbacks, but the value";
+}
