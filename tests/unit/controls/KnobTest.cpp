@@ -14,6 +14,7 @@
 #include "controls/JYToolTipManager.h"
 #include "core/AutoParameter.h"
 #include "core/JypluginAudioProcessor.h"
+#include "support/ControlSkins.h"
 #include "support/ProbeControls.h"
 #include "support/ScopedPref.h"
 #include "support/SyntheticMouse.h"
@@ -460,4 +461,41 @@ TEST (Knob, TheInteractiveFlagGatesOnlyWhatTheModuleHears)
     mouse.DragThrough (centre, { Up (25.0f) });
     EXPECT_NEAR (instance.knob->getValue(), 0.6, 1e-12);
     EXPECT_EQ (instance.TakeCalls(), "8:0.6:1") << "no mouse callbacks, but the value";
+}
+
+TEST (Knob, TheRingSkinLightsTheArcUpToTheValue)
+{
+    KnobInstance instance;
+    auto& knob = *instance.knob;
+    knob.setBounds (0, 0, 100, 100);
+    juce::NamedValueSet ringProperties;
+    ringProperties.set ("dialSize", 6.0);
+    const ControlSkin ring (instance.probe.Panel(), "dial-ring", "Ring",
+                            { { "dialOff", 100, 100, juce::Colours::blue }, { "dialOn", 100, 100, juce::Colours::red } },
+                            ringProperties);
+
+    instance.probe.CallIdText (op::setKnobSkin, instance.id, "No Such Ring");
+    EXPECT_FALSE (knob.GetRingOnImages().HasImage()) << "a name that resolves to nothing changes nothing";
+
+    instance.probe.CallIdText (op::setKnobSkin, instance.id, "Ring");
+    ASSERT_TRUE (knob.GetRingOnImages().HasImage());
+    ASSERT_TRUE (knob.GetRingOffImages().HasImage());
+    EXPECT_EQ (knob.GetRingInset(), 6.0f);
+    EXPECT_FALSE (knob.IsPanLike());
+
+    // A full circle of travel, the value at a quarter: lit from twelve to three o'clock, unlit beyond.
+    instance.probe.CallIdFloatFloat (op::setKnobArc, instance.id, 0.0f, 0.0f);
+    knob.setValue (0.25, juce::dontSendNotification);
+    const auto picture = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+    EXPECT_EQ (picture.getPixelAt (71, 29).getARGB(), juce::Colours::red.getARGB());
+    EXPECT_EQ (picture.getPixelAt (50, 85).getARGB(), juce::Colours::blue.getARGB());
+    EXPECT_EQ (picture.getPixelAt (15, 50).getARGB(), juce::Colours::blue.getARGB());
+
+    // With the arc following the indicator value instead, the lit part ends there.
+    instance.probe.CallIdInt (op::setKnobArcFollowsValue, instance.id, 0);
+    instance.probe.CallIdDouble (op::setKnobIndicatorValue, instance.id, 0.75);
+    const auto indicated = knob.createComponentSnapshot (knob.getLocalBounds(), false);
+    EXPECT_EQ (indicated.getPixelAt (50, 85).getARGB(), juce::Colours::red.getARGB());
+    EXPECT_EQ (indicated.getPixelAt (15, 52).getARGB(), juce::Colours::red.getARGB());    // just before nine
+    EXPECT_EQ (indicated.getPixelAt (20, 32).getARGB(), juce::Colours::blue.getARGB());   // ten o'clock
 }
