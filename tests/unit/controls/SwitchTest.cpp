@@ -46,7 +46,7 @@ struct SwitchInstance
         for (; seen < record.numOwnerCalls; ++seen)
         {
             const auto& call = record.ownerCalls[seen];
-            calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.x)
+            calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
                                           : juce::String (call.position));
         }
         return calls.joinIntoString (" ").toStdString();
