@@ -541,12 +541,22 @@ void JYCurveControl::mouseUp (const juce::MouseEvent& e)
 
 void JYCurveControl::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    // With "DoubleClickToEdit" on, the value tip's editor takes the double click (the tips subsystem); otherwise
-    // the curve goes back to its default.
-    if (GetCore() != nullptr && GetGuiManager() != nullptr && ! JYPrefs::GetInstance()->values.DoubleClickToEdit)
+    // With "DoubleClickToEdit" on, the value bubble becomes an editor; otherwise the curve goes back to its default
+    // and shows its value bubble (with no live instance, or when tips show while adjusting).
+    if (auto* gui = GetCore() != nullptr ? GetGuiManager() : nullptr)
     {
-        c1 = { defaultValue, defaultValue };
-        c2 = { defaultValue, defaultValue };
+        const auto& prefs = JYPrefs::GetInstance()->values;
+        if (prefs.DoubleClickToEdit)
+        {
+            gui->EditControlValue (this);
+        }
+        else
+        {
+            c1 = { defaultValue, defaultValue };
+            c2 = { defaultValue, defaultValue };
+            if (JYPrefs::GetUserCount() <= 0 || prefs.bShowTooltipsWhenAdjustingAControl)
+                gui->ShowValueTipFor (this, false, true);
+        }
     }
 
     repaint();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/JYCurveControl.h"
 #include "controls/JYKnob.h"
 #include "controls/JYSimpleControl.h"
 #include "controls/JYToolTip.h"
@@ -220,4 +221,28 @@ TEST (ValueTips, ABubbleWhoseControlIsGoneHidesAndGoesAtThePrune)
     instance.probe.CallId (op::deleteControl, instance.id);
     instance.Tips().timerCallback (JYToolTipManager::pruneTimerId);
     EXPECT_EQ (instance.Tips().GetNumTips(), 0);
+}
+
+TEST (ValueTips, ACurvesDoubleClickEditsItsValueOrResetsAndShowsIt)
+{
+    TipInstance instance;
+    auto* curve = instance.probe.FindAs<JYCurveControl> (instance.probe.Create (hostabi::op::createCurve, 1, "Shape"));
+    ASSERT_NE (curve, nullptr);
+    curve->setSize (100, 100);
+    SyntheticMouse mouse (*curve);
+
+    mouse.DoubleClick ({ 50.0f, 50.0f });
+    ASSERT_NE (instance.TipOf (curve), nullptr);
+    EXPECT_TRUE (instance.TipOf (curve)->IsEditing());
+    instance.Tips().CloseAll();
+
+    ScopedPref<bool> noEdit (&JYPrefs::Values::DoubleClickToEdit, false);
+    mouse.DoubleClick ({ 50.0f, 50.0f });
+    EXPECT_EQ (instance.TipOf (curve), nullptr) << "tips while adjusting are off";
+
+    ScopedPref<bool> adjustingTips (&JYPrefs::Values::bShowTooltipsWhenAdjustingAControl, true);
+    mouse.DoubleClick ({ 50.0f, 50.0f });
+    ASSERT_NE (instance.TipOf (curve), nullptr);
+    EXPECT_TRUE (instance.TipOf (curve)->IsShown());
+    EXPECT_FALSE (instance.TipOf (curve)->IsEditing());
 }
