@@ -581,3 +581,38 @@ TEST (ExampleModule, AValueTypedInTheCutoffsBubbleIsTakenInHertz)
     EXPECT_NEAR (cutoff->getValue(), std::log (1000.0 / 30.0) / std::log (16000.0 / 30.0), 1e-6);
     EXPECT_STREQ (example.processor->GetCore()->module->GetDisplayText (cutoff->GetOwner()), "1000 Hz");
 }
+
+TEST (ExampleModule, StatesOfTheEarlierFormatsStillLoad)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.loaded);
+    auto* module = example.processor->GetCore()->module;
+
+    // Formats 1 and 2: the tag, the version, nine values (cutoff, resonance, envelope, attack, decay, sustain,
+    // release, the waveform as an integer, volume); format 2 adds the patch name.
+    struct Legacy
+    {
+        char tag[4] = { 'O', 'X', 'E', 'X' };
+        int32_t version;
+        float cutoff, resonance, envelopeAmount, attack, decay, sustain, release;
+        int32_t waveform;
+        float volume;
+        char patchName[64];
+    };
+    static_assert (offsetof (Legacy, patchName) == 44);
+
+    Legacy legacy { { 'O', 'X', 'E', 'X' }, 1, 0.2f, 0.6f, 0.1f, 0.5f, 1.0f, 0.4f, 2.0f, 2, 0.3f, "Old Patch" };
+    module->SetState (&legacy, (int32_t) offsetof (Legacy, patchName));
+    EXPECT_NEAR (example.Named<JYKnob> ("Cutoff")->getValue(), 0.2, 1e-6);
+    EXPECT_NEAR (example.Named<JYSlider> ("Release")->getValue(), 2.0, 1e-6);
+    EXPECT_NEAR (example.Named<JYKnob> ("Volume")->getValue(), 0.3, 1e-6);
+
+    legacy.version = 2;
+    legacy.cutoff = 0.8f;
+    module->SetState (&legacy, (int32_t) sizeof (Legacy));
+    EXPECT_NEAR (example.Named<JYKnob> ("Cutoff")->getValue(), 0.8, 1e-6);
+
+    int32_t size = 0;
+    module->GetState (&size);
+    EXPECT_NE (size, (int32_t) sizeof (Legacy)) << "saved in the current format";
+}
