@@ -187,7 +187,11 @@ public:
                                                    config.startTimerInterval);
     }
 
-    void Shutdown() override { Note ("Shutdown"); }
+    void Shutdown() override
+    {
+        Note ("Shutdown");
+        record.busyAtShutdown = hostabi::Read<uint8_t> (host, hostabi::offset::busy);
+    }
 
     void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void* data) override
     {

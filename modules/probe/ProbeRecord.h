@@ -131,6 +131,7 @@ struct Record
     char events[maxEvents][eventTextSize];
     char productName[32];
     char pluginPath[1024];
+    int32_t busyAtShutdown;             // the host's busy byte while Shutdown ran
     int32_t timerTicks;
     int32_t lastTimerId;
     int32_t setStateCalls;              // SetState calls ...

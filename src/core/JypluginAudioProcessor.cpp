@@ -278,6 +278,9 @@ void JypluginAudioProcessor::ReleaseModuleObject()
         return;
     }
 
+    // No block may call the module once it is shutting down.
+    SetHostBusy (true);
+
     auto* module = core->module;
     module->Shutdown();
 

@@ -54,6 +54,7 @@ TEST (ModuleLifecycle, TeardownShutsDownThenFreesTheSameObject)
     ASSERT_GE (shutdown, 0);
     EXPECT_GT (freed, shutdown);
     EXPECT_EQ (record.freedObject, record.createdObject);
+    EXPECT_EQ (record.busyAtShutdown, 1);  // no block reaches a module that is shutting down
 }
 
 TEST (ModuleLifecycle, PrepareToPlayTellsTheRateAndSilencesNotes)
