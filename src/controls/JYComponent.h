@@ -116,7 +116,10 @@ public:
         juce::ignoreUnused (value, property, update, notify);
     }
 
+    /** The value SetNormalizedValue gives the control for a normalised value (what the host shows for it). */
     virtual double NormalizedToValue (double normalized) const { return normalized; }
+
+    /** The normalised value of a value: the inverse of NormalizedToValue (up to the snapping of stepped controls). */
     virtual double ValueToNormalized (double value) const { juce::ignoreUnused (value); return 0.0; }
     virtual double GetNormalizedValue() const { return 0.0; }
     virtual double GetValue() const { return 0.0; }

@@ -171,23 +171,21 @@ void JYKnob::SetNormalizedValue (double proportion, bool update, bool notifyOwne
     if (mouseIsDown)
         return;
 
-    const auto minimum = getMinimum();
-    const auto top = GetTop();
-
-    if (! isSymmetricSkew())
-        proportion = (proportionOfLengthToValue (proportion) - minimum) / (top - minimum);
-
-    auto value = minimum + proportion * (top - minimum);
-    if (getInterval() > 0.0)
-        value = SnapToRange (value);
-
+    const auto value = NormalizedToValue (proportion);
     ApplySetterValue (value, value, update, notifyOwner, synchronous);
 }
 
-double JYKnob::NormalizedToValue (double normalized) const
+double JYKnob::NormalizedToValue (double proportion) const
 {
     const auto minimum = getMinimum();
-    const auto value = minimum + normalized * (GetTop() - minimum);
+    const auto top = GetTop();
+
+    // Unless the skew is symmetric the proportion is first taken back through it.
+    if (! isSymmetricSkew())
+        proportion = (const_cast<JYKnob*> (this)->proportionOfLengthToValue (proportion) - minimum)   // reads only
+                     / (top - minimum);
+
+    const auto value = minimum + proportion * (top - minimum);
     return getInterval() > 0.0 ? SnapToRange (value) : value;
 }
 

@@ -191,20 +191,21 @@ void JYSlider::SetNormalizedValue (double proportion, bool update, bool notifyOw
     if (! isEnabled() || mouseIsDown)
         return;
 
-    const auto low = getMinimum();
-    const auto top = GetTop();
-
-    if (! isSymmetricSkew())
-        proportion = (proportionOfLengthToValue (proportion) - low) / (top - low);
-
-    const auto value = low + proportion * (top - low);
+    const auto value = NormalizedToValue (proportion);
     ApplySetterValue (value, MakeLegalForReport (value), update, notifyOwner, synchronous);
 }
 
-double JYSlider::NormalizedToValue (double normalized) const
+double JYSlider::NormalizedToValue (double proportion) const
 {
     const auto low = getMinimum();
-    return low + normalized * (GetTop() - low);
+    const auto top = GetTop();
+
+    // Unless the skew is symmetric the proportion is first taken back through it; the value is not snapped.
+    if (! isSymmetricSkew())
+        proportion = (const_cast<JYSlider*> (this)->proportionOfLengthToValue (proportion) - low)   // reads only
+                     / (top - low);
+
+    return low + proportion * (top - low);
 }
 
 double JYSlider::ValueToNormalized (double value) const
