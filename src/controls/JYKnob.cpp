@@ -180,6 +180,10 @@ double JYKnob::NormalizedToValue (double proportion) const
     const auto minimum = getMinimum();
     const auto top = GetTop();
 
+    // An empty range has only its minimum.
+    if (! (top > minimum))
+        return minimum;
+
     // Unless the skew is symmetric the proportion is first taken back through it.
     if (! isSymmetricSkew())
         proportion = (const_cast<JYKnob*> (this)->proportionOfLengthToValue (proportion) - minimum)   // reads only
@@ -195,7 +199,8 @@ double JYKnob::ValueToNormalized (double value) const
         return const_cast<JYKnob*> (this)->valueToProportionOfLength (value);   // reads only
 
     const auto minimum = getMinimum();
-    return juce::jlimit (0.0, 1.0, (value - minimum) / (GetTop() - minimum));
+    const auto top = GetTop();
+    return top > minimum ? juce::jlimit (0.0, 1.0, (value - minimum) / (top - minimum)) : 0.0;
 }
 
 //==================================================================================================================

@@ -200,6 +200,10 @@ double JYSlider::NormalizedToValue (double proportion) const
     const auto low = getMinimum();
     const auto top = GetTop();
 
+    // An empty range has only its minimum.
+    if (! (top > low))
+        return low;
+
     // Unless the skew is symmetric the proportion is first taken back through it; the value is not snapped.
     if (! isSymmetricSkew())
         proportion = (const_cast<JYSlider*> (this)->proportionOfLengthToValue (proportion) - low)   // reads only
@@ -214,7 +218,8 @@ double JYSlider::ValueToNormalized (double value) const
         return const_cast<JYSlider*> (this)->valueToProportionOfLength (value);   // reads only
 
     const auto low = getMinimum();
-    return juce::jlimit (0.0, 1.0, (value - low) / (GetTop() - low));
+    const auto top = GetTop();
+    return top > low ? juce::jlimit (0.0, 1.0, (value - low) / (top - low)) : 0.0;
 }
 
 //==================================================================================================================

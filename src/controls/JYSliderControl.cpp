@@ -58,7 +58,15 @@ void JYSliderControl::RestoreValue (const juce::ValueTree& state)
 }
 
 //==================================================================================================================
-// Skew
+// Proportions and skew
+
+double JYSliderControl::valueToProportionOfLength (double value)
+{
+    if (getMaximum() == getMinimum())
+        return 0.0;
+
+    return juce::Slider::valueToProportionOfLength (value);
+}
 
 bool JYSliderControl::SetSkew (double factor, bool symmetric)
 {

@@ -56,6 +56,10 @@ public:
     /** The value text that the owner record supplies. */
     juce::String getTooltip() override { return GetValueText(); }
 
+    /** The framework's proportion of a value, except that an empty range (maximum equal to minimum) answers 0
+        instead of dividing by zero. Everything that draws, drags or converts goes through it. */
+    double valueToProportionOfLength (double value) override;
+
     // juce::Slider::Listener
     void sliderValueChanged (juce::Slider* slider) override;
 

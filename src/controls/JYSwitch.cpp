@@ -191,7 +191,8 @@ double JYSwitch::NormalizedToValue (double normalized) const
 
 double JYSwitch::ValueToNormalized (double value) const
 {
-    return juce::jlimit (0.0, 1.0, (value - getMinimum()) / (getMaximum() - getMinimum()));
+    const auto minimum = getMinimum(), maximum = getMaximum();
+    return maximum > minimum ? juce::jlimit (0.0, 1.0, (value - minimum) / (maximum - minimum)) : 0.0;
 }
 
 //==================================================================================================================
