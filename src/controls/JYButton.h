@@ -99,8 +99,7 @@ public:
     void SetValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     double GetValue() const override { return value; }
     double GetNormalizedValue() const override { return value; }
-    double NormalizedToValue (double normalized) const override { return normalized; }
-    double ValueToNormalized (double v) const override { return v; }
+    ControlValueScale GetValueScale() const override { return { ControlValueScale::Rule::identity }; }
     bool IsValueEditable() const override { return false; }
 
     //==============================================================================================================

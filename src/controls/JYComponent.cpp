@@ -176,6 +176,7 @@ AutoParameter* JYComponent::PublishHostParameter() noexcept
         return nullptr;
 
     ownsHostParameter = false;
+    hostParameter->UpdateFromControl();
     return hostParameter;
 }
 
@@ -419,6 +420,7 @@ void JYComponent::SetDefaultValue (double value) noexcept
 {
     defaultValue = value;
     hasDefaultValue = true;
+    RefreshHostParameter();
 }
 
 //==================================================================================================================

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/ControlValueScale.h"
 #include "core/ComponentSkin.h"
 #include "core/ResourceId.h"
 
@@ -48,7 +49,7 @@ public:
     /** Told when a control is destroyed. Held through weak references: a listener that went first is skipped. */
     struct DestructionListener
     {
-        virtual ~DestructionListener() = default;
+        virtual ~DestructionListener() { masterReference.clear(); }
         virtual void ControlDestroyed (JYComponent& control) = 0;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (DestructionListener)
@@ -116,11 +117,16 @@ public:
         juce::ignoreUnused (value, property, update, notify);
     }
 
+    /** How the control maps normalised values to its values and back (NormalizedToValue, ValueToNormalized); the
+        base has no value. Controls describe their mapping here rather than in code of their own, so that the host
+        parameter, which converts with a copy of the scale on the host's threads, always agrees with the control. */
+    virtual ControlValueScale GetValueScale() const { return {}; }
+
     /** The value SetNormalizedValue gives the control for a normalised value (what the host shows for it). */
-    virtual double NormalizedToValue (double normalized) const { return normalized; }
+    double NormalizedToValue (double normalized) const { return GetValueScale().NormalizedToValue (normalized); }
 
     /** The normalised value of a value: the inverse of NormalizedToValue (up to the snapping of stepped controls). */
-    virtual double ValueToNormalized (double value) const { juce::ignoreUnused (value); return 0.0; }
+    double ValueToNormalized (double value) const { return GetValueScale().ValueToNormalized (value); }
     virtual double GetNormalizedValue() const { return 0.0; }
     virtual double GetValue() const { return 0.0; }
     virtual bool IsValueEditable() const { return false; }
@@ -289,6 +295,10 @@ public:
     /** Tells the host the control's normalised value when it differs from the parameter's (inside a gesture of
         its own when asked). */
     void UpdateHostParameter (bool withGesture);
+
+    /** Hands the host parameter what the host's queries read (AutoParameter::UpdateFromControl). Every change of
+        the value scale, the default value or the step count calls it. */
+    void RefreshHostParameter();
 
     bool IsGestureOpen() const noexcept { return gestureOpen; }
 

@@ -58,6 +58,12 @@ void JYComponent::EndGesture()
     gestureOpen = false;
 }
 
+void JYComponent::RefreshHostParameter()
+{
+    if (hostParameter != nullptr)
+        hostParameter->UpdateFromControl();
+}
+
 void JYComponent::UpdateHostParameter (bool withGesture)
 {
     if (hostParameter == nullptr || IsStandaloneInstance (core))

@@ -70,6 +70,7 @@ void JYKnob::SetRange (double minimum, double maximum, double defaultVal, int32_
     setDoubleClickReturnValue (true, defaultVal);
     panLike = (panLikeFlag & 0xff) != 0;
     setValue (defaultVal, juce::dontSendNotification);
+    RefreshHostParameter();
 }
 
 void JYKnob::SetArc (float startDegrees, float endDegrees)
@@ -145,15 +146,12 @@ void JYKnob::ApplySkin (ComponentSkin& skinToApply)
 
 double JYKnob::SnapToRange (double value) const
 {
-    const auto minimum = getMinimum();
-    const auto top = GetTop();
-    value = juce::jlimit (minimum, top, value);
+    return GetValueScale().Snap (value);
+}
 
-    const auto interval = getInterval();
-    if (interval > 0.0)
-        value = juce::jlimit (minimum, top, minimum + interval * juce::roundToInt ((value - minimum) / interval));
-
-    return value;
+ControlValueScale JYKnob::GetValueScale() const
+{
+    return ControlValueScale::OfSlider (ControlValueScale::Rule::knob, *this);
 }
 
 void JYKnob::SetValue (double value, bool update, bool notifyOwner, bool)
@@ -173,34 +171,6 @@ void JYKnob::SetNormalizedValue (double proportion, bool update, bool notifyOwne
 
     const auto value = NormalizedToValue (proportion);
     ApplySetterValue (value, value, update, notifyOwner, synchronous);
-}
-
-double JYKnob::NormalizedToValue (double proportion) const
-{
-    const auto minimum = getMinimum();
-    const auto top = GetTop();
-
-    // An empty range has only its minimum.
-    if (! (top > minimum))
-        return minimum;
-
-    // Unless the skew is symmetric the proportion is first taken back through it.
-    if (! isSymmetricSkew())
-        proportion = (const_cast<JYKnob*> (this)->proportionOfLengthToValue (proportion) - minimum)   // reads only
-                     / (top - minimum);
-
-    const auto value = minimum + proportion * (top - minimum);
-    return getInterval() > 0.0 ? SnapToRange (value) : value;
-}
-
-double JYKnob::ValueToNormalized (double value) const
-{
-    if (! isSymmetricSkew())
-        return const_cast<JYKnob*> (this)->valueToProportionOfLength (value);   // reads only
-
-    const auto minimum = getMinimum();
-    const auto top = GetTop();
-    return top > minimum ? juce::jlimit (0.0, 1.0, (value - minimum) / (top - minimum)) : 0.0;
 }
 
 //==================================================================================================================

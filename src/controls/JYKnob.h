@@ -26,7 +26,8 @@ public:
     //==============================================================================================================
     /** The range: the interval follows the number of steps (0 or less: continuous; 1: the two ends; n: n values),
         the indicator value is clamped into it, double click and Alt-click return to the default, the pan-like flag
-        is the low byte of panLike, and the value becomes the default without any report. */
+        is the low byte of panLike, and the value becomes the default without any report. The host parameter hears
+        of the new range. */
     void SetRange (double minimum, double maximum, double defaultValue, int32_t panLike, int32_t steps);
 
     /** The arc of travel in degrees, clockwise from twelve o'clock; an end not beyond the start gets 360 added. */
@@ -69,8 +70,7 @@ public:
     juce::String GetTypeName() const override { return "knob"; }
     void SetValue (double value, bool update, bool notifyOwner, bool sendChange) override;
     void SetNormalizedValue (double value, bool update, bool notifyOwner, bool synchronous) override;
-    double NormalizedToValue (double normalized) const override;
-    double ValueToNormalized (double value) const override;
+    ControlValueScale GetValueScale() const override;
 
     //==============================================================================================================
     // juce::Component

@@ -195,31 +195,9 @@ void JYSlider::SetNormalizedValue (double proportion, bool update, bool notifyOw
     ApplySetterValue (value, MakeLegalForReport (value), update, notifyOwner, synchronous);
 }
 
-double JYSlider::NormalizedToValue (double proportion) const
+ControlValueScale JYSlider::GetValueScale() const
 {
-    const auto low = getMinimum();
-    const auto top = GetTop();
-
-    // An empty range has only its minimum.
-    if (! (top > low))
-        return low;
-
-    // Unless the skew is symmetric the proportion is first taken back through it; the value is not snapped.
-    if (! isSymmetricSkew())
-        proportion = (const_cast<JYSlider*> (this)->proportionOfLengthToValue (proportion) - low)   // reads only
-                     / (top - low);
-
-    return low + proportion * (top - low);
-}
-
-double JYSlider::ValueToNormalized (double value) const
-{
-    if (! isSymmetricSkew())
-        return const_cast<JYSlider*> (this)->valueToProportionOfLength (value);   // reads only
-
-    const auto low = getMinimum();
-    const auto top = GetTop();
-    return top > low ? juce::jlimit (0.0, 1.0, (value - low) / (top - low)) : 0.0;
+    return ControlValueScale::OfSlider (ControlValueScale::Rule::slider, *this);
 }
 
 //==================================================================================================================

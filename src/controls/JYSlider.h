@@ -89,8 +89,7 @@ public:
     juce::String GetTypeName() const override { return IsVerticalStyle() ? "vert-slider" : "horiz-slider"; }
     void SetValue (double value, bool update, bool notifyOwner, bool sendChange) override;
     void SetNormalizedValue (double value, bool update, bool notifyOwner, bool synchronous) override;
-    double NormalizedToValue (double normalized) const override;
-    double ValueToNormalized (double value) const override;
+    ControlValueScale GetValueScale() const override;
 
     /** The value made legal over the stored minimum, maximum and interval (with the framework range's skew), as
         the owner record hears it; unchanged without an interval. */

@@ -62,10 +62,7 @@ void JYSliderControl::RestoreValue (const juce::ValueTree& state)
 
 double JYSliderControl::valueToProportionOfLength (double value)
 {
-    if (getMaximum() == getMinimum())
-        return 0.0;
-
-    return juce::Slider::valueToProportionOfLength (value);
+    return ControlValueScale::OfSlider (ControlValueScale::Rule::none, *this).ProportionOfValue (value);
 }
 
 bool JYSliderControl::SetSkew (double factor, bool symmetric)
@@ -74,6 +71,7 @@ bool JYSliderControl::SetSkew (double factor, bool symmetric)
         return false;
 
     setSkewFactor (factor, symmetric);
+    RefreshHostParameter();
     return true;
 }
 

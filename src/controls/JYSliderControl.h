@@ -65,7 +65,8 @@ public:
 
     //==============================================================================================================
     /** The range's skew: a factor of 0 or below, or one that is not a finite number, is ignored (it would break the
-        mapping between values and proportions). Returns whether it was taken. */
+        mapping between values and proportions). Returns whether it was taken; the host parameter hears of a taken
+        one. */
     bool SetSkew (double factor, bool symmetric);
 
     /** Skew that puts the midpoint at half travel: only when minimum < midpoint < maximum; symmetric off. Returns

@@ -135,6 +135,8 @@ void JYSwitch::ApplySkin (ComponentSkin& skinToApply)
         setDoubleClickReturnValue (true, 0.0);
         SetDefaultValue (0.0);
     }
+
+    RefreshHostParameter();
 }
 
 //==================================================================================================================
@@ -184,15 +186,9 @@ void JYSwitch::SetNormalizedValue (double normalized, bool update, bool notifyOw
             ownerRecord->ValueChanged (value, 0, true, false);
 }
 
-double JYSwitch::NormalizedToValue (double normalized) const
+ControlValueScale JYSwitch::GetValueScale() const
 {
-    return std::trunc (getMinimum() + (getMaximum() - getMinimum()) * normalized);
-}
-
-double JYSwitch::ValueToNormalized (double value) const
-{
-    const auto minimum = getMinimum(), maximum = getMaximum();
-    return maximum > minimum ? juce::jlimit (0.0, 1.0, (value - minimum) / (maximum - minimum)) : 0.0;
+    return ControlValueScale::OfSlider (ControlValueScale::Rule::positions, *this);
 }
 
 //==================================================================================================================

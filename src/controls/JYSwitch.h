@@ -58,8 +58,7 @@ public:
     bool ShowsValueTip() const override { return true; }
     void SetValue (double value, bool update, bool notifyOwner, bool sendChange) override;
     void SetNormalizedValue (double value, bool update, bool notifyOwner, bool sendChange) override;
-    double NormalizedToValue (double normalized) const override;
-    double ValueToNormalized (double value) const override;
+    ControlValueScale GetValueScale() const override;
     double GetNormalizedValue() const override { return ValueToNormalized (getValue()); }
     double GetValue() const override { return getValue(); }
     bool IsDiscrete() const override { return true; }

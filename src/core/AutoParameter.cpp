@@ -35,14 +35,59 @@ AutoParameter::AutoParameter (const juce::String& parameterName, const juce::Str
     BindControl (boundControl);
 }
 
-AutoParameter::~AutoParameter() = default;
+AutoParameter::~AutoParameter()
+{
+    if (auto* live = control.get())
+        live->RemoveDestructionListener (this);
+}
 
 void AutoParameter::BindControl (JYComponent* boundControl)
 {
+    if (auto* previous = control.get(); previous != nullptr && previous != boundControl)
+        previous->RemoveDestructionListener (this);
+
     control = boundControl;
-    button = IsButtonControl (boundControl);
+    button.store (IsButtonControl (boundControl));
     controlId.store (boundControl != nullptr ? boundControl->GetId() : 0);
     core.store (boundControl != nullptr ? boundControl->GetCore() : nullptr);
+
+    if (boundControl != nullptr)
+        boundControl->AddDestructionListener (this);
+
+    UpdateFromControl();
+}
+
+void AutoParameter::UpdateFromControl()
+{
+    ControlSnapshot fresh;
+    if (const auto* live = control.get())
+    {
+        fresh.bound = true;
+        fresh.scale = live->GetValueScale();
+        fresh.defaultValue = (float) fresh.scale.ValueToNormalized (live->GetDefaultValue());
+        fresh.numSteps = live->GetNumSteps();
+        fresh.discrete = live->IsDiscrete();
+    }
+
+    WriteSnapshot (fresh);
+}
+
+void AutoParameter::ControlDestroyed (JYComponent& destroyed)
+{
+    if (&destroyed == control.get())
+        WriteSnapshot ({});
+}
+
+AutoParameter::ControlSnapshot AutoParameter::ReadSnapshot() const noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (snapshotLock);
+    return snapshot;
+}
+
+void AutoParameter::WriteSnapshot (const ControlSnapshot& fresh) noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (snapshotLock);
+    snapshot = fresh;
 }
 
 JYComponent* AutoParameter::GetControl() const noexcept
@@ -68,7 +113,7 @@ void AutoParameter::setValue (float newValue)
     if (newValue == value.load())
         return;
 
-    if (button)
+    if (button.load())
         newValue = newValue >= 0.5f ? 1.0f : 0.0f;
 
     if (newValue == value.load())
@@ -95,9 +140,8 @@ void AutoParameter::setValue (float newValue)
 
 float AutoParameter::getDefaultValue() const
 {
-    if (auto* live = control.get())
-        return (float) live->ValueToNormalized (live->GetDefaultValue());
-    return 0.0f;
+    const auto known = ReadSnapshot();
+    return known.bound ? known.defaultValue : 0.0f;
 }
 
 juce::String AutoParameter::getName (int maximumStringLength) const
@@ -118,39 +162,37 @@ juce::String AutoParameter::getName (int maximumStringLength) const
 
 int AutoParameter::getNumSteps() const
 {
-    if (auto* live = control.get())
-        if (const auto steps = live->GetNumSteps(); steps > 0)
-            return steps;
-    return continuousSteps;
+    const auto known = ReadSnapshot();
+    return known.bound && known.numSteps > 0 ? known.numSteps : continuousSteps;
 }
 
 bool AutoParameter::isDiscrete() const
 {
-    if (auto* live = control.get())
-        return live->IsDiscrete();
-    return false;
+    const auto known = ReadSnapshot();
+    return known.bound && known.discrete;
 }
 
 juce::String AutoParameter::getText (float normalisedValue, int) const
 {
-    const auto* live = control.get();
-    const double shown = live != nullptr ? live->NormalizedToValue ((double) normalisedValue) : (double) normalisedValue;
+    const auto known = ReadSnapshot();
+    const double shown = known.bound ? known.scale.NormalizedToValue ((double) normalisedValue)
+                                     : (double) normalisedValue;
     return juce::String (shown, 2);
 }
 
 float AutoParameter::getValueForText (const juce::String& text) const
 {
-    auto* live = control.get();
+    const auto known = ReadSnapshot();
     double number = 0.0;
-    if (live == nullptr || ! ReadNumber (text, number))
+    if (! known.bound || ! ReadNumber (text, number))
         return value.load();
 
-    return (float) juce::jlimit (0.0, 1.0, live->ValueToNormalized (number));
+    return (float) juce::jlimit (0.0, 1.0, known.scale.ValueToNormalized (number));
 }
 
 bool AutoParameter::isMetaParameter() const
 {
-    return control.get() != nullptr;
+    return ReadSnapshot().bound;
 }
 
 //==================================================================================================================

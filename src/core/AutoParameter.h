@@ -3,7 +3,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class JYComponent;
+#include "controls/ControlValueScale.h"
+#include "controls/JYComponent.h"
+
 class JYCore;
 
 /** The host parameter of one automatable control (plug-in deliverables only).
@@ -22,13 +24,19 @@ class JYCore;
 
     Threads: the host may call every operation from any thread, setValue also from the audio thread. The value
     field is atomic. setValue on the message thread hands the value to the control at once; on any other thread it
-    never touches the control (which the message thread may be deleting): it posts the value by control id to the
-    instance's deferred-command queue, which applies it on the message thread within about 50 ms if the control
-    still exists then. Posting neither allocates nor waits. The weak reference to the control is read without a
-    lock by the other queries: the control is destroyed only on the message thread, after the module has been shut
-    down. Names and the binding change only on the message thread while the parameter is being published.
+    never touches the control (which the message thread may be changing or deleting): it posts the value by control
+    id to the instance's deferred-command queue, which applies it on the message thread within about 50 ms if the
+    control still exists then. Posting neither allocates nor waits.
+
+    The other queries never touch the control either: they read a snapshot of what they need (the control's value
+    scale, normalised default, step count and discreteness, and whether it lives), which the message thread takes
+    from the control when the parameter is bound or published, whenever the control's scale, default or steps
+    change (JYComponent::RefreshHostParameter) and when the control is destroyed. A spin lock, held only while the
+    snapshot is copied in or out, keeps a reader from seeing half of one; no query waits on the message thread.
+    Names and the binding change only on the message thread while the parameter is being published.
 */
-class AutoParameter : public juce::AudioProcessorParameter
+class AutoParameter : public juce::AudioProcessorParameter,
+                      private JYComponent::DestructionListener
 {
 public:
     /** Binds the parameter to a control (or to none); the button flag follows the control's kind. */
@@ -46,7 +54,7 @@ public:
         message thread, otherwise by its control id through the deferred-command queue. */
     void setValue (float newValue) override;
 
-    /** The live control's default value, normalised by the control; 0 without a control. */
+    /** The control's default value, normalised by the control; 0 without a control. */
     float getDefaultValue() const override;
 
     /** "name (display name)", or the display name when both are equal, or the name when the display name is
@@ -56,7 +64,7 @@ public:
     /** Always empty. */
     juce::String getLabel() const override { return {}; }
 
-    /** The live control's positive step count; otherwise the largest 32-bit number (continuous). */
+    /** The control's positive step count; otherwise the largest 32-bit number (continuous). */
     int getNumSteps() const override;
 
     bool isDiscrete() const override;
@@ -83,13 +91,18 @@ public:
     const juce::String& GetName() const noexcept { return name; }
     const juce::String& GetDisplayName() const noexcept { return displayName; }
 
-    /** Binds the parameter to another control (or none); the button flag follows. Message thread. */
+    /** Binds the parameter to another control (or none); the button flag and the snapshot follow. Message
+        thread. */
     void BindControl (JYComponent* control);
 
-    /** The bound control, or null once it is gone. */
+    /** Takes the snapshot that the host's queries read from the bound control (the neutral answers without one).
+        Message thread. */
+    void UpdateFromControl();
+
+    /** The bound control, or null once it is gone. Message thread. */
     JYComponent* GetControl() const noexcept;
 
-    bool IsButton() const noexcept { return button; }
+    bool IsButton() const noexcept { return button.load(); }
 
     /** Whether a control is a button (or the toggle built on it): its parameter is on or off. */
     static bool IsButtonControl (const JYComponent* control);
@@ -106,13 +119,31 @@ public:
     static constexpr int continuousSteps = 0x7fffffff;
 
 private:
+    /** What the host's queries read of the control. */
+    struct ControlSnapshot
+    {
+        bool bound = false;              ///< a control is bound and lives
+        float defaultValue = 0.0f;       ///< normalised
+        int32_t numSteps = 0;            ///< the control's own count (0 or less: continuous)
+        bool discrete = false;
+        ControlValueScale scale;
+    };
+
+    ControlSnapshot ReadSnapshot() const noexcept;
+    void WriteSnapshot (const ControlSnapshot& fresh) noexcept;
+
+    /** The bound control is going: from now on the parameter answers as one without a control. */
+    void ControlDestroyed (JYComponent& destroyed) override;
+
     std::atomic<float> value { 0.0f };
-    bool button = false;
+    std::atomic<bool> button { false };
     juce::String name;
     juce::String displayName;
     juce::WeakReference<JYComponent> control;
     std::atomic<int32_t> controlId { 0 };      ///< the bound control's id, 0 without one
     std::atomic<JYCore*> core { nullptr };     ///< the bound control's instance, whose queue takes the posts
+    ControlSnapshot snapshot;                  ///< guarded by snapshotLock
+    mutable juce::SpinLock snapshotLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoParameter)
 };

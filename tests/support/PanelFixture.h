@@ -33,7 +33,7 @@ public:
     void SetValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     double GetValue() const override { return value; }
     double GetNormalizedValue() const override { return value; }
-    double ValueToNormalized (double v) const override { return v; }
+    ControlValueScale GetValueScale() const override { return { ControlValueScale::Rule::identity }; }
     juce::String GetTypeName() const override { return type; }
     void ApplySkin (ComponentSkin& skin) override;
 

@@ -156,6 +156,7 @@ TEST (HostParameterValues, AnEmptyRangeAnswersProportionZeroAndItsMinimum)
     probe.CallIdInt (op::setControlAutomationIndex, id, 0);
     auto* control = probe.FindAs<JYSwitch> (id);
     control->setRange (2.0, 2.0, 1.0);
+    control->RefreshHostParameter();   // as the switch's own range changes do
     EXPECT_EQ (control->ValueToNormalized (2.0), 0.0);
     EXPECT_EQ (control->GetNormalizedValue(), 0.0);
     EXPECT_EQ (control->NormalizedToValue (0.5), 2.0);

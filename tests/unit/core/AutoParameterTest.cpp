@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "controls/JYComponent.h"
 #include "core/AutoParameter.h"
 
@@ -25,20 +28,35 @@ public:
     }
 
     double GetValue() const override { return value; }
-    double NormalizedToValue (double normalized) const override { return low + normalized * (high - low); }
-    double ValueToNormalized (double v) const override { return (v - low) / (high - low); }
+    ControlValueScale GetValueScale() const override
+    {
+        Note();
+        ControlValueScale scale;
+        scale.rule = ControlValueScale::Rule::slider;
+        scale.minimum = low;
+        scale.maximum = high;
+        return scale;
+    }
     void SetNormalizedValue (double normalized, bool update, bool notifyOwner, bool sendChange) override
     {
         SetValue (NormalizedToValue (juce::jlimit (0.0, 1.0, normalized)), update, notifyOwner, sendChange);
     }
-    bool IsDiscrete() const override { return numSteps > 0; }
-    int32_t GetNumSteps() const override { return numSteps; }
+    bool IsDiscrete() const override { Note(); return numSteps > 0; }
+    int32_t GetNumSteps() const override { Note(); return numSteps; }
+
+    /** Counts the reads of the control's shape on threads other than the message thread. */
+    void Note() const
+    {
+        if (! IsOnMessageThread())
+            ++readsOffMessageThread;
+    }
 
     double low, high;
     int numSteps;
     double value = 0.0;
     int moves = 0;
     bool lastNotify = false;
+    mutable std::atomic<int> readsOffMessageThread { 0 };
 };
 
 /** A control whose widget is a button, as the button and the toggle are. */
@@ -52,7 +70,7 @@ public:
         value = newValue;
         ++moves;
     }
-    double ValueToNormalized (double v) const override { return v; }
+    ControlValueScale GetValueScale() const override { return { ControlValueScale::Rule::identity }; }
 
     double value = 0.0;
     int moves = 0;
@@ -276,4 +294,44 @@ TEST (AutoParameter, AControlOwnsItsParameterOnlyUntilItIsPublished)
     knob.UseHostParameter (&placeholder);
     EXPECT_EQ (knob.GetHostParameter(), &placeholder);
     EXPECT_EQ (knob.PublishHostParameter(), nullptr);
+}
+
+TEST (AutoParameter, TheHostsQueriesFromItsThreadsLeaveTheControlAlone)
+{
+    auto knob = std::make_unique<RangedControl> (20.0, 220.0, 11);
+    knob->SetDefaultValue (70.0);
+    AutoParameter parameter ("Rate", "Rate", knob.get());
+
+    struct Answers
+    {
+        float defaultValue = -1.0f;
+        int steps = 0;
+        bool discrete = false, meta = false;
+        juce::String text;
+        float typed = -1.0f;
+    };
+    const auto askFromAnotherThread = [&parameter]
+    {
+        Answers answers;
+        std::thread host ([&]
+        {
+            answers.defaultValue = parameter.getDefaultValue();
+            answers.steps = parameter.getNumSteps();
+            answers.discrete = parameter.isDiscrete();
+            answers.meta = parameter.isMetaParameter();
+            answers.text = parameter.getText (0.75f, 1024);
+            answers.typed = parameter.getValueForText ("120");
+        });
+        host.join();
+        return answers;
+    };
+
+    const auto answers = askFromAnotherThread();
+    EXPECT_EQ (knob->readsOffMessageThread.load(), 0);
+    EXPECT_FLOAT_EQ (answers.defaultValue, 0.25f);
+    EXPECT_EQ (answers.steps, 11);
+    EXPECT_TRUE (answers.discrete);
+    EXPECT_TRUE (answers.meta);
+    EXPECT_EQ (answers.text, "170.00");
+    EXPECT_FLOAT_EQ (answers.typed, 0.5f);
 }
