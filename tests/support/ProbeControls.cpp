@@ -198,6 +198,20 @@ juce::StringArray ProbeControls::Reports (int ownerIndex)
 void ProbeControls::ClearOwnerCalls()
 {
     Probe().Function<void (*)()> ("ProbeClearOwnerCalls")();
+    callsTaken = 0;
+}
+
+std::string ProbeControls::TakeCalls()
+{
+    juce::StringArray calls;
+    const auto& record = Record();
+    for (; callsTaken < record.numOwnerCalls; ++callsTaken)
+    {
+        const auto& call = record.ownerCalls[callsTaken];
+        calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
+                                      : juce::String (call.position));
+    }
+    return calls.joinIntoString (" ").toStdString();
 }
 
 void ProbeControls::PinCurrentValue (int ownerIndex, double value)

@@ -2,6 +2,7 @@
 // The probe module driving the panel's controls: its owner records, its raw calls by position, and waiting for the
 // message thread to apply what other threads deferred.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     /** Forgets the owner calls noted so far. */
     void ClearOwnerCalls();
 
+    /** The owner calls noted since the last take, separated by blanks: value reports (callback 8) as
+        "8:<value>:<drag start>", the others as their position. */
+    std::string TakeCalls();
+
     /** Record `ownerIndex` answers this current value (position 6) from now on. */
     void PinCurrentValue (int ownerIndex, double value);
 
@@ -101,6 +106,9 @@ public:
     void RunBlock (int numSamples = 64) { instance.Run (numSamples); }
 
     ProbeProcessor instance;
+
+private:
+    int callsTaken = 0;
 };
 
 /** Runs the message loop until the condition holds or the time is up; returns the condition's last answer. */

@@ -39,26 +39,13 @@ struct KnobInstance
         probe.CallIdInt (op::setControlAutomationIndex, id, 0);
     }
 
-    /** The owner calls since the last look, as "position" or "8:value:dragstart" texts separated by blanks. */
-    std::string TakeCalls()
-    {
-        juce::StringArray calls;
-        const auto& record = probe.Record();
-        for (; seen < record.numOwnerCalls; ++seen)
-        {
-            const auto& call = record.ownerCalls[seen];
-            calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
-                                          : juce::String (call.position));
-        }
-        return calls.joinIntoString (" ").toStdString();
-    }
+    std::string TakeCalls() { return probe.TakeCalls(); }
 
     juce::UndoManager& Undo() { return probe.Gui().GetUndoManager(); }
 
     ProbeControls probe;
     int id = 0;
     JYKnob* knob = nullptr;
-    int seen = 0;
 };
 
 juce::Point<float> Up (float pixels) { return { 30.0f, 30.0f - pixels }; }

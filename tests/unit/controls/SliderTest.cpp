@@ -35,23 +35,11 @@ struct SliderInstance
         probe.CallIdInt (op::setControlAutomationIndex, id, 0);
     }
 
-    std::string TakeCalls()
-    {
-        juce::StringArray calls;
-        const auto& record = probe.Record();
-        for (; seen < record.numOwnerCalls; ++seen)
-        {
-            const auto& call = record.ownerCalls[seen];
-            calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
-                                          : juce::String (call.position));
-        }
-        return calls.joinIntoString (" ").toStdString();
-    }
+    std::string TakeCalls() { return probe.TakeCalls(); }
 
     ProbeControls probe;
     int id = 0;
     JYSlider* slider = nullptr;
-    int seen = 0;
 };
 
 constexpr int horizontal = 0, vertical = 1;

@@ -39,24 +39,12 @@ struct SwitchInstance
         }
     }
 
-    std::string TakeCalls()
-    {
-        juce::StringArray calls;
-        const auto& record = probe.Record();
-        for (; seen < record.numOwnerCalls; ++seen)
-        {
-            const auto& call = record.ownerCalls[seen];
-            calls.add (call.position == 8 ? "8:" + juce::String (call.value) + ":" + juce::String (call.y)
-                                          : juce::String (call.position));
-        }
-        return calls.joinIntoString (" ").toStdString();
-    }
+    std::string TakeCalls() { return probe.TakeCalls(); }
 
     ProbeControls probe;
     int id = 0;
     JYSwitch* control = nullptr;
     std::unique_ptr<ControlSkin> skin;
-    int seen = 0;
 };
 
 const juce::Point<float> middle { 20.0f, 20.0f };

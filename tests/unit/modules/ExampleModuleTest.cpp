@@ -29,20 +29,21 @@
 
 namespace
 {
-struct ExampleInstance
+/** A processor made as a deliverable of the given kind makes it, with the example module's panel at hand. */
+struct ExampleProcessor
 {
-    ExampleInstance()
+    /** Makes and initialises the processor (the wrapper type is set only while it is made). */
+    bool Open (juce::AudioProcessor::WrapperType type)
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
         processor = std::make_unique<JypluginAudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        processor->InitialiseInstance();
-        juce::String failure;
-        started = processor->StartModuleLibrary (DynamicLibrary::Open (juce::File (OXNEL_EXAMPLE_MODULE_PATH)), failure);
-        processor->prepareToPlay (44100.0, 256);
+        return processor->InitialiseInstance();
     }
 
-    float Play (juce::MidiBuffer& midi, int blocks)
+    /** Plays blocks of 256 samples (letting the message thread run between them when asked); the last block's
+        peak. */
+    float Play (juce::MidiBuffer& midi, int blocks, bool letMessagesRun = false)
     {
         float peak = 0.0f;
         juce::AudioBuffer<float> buffer (2, 256);
@@ -51,6 +52,8 @@ struct ExampleInstance
             processor->processBlock (buffer, midi);
             midi.clear();
             peak = buffer.getMagnitude (0, 256);
+            if (letMessagesRun)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
         return peak;
     }
@@ -58,7 +61,7 @@ struct ExampleInstance
     JYContainer& Panel() { return *processor->GetCore()->GetGuiManager()->GetModulePanel(); }
 
     template <typename Control>
-    Control* Find (const char* name)
+    Control* Find (const juce::String& name)
     {
         return dynamic_cast<Control*> (Panel().FindComponentByName (name).get());
     }
@@ -67,6 +70,19 @@ struct ExampleInstance
     void ApplyDeferred() { processor->GetCore()->GetGuiManager()->GetComponentManager().ApplyPending(); }
 
     std::unique_ptr<JypluginAudioProcessor> processor;
+};
+
+/** The example module started straight from its library in a plug-in instance, at 44.1 kHz. */
+struct ExampleInstance : ExampleProcessor
+{
+    ExampleInstance()
+    {
+        Open (juce::AudioProcessor::wrapperType_VST3);
+        juce::String failure;
+        started = processor->StartModuleLibrary (DynamicLibrary::Open (juce::File (OXNEL_EXAMPLE_MODULE_PATH)), failure);
+        processor->prepareToPlay (44100.0, 256);
+    }
+
     bool started = false;
 };
 
@@ -130,45 +146,21 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
 namespace
 {
 /** The example module loaded from its files (library and resource file) in a standalone instance, ready to play. */
-struct LoadedExample
+struct LoadedExample : ExampleProcessor
 {
     LoadedExample()
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-        processor = std::make_unique<JypluginAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        started = processor->InitialiseInstance();
+        started = Open (juce::AudioProcessor::wrapperType_Standalone);
         processor->prepareToPlay (48000.0, 256);
     }
 
-    template <typename Control>
-    Control* FindControl (const juce::String& name)
-    {
-        for (auto* child : processor->GetCore()->GetGuiManager()->GetModulePanel()->getChildren())
-            if (auto* control = dynamic_cast<Control*> (child); control != nullptr && control->GetName() == name)
-                return control;
-        return nullptr;
-    }
+    ~LoadedExample() { processor.reset(); }   // before the stored locations are put back
 
-    /** Plays blocks of 256 samples, letting the message thread run between them; the last block's peak. */
-    float Play (juce::MidiBuffer& midi, int blocks)
-    {
-        float peak = 0.0f;
-        juce::AudioBuffer<float> buffer (2, 256);
-        for (int b = 0; b < blocks; ++b)
-        {
-            processor->processBlock (buffer, midi);
-            midi.clear();
-            peak = buffer.getMagnitude (0, 256);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        return peak;
-    }
+    float Play (juce::MidiBuffer& midi, int blocks) { return ExampleProcessor::Play (midi, blocks, true); }
 
     const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
                                                    juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
     const oxnel::test::ScriptedFileChoosers choosers;
-    std::unique_ptr<JypluginAudioProcessor> processor;
     bool started = false;
 };
 
@@ -185,7 +177,7 @@ TEST (ExampleModule, ItsEnvelopeCurveShapesTheSustainedLevel)
     LoadedExample example;
     ASSERT_TRUE (example.started);
 
-    auto* curve = example.FindControl<JYCurveControl> ("EnvelopeShape");
+    auto* curve = example.Find<JYCurveControl> ("EnvelopeShape");
     ASSERT_NE (curve, nullptr);
     EXPECT_EQ (curve->getBounds(), juce::Rectangle<int> (462, 104, 160, 58));
     EXPECT_EQ (curve->GetModeB(), 1);
@@ -220,7 +212,7 @@ TEST (ExampleModule, ItsActivityPictureMovesWhileNotesSound)
     LoadedExample example;
     ASSERT_TRUE (example.started);
 
-    auto* image = example.FindControl<JYImage> ("Activity");
+    auto* image = example.Find<JYImage> ("Activity");
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->GetTypeName(), "animation");
     EXPECT_EQ (image->GetFrameCount(), 6);
@@ -380,24 +372,15 @@ TEST (ExampleModule, ButtonSilencesTogglesChooseTheWaveformAndTheLabelNamesThePa
 namespace
 {
 /** The example module loaded from its files into a plug-in instance, prepared to play. */
-struct PluginExample
+struct PluginExample : ExampleProcessor
 {
     PluginExample()
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-        processor = std::make_unique<JypluginAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        loaded = processor->InitialiseInstance();
+        loaded = Open (juce::AudioProcessor::wrapperType_VST3);
         processor->prepareToPlay (48000.0, 256);
     }
 
-    JYContainer& Panel() { return *processor->GetCore()->GetGuiManager()->GetModulePanel(); }
-
-    template <typename Control>
-    Control* Named (const juce::String& name)
-    {
-        return dynamic_cast<Control*> (Panel().FindComponentByName (name).get());
-    }
+    ~PluginExample() { processor.reset(); }   // before the stored locations are put back
 
     /** The energy of the change from one sample to the next relative to the energy of the samples, over a note. */
     double Brightness (int note) { return Measure (note).first; }
@@ -438,7 +421,6 @@ struct PluginExample
     const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
                                                    juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
     const oxnel::test::ScriptedFileChoosers choosers;
-    std::unique_ptr<JypluginAudioProcessor> processor;
     bool loaded = false;
 };
 } // namespace
@@ -464,7 +446,7 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
     for (const auto& k : knobs)
     {
         SCOPED_TRACE (k.name);
-        auto* knob = example.Named<JYKnob> (k.name);
+        auto* knob = example.Find<JYKnob> (k.name);
         ASSERT_NE (knob, nullptr);
         EXPECT_EQ (knob->getBounds(), k.bounds);
         EXPECT_EQ (knob->GetAutomationIndex(), k.automationIndex);
@@ -479,7 +461,7 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
     for (const auto* name : { "Attack", "Decay", "Sustain", "Release" })
     {
         SCOPED_TRACE (name);
-        auto* fader = example.Named<JYSlider> (name);
+        auto* fader = example.Find<JYSlider> (name);
         ASSERT_NE (fader, nullptr);
         EXPECT_EQ (fader->GetTypeName(), "vert-slider");
         EXPECT_EQ (fader->getHeight(), 170);
@@ -487,9 +469,9 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
         EXPECT_FLOAT_EQ (fader->GetThumbRatio(), 0.2f);
         EXPECT_EQ (fader->getMouseDragSensitivity(), 170);
     }
-    EXPECT_NEAR (example.Named<JYSlider> ("Attack")->valueToProportionOfLength (0.25), 0.5, 1e-9);
+    EXPECT_NEAR (example.Find<JYSlider> ("Attack")->valueToProportionOfLength (0.25), 0.5, 1e-9);
 
-    auto* octave = example.Named<JYSwitch> ("Octave");
+    auto* octave = example.Find<JYSwitch> ("Octave");
     ASSERT_NE (octave, nullptr);
     EXPECT_EQ (octave->GetPositionCount(), 3);
     EXPECT_EQ (octave->getValue(), 1.0) << "as played";
@@ -504,15 +486,15 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
     // The module names the values in its own units.
     auto* module = example.processor->GetCore()->module;
     EXPECT_STREQ (module->GetDisplayText (octave->GetOwner()), "+0 oct");
-    EXPECT_STREQ (module->GetDisplayText (example.Named<JYKnob> ("Volume")->GetOwner()), "70 %");
-    EXPECT_STREQ (module->GetDisplayText (example.Named<JYSlider> ("Attack")->GetOwner()), "0.010 s");
+    EXPECT_STREQ (module->GetDisplayText (example.Find<JYKnob> ("Volume")->GetOwner()), "70 %");
+    EXPECT_STREQ (module->GetDisplayText (example.Find<JYSlider> ("Attack")->GetOwner()), "0.010 s");
 }
 
 TEST (ExampleModule, DraggingTheCutoffKnobChangesTheSoundAndUndoBringsItBack)
 {
     PluginExample example;
     ASSERT_TRUE (example.loaded);
-    auto* cutoff = example.Named<JYKnob> ("Cutoff");
+    auto* cutoff = example.Find<JYKnob> ("Cutoff");
     ASSERT_NE (cutoff, nullptr);
 
     // 200 pixels span the travel: down to the bottom, then up to the top.
@@ -536,8 +518,8 @@ TEST (ExampleModule, TheOctaveSwitchAndTheStateReachTheSound)
 {
     PluginExample example;
     ASSERT_TRUE (example.loaded);
-    auto* octave = example.Named<JYSwitch> ("Octave");
-    auto* pulseWidth = example.Named<JYKnob> ("PulseWidth");
+    auto* octave = example.Find<JYSwitch> ("Octave");
+    auto* pulseWidth = example.Find<JYKnob> ("PulseWidth");
 
     // A click steps the switch up an octave: the note's pitch doubles.
     const auto asPlayed = example.Crossings (48);
@@ -564,7 +546,7 @@ TEST (ExampleModule, AValueTypedInTheCutoffsBubbleIsTakenInHertz)
 {
     PluginExample example;
     ASSERT_TRUE (example.loaded);
-    auto* cutoff = example.Named<JYKnob> ("Cutoff");
+    auto* cutoff = example.Find<JYKnob> ("Cutoff");
     auto& tips = *example.processor->GetCore()->GetGuiManager()->GetToolTipManager();
 
     tips.EditValue (cutoff);
@@ -603,14 +585,14 @@ TEST (ExampleModule, StatesOfTheEarlierFormatsStillLoad)
 
     Legacy legacy { { 'O', 'X', 'E', 'X' }, 1, 0.2f, 0.6f, 0.1f, 0.5f, 1.0f, 0.4f, 2.0f, 2, 0.3f, "Old Patch" };
     module->SetState (&legacy, (int32_t) offsetof (Legacy, patchName));
-    EXPECT_NEAR (example.Named<JYKnob> ("Cutoff")->getValue(), 0.2, 1e-6);
-    EXPECT_NEAR (example.Named<JYSlider> ("Release")->getValue(), 2.0, 1e-6);
-    EXPECT_NEAR (example.Named<JYKnob> ("Volume")->getValue(), 0.3, 1e-6);
+    EXPECT_NEAR (example.Find<JYKnob> ("Cutoff")->getValue(), 0.2, 1e-6);
+    EXPECT_NEAR (example.Find<JYSlider> ("Release")->getValue(), 2.0, 1e-6);
+    EXPECT_NEAR (example.Find<JYKnob> ("Volume")->getValue(), 0.3, 1e-6);
 
     legacy.version = 2;
     legacy.cutoff = 0.8f;
     module->SetState (&legacy, (int32_t) sizeof (Legacy));
-    EXPECT_NEAR (example.Named<JYKnob> ("Cutoff")->getValue(), 0.8, 1e-6);
+    EXPECT_NEAR (example.Find<JYKnob> ("Cutoff")->getValue(), 0.8, 1e-6);
 
     int32_t size = 0;
     module->GetState (&size);
