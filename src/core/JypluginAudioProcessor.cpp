@@ -272,8 +272,20 @@ bool JypluginAudioProcessor::LoadModuleFromFiles()
 
 void JypluginAudioProcessor::ReleaseModuleObject()
 {
-    if (core == nullptr || core->module == nullptr)
+    if (core == nullptr)
     {
+        freeModule = nullptr;
+        return;
+    }
+
+    if (core->module == nullptr)
+    {
+        // Controls made before the module object was taken (or after it was dropped) must not outlive the
+        // instance either: their timers would read it.
+        if (auto* gui = core->GetGuiManager())
+            if (auto* panel = gui->GetModulePanel())
+                panel->DeleteModuleControls();
+
         freeModule = nullptr;
         return;
     }

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"
+#include "support/SoundFixture.h"
 
 using namespace oxnel::test;
 namespace op = hostabi::op;
@@ -426,6 +427,20 @@ TEST (ControlTeardown, ControlsTheModuleLeftAreDeletedBeforeItsLibraryReleasesIt
 
     EXPECT_EQ (watcher.destroyed, 3);
     EXPECT_EQ (watcher.betweenShutdownAndFree, 3);
+}
+
+TEST (ControlTeardown, ControlsMadeWhileNoModuleObjectIsHeldGoWithTheInstance)
+{
+    // A sound view's timer reads the instance: left alive, it would fire after the instance is gone.
+    NotifiedOwner owner { "waveform" };
+    DestructionCounter counter;
+    auto instance = std::make_unique<SoundInstance>();
+    const int id = instance->Host().CreateSoundView (&owner, 1, 10);
+    instance->Find<JYComponent> (id)->AddDestructionListener (&counter);
+
+    instance.reset();   // the module object is dropped before the processor goes
+
+    EXPECT_EQ (counter.destroyed, 1);
 }
 
 TEST (ControlValues, TheHostHearsTheControlsOwnChangesOnceInsideGestures)
