@@ -198,7 +198,15 @@ void JYAnalogVUMeter::UpdateNeedle (bool forced)
         return;
     }
 
+    // A level far outside 0 to 1 may carry the angle (or the level on its way to it) beyond the float range: such a
+    // needle has no direction, and it stays where it was instead of being cast into pixels.
     const float angle = startAngle + (endAngle - startAngle) * shownLevel;
+    if (! std::isfinite (angle))
+    {
+        previousShownLevel = shownLevel;
+        return;
+    }
+
     const float px = (float) (getWidth() / 2);
     const float py = 1.2f * (float) getHeight();
     const float height = (float) getHeight();

@@ -304,6 +304,42 @@ TEST (NeedleMeter, MovesInTwoStepsAlongItsSkinsArc)
     EXPECT_TRUE (Near (image.getPixelAt (150, 50), grey));
 }
 
+TEST (NeedleMeter, HugeLevelsNeverCarryTheNeedleOutOfReach)
+{
+    ProbeControls probe;
+    auto& meter = Make<JYAnalogVUMeter> (probe, op::createAnalogVuMeter, 0, { 0, 0, 200, 100 });
+
+    TestSkin skin;
+    skin.Section ("base", grey, 200, 100)
+        .Property ("needle", "needle", "startDegrees", -45)
+        .Property ("needle", "needle", "endDegrees", 45);
+    skin.ApplyTo (meter);
+
+    const auto settle = [&] (double level)
+    {
+        probe.SetControlValue (meter.GetId(), level, 1);
+        meter.UpdateNeedle (true);
+        meter.UpdateNeedle (true);
+    };
+
+    const juce::Point<float> pivot (100.0f, 120.0f);
+    const auto withinReach = [&] { return meter.GetTip().getDistanceFrom (pivot) <= 102.0f; };
+
+    // Finite as floats, but the angle (or the step between them) is not: the needle keeps a tip it can reach.
+    for (const double huge : { 3.0e38, -3.0e38, 3.0e38 })
+    {
+        probe.SetControlValue (meter.GetId(), huge, 1);
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            meter.UpdateNeedle (true);
+            EXPECT_TRUE (withinReach()) << huge << " tick " << tick << ": " << meter.GetTip().toString();
+        }
+    }
+
+    settle (0.5);
+    EXPECT_EQ (meter.GetTip(), juce::Point<float> (100.0f, 20.0f)) << "an ordinary level moves the needle again";
+}
+
 //======================================================================================================================
 // Digital counter
 
