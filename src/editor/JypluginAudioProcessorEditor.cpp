@@ -238,18 +238,20 @@ void JypluginAudioProcessorEditor::resized()
         return;
     }
 
-    // The manager lays itself out at the panel's default size and is drawn scaled to fill the window. It is given
-    // the window's own size first, so that its layout runs (and records the new scale) even when only the scale
-    // changed.
-    gui->setBounds (getLocalBounds());
-
+    // The manager lays itself out at the panel's default size and is drawn scaled to fill the window.
     const int defaultWidth = gui->GetDefaultWidth();
     const int defaultHeight = gui->GetDefaultHeight();
     const float scaleX = (float) getWidth() / (float) defaultWidth;
     const float scaleY = (float) getHeight() / (float) defaultHeight;
 
+    const bool sizeChanges = gui->getBounds() != juce::Rectangle<int> (0, 0, defaultWidth, defaultHeight);
     gui->setTransform (juce::AffineTransform::scale (scaleX, scaleY));
     gui->setBounds (0, 0, defaultWidth, defaultHeight);
+
+    // A new scale alone does not resize the manager, but its layout is what records the scale as the zoom (also
+    // the return to a scale of exactly 1, which removes the transform).
+    if (! sizeChanges)
+        gui->resized();
 }
 
 //==================================================================================================================

@@ -92,6 +92,31 @@ TEST_F (EditorWindow, ScalesTheGuiManagerToTheWindow)
     EXPECT_DOUBLE_EQ (editor->getConstrainer()->getFixedAspectRatio(), gui.GetContentAspectRatio());
 }
 
+TEST_F (EditorWindow, ReturningToTheContentSizeRecordsAZoomOfOne)
+{
+    StartedProcessor run;
+    run.SetPanelSize (400, 250);  // small enough for any test display
+    PumpMessages();
+    auto& gui = run.Gui();
+
+    auto editor = OpenEditor (*run.processor);
+    editor->setSize ((int) (gui.GetDefaultWidth() * 1.5), (int) (gui.GetDefaultHeight() * 1.5));
+    EXPECT_NEAR (gui.GetZoom(), 1.5, 0.002);
+
+    // Back to exactly the content's size (as a zoom of 100 % sets it): the manager keeps its size, only its scale
+    // goes.
+    editor->setSize (gui.GetDefaultWidth(), gui.GetDefaultHeight());
+    EXPECT_FALSE (gui.isTransformed());
+    EXPECT_EQ (gui.GetZoom(), 1.0);
+    EXPECT_EQ (JYPrefs::GetInstance()->values.lastPluginZoom, 1.0);
+    EXPECT_EQ ((double) ParseState (SaveState (*run.processor)).getProperty ("zoom"), 1.0);
+
+    editor.reset();
+    editor = OpenEditor (*run.processor);
+    EXPECT_EQ (editor->getWidth(), gui.GetDefaultWidth());
+    EXPECT_EQ (editor->getHeight(), gui.GetDefaultHeight());
+}
+
 TEST_F (EditorWindow, WithoutAModuleItIsTheEmptySize)
 {
     auto processor = MakeProcessorWithoutModule();
