@@ -114,13 +114,6 @@ void GuiManager::OnShutDown()
 
     toolbar.ClearItems();
 
-    // No value bubble is shown from here on; the open ones go.
-    if (toolTipManager != nullptr)
-    {
-        toolTipManager->SetShutDown (true);
-        toolTipManager->CloseAll();
-    }
-
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();
 
@@ -128,6 +121,13 @@ void GuiManager::OnShutDown()
     {
         presetManager->removeChangeListener (this);
         presetManager.reset();
+    }
+
+    // No value bubble is shown from here on; the open ones go.
+    if (toolTipManager != nullptr)
+    {
+        toolTipManager->SetShutDown (true);
+        toolTipManager->CloseAll();
     }
 
     // The panel goes while the viewport that may show it still exists: both only let go of it.
