@@ -163,7 +163,8 @@ void JYPrefs::Load()
     readBool (PrefsKeys::ShowingCables, c.showCables);
 
     const auto tempo = file->getValue (PrefsKeys::LastStandaloneTempo, "120.0").getFloatValue();
-    v.LastStandaloneTempo = (tempo < 1.0f || tempo > 450.0f) ? 120.0f : tempo;
+    // Anything outside 1..450 becomes 120, also a text that reads as not-a-number ("nan").
+    v.LastStandaloneTempo = (tempo >= 1.0f && tempo <= 450.0f) ? tempo : 120.0f;
     v.LastStandaloneQuality = file->getValue (PrefsKeys::LastStandaloneQuality, "1").getIntValue();
 
     readBool (PrefsKeys::AddUndoForControls, v.AddUndoForControls);

@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P (
                    [] (const JYPrefs& p) { EXPECT_FLOAT_EQ (p.values.LastStandaloneTempo, 120.0f); } },
         LoadCase { "TempoAbove450Becomes120", { { "LastStandaloneTempo", "451" } }, noChange,
                    [] (const JYPrefs& p) { EXPECT_FLOAT_EQ (p.values.LastStandaloneTempo, 120.0f); } },
+        LoadCase { "TempoThatIsNotANumberBecomes120", { { "LastStandaloneTempo", "nan" } }, noChange,
+                   [] (const JYPrefs& p) { EXPECT_FLOAT_EQ (p.values.LastStandaloneTempo, 120.0f); } },
         LoadCase { "Tempo450Stays", { { "LastStandaloneTempo", "450" } }, noChange,
                    [] (const JYPrefs& p) { EXPECT_FLOAT_EQ (p.values.LastStandaloneTempo, 450.0f); } },
         LoadCase { "MissingTempoIs120WhateverIsInMemory", { { "LoggingOn", "1" } },
