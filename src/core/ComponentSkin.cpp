@@ -3,6 +3,7 @@
 #include "core/ResourceManager.h"
 #include "core/SafeValueTreeReader.h"
 #include "core/SharedStringConstants.h"
+#include "core/TimeStampLogger.h"
 
 namespace
 {
@@ -35,8 +36,17 @@ bool ComponentSkin::LoadFromResource (const ResourceId& resourceId)
     Clear();
 
     if (auto* resource = ResourceManager::GetInstance()->FindResource (resourceId, false))
+    {
         if (resource->GetType() == KolvResource::skinType)
-            LoadFromTree (SafeValueTreeReader::Read (resource->GetBytes(), resource->GetSize()));
+        {
+            juce::String problem;
+            const auto tree = SafeValueTreeReader::Read (resource->GetBytes(), resource->GetSize(), &problem);
+            if (! tree.isValid())
+                TimeStampLogger::Write ("Skin resource " + resourceId.ToText() + " could not be read: " + problem);
+
+            LoadFromTree (tree);
+        }
+    }
 
     return skinTree.isValid();
 }

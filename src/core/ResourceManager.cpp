@@ -1,6 +1,7 @@
 #include "core/ResourceManager.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "core/TimeStampLogger.h"
 #include "platform/FontDataCheck.h"
 
 namespace
@@ -183,17 +184,28 @@ KolvResource* ResourceManager::LoadFileResource (const ResourceId& id, int type,
 
 void ResourceManager::RegisterFonts (const KolvResource& font)
 {
-    const auto tree = SafeValueTreeReader::Read (font.GetBytes(), font.GetSize());
+    juce::String problem;
+    const auto tree = SafeValueTreeReader::Read (font.GetBytes(), font.GetSize(), &problem);
     if (! tree.isValid())
+    {
+        TimeStampLogger::Write ("Font resource " + font.GetId().ToText() + " could not be read: " + problem);
         return;
+    }
 
     const auto* fontFile = tree[fontBufferProperty].getBinaryData();
-    if (fontFile == nullptr || fontFile->isEmpty() || ! IsUsableFontData (fontFile->getData(), fontFile->getSize()))
+    if (fontFile == nullptr || fontFile->isEmpty())
         return;
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (fontFile->getData(), fontFile->getSize());
+    juce::Typeface::Ptr typeface;
+    if (IsUsableFontData (fontFile->getData(), fontFile->getSize()))
+        typeface = juce::Typeface::createSystemTypefaceFor (fontFile->getData(), fontFile->getSize());
+
     if (typeface == nullptr)
+    {
+        TimeStampLogger::Write ("Font resource " + font.GetId().ToText() + " holds no usable font: "
+                                + tree[fontNameProperty].toString().quoted());
         return;
+    }
 
     fonts.push_back ({ typeface, tree[fontNameProperty].toString() });
 }

@@ -4,6 +4,7 @@
 
 #include "core/ComponentSkin.h"
 #include "core/ResourceManager.h"
+#include "support/LogCapture.h"
 #include "support/ResourceTrees.h"
 
 using namespace oxnel::test;
@@ -186,8 +187,12 @@ TEST (ComponentSkin, LoadingFromResourcesThatAreNoSkin)
     EXPECT_TRUE (skin.LoadFromResource (notSkinType));
     EXPECT_TRUE (skin.GetId().IsZero());
 
-    // Data that is not a value tree leaves no valid tree.
-    EXPECT_FALSE (skin.LoadFromResource (damaged));
+    // Data that is not a value tree leaves no valid tree, and says which resource it was.
+    {
+        LogCapture log;
+        EXPECT_FALSE (skin.LoadFromResource (damaged));
+        EXPECT_EQ (log.CountLinesContaining ("Skin resource " + damaged.ToText() + " could not be read: "), 1);
+    }
     EXPECT_FALSE (skin.GetTree().isValid());
     EXPECT_EQ (skin.GetEntryType ("a", "b"), 0);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ResourceManager.h"
+#include "support/LogCapture.h"
 #include "support/ResourceTrees.h"
 
 using namespace oxnel::test;
@@ -84,6 +85,7 @@ TEST (ResourceManager, FontsAreRegisteredAndLeaveTheTable)
     const auto notATree = UniqueId();
 
     juce::MemoryBlock half (fontBytes.getData(), fontBytes.getSize() / 8);
+    LogCapture log;
     const auto uses = Manager().AddResourcesFromTree (ResourcesOf ({
         ResourceChild (good, KolvResource::fontType, FontData (fontBytes, name)),
         ResourceChild (garbage, KolvResource::fontType, FontData (Bytes ("this is not a font file"), name + " garbage")),
@@ -100,6 +102,11 @@ TEST (ResourceManager, FontsAreRegisteredAndLeaveTheTable)
     EXPECT_TRUE (typeface->getName().isNotEmpty());
     EXPECT_EQ (Manager().FindFont (name + " garbage"), nullptr);
     EXPECT_EQ (Manager().FindFont (""), nullptr);
+
+    // Each damaged font says which resource it was; the good one says nothing.
+    EXPECT_EQ (log.CountLinesContaining ("Font resource " + notATree.ToText() + " could not be read: "), 1);
+    EXPECT_EQ (log.CountLinesContaining ("Font resource " + garbage.ToText() + " holds no usable font"), 1);
+    EXPECT_EQ (log.CountLinesContaining ("Font resource " + good.ToText()), 0);
 }
 
 TEST (ResourceManager, ImageFilesAreTakenByExtension)
