@@ -3,13 +3,8 @@
 #include <cmath>
 
 #include "core/JYContainer.h"
-#include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/ModuleControlOwner.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
-#include "mapping/ControlMappingManager.h"
-#include "mapping/MPEManager.h"
 
 namespace
 {
@@ -176,79 +171,6 @@ void JYKnob::SetNormalizedValue (double proportion, bool update, bool notifyOwne
 //==================================================================================================================
 // Mouse
 
-void JYKnob::mouseMove (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    juce::Slider::mouseMove (e);
-    ForwardMouseMove (e);
-}
-
-void JYKnob::mouseExit (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    juce::Slider::mouseExit (e);
-    ForwardMouseExit (e);
-}
-
-void JYKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    mouseIsDown = true;
-    doubleClicked = false;
-    gestureStartValue = getValue();
-
-    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
-    const bool takenByLearn = e.mods.isLeftButtonDown() && IsAutomatable() && mapping != nullptr
-                              && mapping->IsLearning() && mapping->SetLearnTarget (this, false);
-
-    // Whatever the button: a right-button drag turns the knob too.
-    if (! takenByLearn)
-        juce::Slider::mouseDown (e);
-
-    ForwardMouseDown (e);
-}
-
-void JYKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    dragged = true;
-    juce::Slider::mouseDrag (e);
-    ForwardMouseDrag (e);
-}
-
-void JYKnob::mouseUp (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    dragged = false;
-
-    if (IsModuleControl() && IsPopupMenuTrigger (e) && ! e.mouseWasDraggedSinceMouseDown())
-    {
-        mouseIsDown = false;
-
-        // The menu runs a modal loop, in which the module may delete the knob.
-        juce::Component::BailOutChecker checker (this);
-        const auto screen = e.getScreenPosition();
-        ShowPopupMenu (screen.x, screen.y, false);
-        if (checker.shouldBailOut())
-            return;
-    }
-
-    juce::Slider::mouseUp (e);
-    mouseIsDown = false;
-    doubleClicked = false;
-    ForwardMouseUp (e);
-}
-
 void JYKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! isEnabled())
@@ -274,11 +196,6 @@ void JYKnob::mouseDoubleClick (const juce::MouseEvent& e)
     }
 
     ForwardDoubleClick (e);
-}
-
-void JYKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    HandleWheel (e, wheel);
 }
 
 //==================================================================================================================
@@ -345,14 +262,6 @@ void JYKnob::drawRotarySlider (juce::Graphics& g, int, int, int, int, float prop
     backImages.Draw (g, state, false, 0.0f, area);
     topImages.Draw (g, state, true, valueAngle, area);
 
-    auto* instanceCore = GetCore();
-    if (instanceCore == nullptr)
-        return;
-
-    if (auto* mapping = instanceCore->GetMappingManager(); mapping != nullptr && IsAutomatable() && mapping->IsLearning())
-        mapping->PaintLearnOverlay (g, *this);
-
-    if (auto* ownerRecord = GetOwner(); ownerRecord != nullptr && ownerRecord->mpeAssignable)
-        if (auto* mpe = instanceCore->GetMPEManager())
-            mpe->DrawControlHighlight (g, *this);
+    PaintLearnOverlay (g);
+    PaintMpeHighlight (g);
 }

@@ -50,7 +50,6 @@ public:
 
     bool IsPanLike() const noexcept { return panLike; }
     float GetRingInset() const noexcept { return ringInset; }
-    bool WasDoubleClicked() const noexcept { return doubleClicked; }
 
     const JYImageSet& GetBackImages() const noexcept { return backImages; }
     const JYImageSet& GetTopImages() const noexcept { return topImages; }
@@ -74,20 +73,15 @@ public:
 
     //==============================================================================================================
     // juce::Component
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     // juce::LookAndFeel_V4
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
                            float startAngle, float endAngle, juce::Slider& slider) override;
 
 protected:
-    bool GetDoubleClickedForTip() const override { return doubleClicked; }
+    /** Whatever the button: a right-button drag turns the knob too. */
+    bool PressMovesControl (const juce::MouseEvent&) const override { return true; }
 
 private:
     JYImageSet backImages;
@@ -99,7 +93,6 @@ private:
     ComponentSkin ringSkin;
     bool arcFollowsValue = true;
     double indicatorValue = 0.0;
-    bool doubleClicked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYKnob)
 };

@@ -3,13 +3,8 @@
 #include <cmath>
 
 #include "core/ComponentSkin.h"
-#include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/ModuleControlOwner.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
-#include "mapping/ControlMappingManager.h"
-#include "mapping/MPEManager.h"
 
 namespace
 {
@@ -346,107 +341,12 @@ void JYSlider::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, f
             handleImages.Draw (g, state, false, 0.0f, handle);
     }
 
-    auto* instanceCore = GetCore();
-    if (instanceCore == nullptr)
-        return;
-
-    if (auto* mapping = instanceCore->GetMappingManager(); mapping != nullptr && mapping->IsLearning())
-        mapping->PaintLearnOverlay (g, *this);
-
-    if (auto* ownerRecord = GetOwner(); ownerRecord != nullptr && ownerRecord->mpeAssignable)
-        if (auto* mpe = instanceCore->GetMPEManager())
-            mpe->DrawControlHighlight (g, *this);
+    PaintLearnOverlay (g);
+    PaintMpeHighlight (g);
 }
 
 //==================================================================================================================
 // Mouse
-
-void JYSlider::mouseMove (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    juce::Slider::mouseMove (e);
-    ForwardMouseMove (e);
-}
-
-void JYSlider::mouseEnter (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    hover = true;
-    juce::Slider::mouseEnter (e);
-    repaint();
-}
-
-void JYSlider::mouseExit (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    hover = false;
-    juce::Slider::mouseExit (e);
-    repaint();
-    ForwardMouseExit (e);
-}
-
-void JYSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    mouseIsDown = true;
-
-    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
-    const bool takenByLearn = e.mods.isLeftButtonDown() && mapping != nullptr && mapping->IsLearning()
-                              && mapping->SetLearnTarget (this, false);
-
-    if (! IsPopupMenuTrigger (e) && ! takenByLearn)
-        juce::Slider::mouseDown (e);
-
-    ForwardMouseDown (e);
-}
-
-void JYSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    if (e.mods.isLeftButtonDown())
-    {
-        dragged = true;
-        juce::Slider::mouseDrag (e);
-    }
-
-    ForwardMouseDrag (e);
-}
-
-void JYSlider::mouseUp (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    dragged = false;
-
-    if (IsPopupMenuTrigger (e) && ! e.mouseWasDraggedSinceMouseDown())
-    {
-        mouseIsDown = false;
-
-        juce::Component::BailOutChecker checker (this);
-        const auto screen = e.getScreenPosition();
-        ShowPopupMenu (screen.x, screen.y, false);
-        if (checker.shouldBailOut())
-            return;
-
-        hover = isMouseOver (true);
-        repaint();
-    }
-
-    juce::Slider::mouseUp (e);
-    mouseIsDown = false;
-    ForwardMouseUp (e);
-}
 
 void JYSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
@@ -461,9 +361,4 @@ void JYSlider::mouseDoubleClick (const juce::MouseEvent& e)
         juce::Slider::mouseDoubleClick (e);
 
     ForwardDoubleClick (e);
-}
-
-void JYSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    HandleWheel (e, wheel);
 }

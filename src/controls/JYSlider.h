@@ -62,7 +62,6 @@ public:
     double GetStoredMinimum() const noexcept { return minimum; }
     double GetStoredMaximum() const noexcept { return maximum; }
     double GetStoredInterval() const noexcept { return interval; }
-    bool IsHovered() const noexcept { return hover; }
 
     //==============================================================================================================
     // Geometry of the drawing (W and H the component's size)
@@ -97,19 +96,16 @@ public:
 
     //==============================================================================================================
     // juce::Component
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void resized() override;
 
     // juce::LookAndFeel_V4
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+
+protected:
+    /** Only the left button drags the slider. */
+    bool DragMovesControl (const juce::MouseEvent& e) const override { return e.mods.isLeftButtonDown(); }
 
 private:
     /** The thumb ratio from the artwork: handle length / track length along the axis (layer-0 natural bounds). */
@@ -125,7 +121,6 @@ private:
     bool explicitThumb = false;
     int trackThickness = 0;
     bool hasTrackThickness = false;
-    bool hover = false;
     double minimum = 0.0, maximum = 0.0, interval = 0.0;
     int lowEndMargin = 0;
     int highEndMargin = 0;

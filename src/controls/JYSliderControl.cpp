@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "controls/JYComponentUndo.h"
+#include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
 #include "editor/GuiManager.h"
+#include "editor/UiHelpers.h"
+#include "mapping/ControlMappingManager.h"
+#include "mapping/MPEManager.h"
 
 JYSliderControl::JYSliderControl (JYCore& instanceCore, juce::Slider::SliderStyle style)
     : juce::Slider (style, juce::Slider::NoTextBox),
@@ -124,22 +128,20 @@ void JYSliderControl::ReportToOwner (double value, bool dragStart)
 
 void JYSliderControl::sliderValueChanged (juce::Slider*)
 {
-    if (GetOwner() != nullptr)
-    {
-        if (skipNextOwnerReport)
-            skipNextOwnerReport = false;
-        else
-            ReportToOwner (getValue(), firstChangeOfGesture);
-    }
+    if (skipNextOwnerReport)
+        skipNextOwnerReport = false;
+    else if (! OwnerReportsSuppressed())
+        ReportToOwner (getValue(), firstChangeOfGesture);
+
     firstChangeOfGesture = false;
 
     UpdateHostParameter (false);
 
-    if (GetCore() != nullptr && IsOnScreen() && (dragged || ! mouseIsDown))
+    if (IsOnScreen() && (dragged || ! mouseIsDown))
     {
         if (! GetTipSuppression())
             if (auto* gui = GetGuiManager())
-                gui->ShowTooltipFor (this, mouseIsDown, GetDoubleClickedForTip());
+                gui->ShowTooltipFor (this, mouseIsDown, doubleClicked);
 
         SetTipSuppression (false);
     }
@@ -169,9 +171,123 @@ void JYSliderControl::ApplySetterValue (double value, double reportedValue, bool
 }
 
 //==================================================================================================================
-// Wheel
+// Mouse
 
-void JYSliderControl::HandleWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+bool JYSliderControl::PressMovesControl (const juce::MouseEvent& e) const
+{
+    return ! IsPopupMenuTrigger (e);
+}
+
+bool JYSliderControl::DragMovesControl (const juce::MouseEvent&) const
+{
+    return true;
+}
+
+ControlMappingManager* JYSliderControl::GetLearningMapping() const
+{
+    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
+    return mapping != nullptr && IsAutomatable() && mapping->IsLearning() ? mapping : nullptr;
+}
+
+void JYSliderControl::mouseEnter (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    hover = true;
+    juce::Slider::mouseEnter (e);
+    repaint();
+}
+
+void JYSliderControl::mouseExit (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    hover = false;
+    juce::Slider::mouseExit (e);
+    repaint();
+    ForwardMouseExit (e);
+}
+
+void JYSliderControl::mouseMove (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    juce::Slider::mouseMove (e);
+    ForwardMouseMove (e);
+}
+
+void JYSliderControl::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    mouseIsDown = true;
+    doubleClicked = false;
+    gestureStartValue = getValue();
+
+    auto* mapping = GetLearningMapping();
+    const bool takenByLearn = e.mods.isLeftButtonDown() && mapping != nullptr && mapping->SetLearnTarget (this, false);
+
+    if (! takenByLearn && PressMovesControl (e))
+        juce::Slider::mouseDown (e);
+
+    ForwardMouseDown (e);
+}
+
+void JYSliderControl::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    if (DragMovesControl (e))
+    {
+        dragged = true;
+        juce::Slider::mouseDrag (e);
+    }
+
+    ForwardMouseDrag (e);
+}
+
+void JYSliderControl::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    dragged = false;
+    const bool moved = e.mouseWasDraggedSinceMouseDown();
+
+    if (IsPopupMenuTrigger (e))
+    {
+        if (! moved && IsModuleControl())
+        {
+            mouseIsDown = false;
+
+            // The menu runs a modal loop, in which the module may delete the control.
+            juce::Component::BailOutChecker checker (this);
+            const auto screen = e.getScreenPosition();
+            ShowPopupMenu (screen.x, screen.y, false);
+            if (checker.shouldBailOut())
+                return;
+
+            hover = isMouseOver (true);
+            repaint();
+        }
+    }
+    else if (! moved)
+    {
+        ClickReleased();
+    }
+
+    juce::Slider::mouseUp (e);
+    mouseIsDown = false;
+    doubleClicked = false;
+    ForwardMouseUp (e);
+}
+
+void JYSliderControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (! JYPrefs::GetInstance()->values.bMouseWheelingOverControlsAdjustsValue || ! isEnabled())
         return;
@@ -181,4 +297,20 @@ void JYSliderControl::HandleWheel (const juce::MouseEvent& e, const juce::MouseW
         details.deltaY /= (float) juce::jmax (1, getMouseDragSensitivity());
 
     juce::Slider::mouseWheelMove (e, details);
+}
+
+//==================================================================================================================
+// Drawing
+
+void JYSliderControl::PaintLearnOverlay (juce::Graphics& g)
+{
+    if (auto* mapping = GetLearningMapping())
+        mapping->PaintLearnOverlay (g, *this);
+}
+
+void JYSliderControl::PaintMpeHighlight (juce::Graphics& g)
+{
+    if (auto* ownerRecord = GetOwner(); ownerRecord != nullptr && ownerRecord->mpeAssignable)
+        if (auto* mpe = GetCore() != nullptr ? GetCore()->GetMPEManager() : nullptr)
+            mpe->DrawControlHighlight (g, *this);
 }

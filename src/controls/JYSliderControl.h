@@ -3,17 +3,26 @@
 
 #include "controls/JYComponent.h"
 
-/** What the knob (JYKnob) and the linear slider (JYSlider) share: a JUCE slider that is its own listener and its
-    own look and feel, the bookkeeping of the player's gestures (one undo step per gesture, the host parameter's
-    change gesture), the reports of value changes to the owner record, the host parameter and the value tip, the
-    value setters' guard against values that arrive while the player holds the control, the wheel, and storing the
-    value in the panel state.
+class ControlMappingManager;
+
+/** What the knob (JYKnob), the linear slider (JYSlider) and the switch (JYSwitch) share: a JUCE slider that is its
+    own listener and its own look and feel, the bookkeeping of the player's gestures (one undo step per gesture, the
+    host parameter's change gesture), the reports of value changes to the owner record, the host parameter and the
+    value tip, the value setters' guard against values that arrive while the player holds the control, the mouse
+    (press, drag, release with the context menu, hover, MIDI learn), the wheel, and storing the value in the panel
+    state.
 
     A gesture: the framework slider calls startedDragging when a press starts a drag, when a wheel step or a reset
     to the default is applied, and stoppedDragging when it ends. Between the two every value change is reported to
     the owner record (callback 8, the first with the drag-start flag set); at the end a value that differs from the
     one at the start becomes one JYComponentUndo step (or, with undo steps for controls switched off, the preset
     counts as changed).
+
+    The mouse (double clicks are each control's own): a disabled control ignores it. A left press while MIDI learn
+    runs makes the control the learn target instead of moving it. A release of a popup trigger that did not drag
+    opens the context menu. Each event reaches the module after the control has handled it. What differs between
+    the controls (which presses and drags move it, what a click without a drag does) is asked of the virtual
+    functions below.
 
     Message thread, like every component; the module's values from other threads arrive through JYComponent's
     thread-safe setters, which defer them.
@@ -53,6 +62,18 @@ public:
     void startedDragging() override;
     void stoppedDragging() override;
 
+    // juce::Component
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Only with "bMouseWheelingOverControlsAdjustsValue" on and the control enabled (otherwise dropped, not passed
+        on); Ctrl divides the vertical delta by the pixels for the full travel. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     /** The value text that the owner record supplies. */
     juce::String getTooltip() override { return GetValueText(); }
 
@@ -80,13 +101,36 @@ public:
     bool WasDragged() const noexcept { return dragged; }
     double GetGestureStartValue() const noexcept { return gestureStartValue; }
 
-protected:
-    /** The double-click flag handed to the value tip with each change: the knob's, false for the slider. */
-    virtual bool GetDoubleClickedForTip() const { return false; }
+    /** The mouse is over the enabled control (set on entering, cleared on leaving and after the context menu). */
+    bool IsHovered() const noexcept { return hover; }
 
-    /** The wheel rule shared by both: only with "bMouseWheelingOverControlsAdjustsValue" on and the control enabled
-        (otherwise dropped, not passed on); Ctrl divides the vertical delta by the pixels for the full travel. */
-    void HandleWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    /** The last thing the player did was a double click (cleared by the next press and by a release); it goes with
+        the value tip. */
+    bool WasDoubleClicked() const noexcept { return doubleClicked; }
+
+protected:
+    /** Whether a press moves the control (reaches the framework slider): every press but a popup trigger. */
+    virtual bool PressMovesControl (const juce::MouseEvent& e) const;
+
+    /** Whether a drag moves the control: every drag. */
+    virtual bool DragMovesControl (const juce::MouseEvent& e) const;
+
+    /** A release that is no popup trigger and did not drag, before the framework slider hears of it; the press is
+        still held. Nothing by default. */
+    virtual void ClickReleased() {}
+
+    /** Whether value changes are kept from the owner record for now (they still reach the host parameter and the
+        value tip). Never by default. */
+    virtual bool OwnerReportsSuppressed() const { return false; }
+
+    /** The mapping manager while MIDI learn runs and the control can be mapped, else nullptr. */
+    ControlMappingManager* GetLearningMapping() const;
+
+    /** The learn overlay over the control while MIDI learn runs. */
+    void PaintLearnOverlay (juce::Graphics& g);
+
+    /** The MPE highlight, when the owner record says the control can be assigned to an MPE dimension. */
+    void PaintMpeHighlight (juce::Graphics& g);
 
     /** A value for the slider from a setter: with update and a value that differs from the slider's, the next
         report to the owner record is swallowed and the slider takes the value, running sliderValueChanged at once;
@@ -101,6 +145,8 @@ protected:
     bool dragged = false;
     bool skipNextOwnerReport = false;
     bool firstChangeOfGesture = false;
+    bool hover = false;
+    bool doubleClicked = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (JYSliderControl)
