@@ -2,9 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include "controls/JYComponent.h"
+#include "controls/JYSliderControl.h"
 #include "graphics/JYImageSet.h"
 
 /** The module's multi-position switch (host operations 71 to 74): one picture per position (skin sections "state0",
@@ -16,13 +14,13 @@
     (otherwise the preset counts as changed). Values from the module are dropped while the player holds the mouse
     down on the switch.
 
-    Built on a JUCE linear slider with an integer range, which draws itself (it is its own look and feel) and
-    listens to itself. Message thread; other threads reach the value through JYComponent's thread-safe setters.
+    Built on JYSliderControl with a linear framework slider of an integer range, whose gesture and mouse rules it
+    keeps, with these differences: clicks do not jump to the mouse, any of Ctrl, Alt and Command swaps to the
+    velocity drag, its value is not edited in place, the framework's tooltip stands, and while the user-interface
+    manager's notification-suppression flag is set its changes do not reach the owner record. Message thread;
+    other threads reach the value through JYComponent's thread-safe setters.
 */
-class JYSwitch : public juce::Slider,
-                 public JYComponent,
-                 public juce::Slider::Listener,
-                 public juce::LookAndFeel_V4
+class JYSwitch : public JYSliderControl
 {
 public:
     explicit JYSwitch (JYCore& core);
@@ -44,63 +42,43 @@ public:
     int GetStepDirection() const noexcept { return stepDirection; }
 
     /** Whether a mouse button went down on the switch and has not come up. */
-    bool IsHeld() const noexcept { return mouseIsDown; }
-    bool IsHovered() const noexcept { return hover; }
+    bool IsHeld() const noexcept { return IsMouseDownOnControl(); }
 
     //==============================================================================================================
     // JYComponent
-    void DeleteControl() override;
-    bool HasSavedValue() const override { return true; }
-    void StoreValue (juce::ValueTree& state) override;
-    void RestoreValue (const juce::ValueTree& state) override;
     void ApplySkin (ComponentSkin& skin) override;
     juce::String GetTypeName() const override { return "switch"; }
-    bool ShowsValueTip() const override { return true; }
     void SetValue (double value, bool update, bool notifyOwner, bool sendChange) override;
     void SetNormalizedValue (double value, bool update, bool notifyOwner, bool sendChange) override;
     ControlValueScale GetValueScale() const override;
-    double GetNormalizedValue() const override { return ValueToNormalized (getValue()); }
-    double GetValue() const override { return getValue(); }
+    bool IsValueEditable() const override { return false; }
     bool IsDiscrete() const override { return true; }
     int32_t GetNumSteps() const override { return positionCount; }
-    bool WantsMouseClicks() const override { return true; }
 
     //==============================================================================================================
     // juce::Slider
-    void startedDragging() override;
-    void stoppedDragging() override;
-
-    // juce::Slider::Listener
-    void sliderValueChanged (juce::Slider* slider) override;
+    juce::String getTooltip() override { return juce::Slider::getTooltip(); }
 
     // juce::Component
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
+    /** While MIDI learn runs a release neither steps the switch nor reaches the module. */
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     // juce::LookAndFeel_V4
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
-private:
-    /** The slider takes a value telling its listeners at once, as a change that the switch's own code made (its
-        report to the owner record is made by the caller). */
-    void SetByCode (double value);
+protected:
+    /** A click steps to the next position (one undo step, whatever "AddUndoForControls" says). */
+    void ClickReleased() override;
 
+    /** While the user-interface manager's notification-suppression flag is set. */
+    bool OwnerReportsSuppressed() const override;
+
+private:
     std::vector<std::unique_ptr<JYImageSet>> positionImages;
-    bool hover = false;
     int positionCount = 0;
-    double valueAtDragStart = 0.0;
-    bool mouseIsDown = false;
-    bool dragged = false;
-    bool setByCode = false;
     int stepDirection = 1;
-    bool dragStart = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYSwitch)
 };
