@@ -48,26 +48,34 @@ void JYButton::UpdateHasOverlay()
         hasOverlay = hasOverlay || overlay.HasImage();
 }
 
+bool JYButton::PlaceOverlay (std::array<JYImageSet, numStates>& sets, std::array<ResourceId, numStates>& ids,
+                             const ResourceId& id, int state)
+{
+    auto& overlay = sets[(size_t) state];
+
+    if (id.IsZero())
+    {
+        ids[(size_t) state] = {};
+        overlay.Clear();
+        UpdateHasOverlay();
+        return false;
+    }
+
+    if (ResourceManager::GetInstance()->FindResource (id, false) == nullptr)
+        return false;
+
+    hasOverlay = true;
+    ids[(size_t) state] = id;
+    overlay.SetNormalFromResourceId (id, true, 1.0f);
+    return true;
+}
+
 void JYButton::SetOverlay (const ResourceId& id, int state)
 {
     if (state < 0 || state >= numStates)
         return;
 
-    auto& overlay = overlays[(size_t) state];
-
-    if (id.IsZero())
-    {
-        overlayIds[(size_t) state] = {};
-        overlay.Clear();
-        UpdateHasOverlay();
-    }
-    else if (ResourceManager::GetInstance()->FindResource (id, false) != nullptr)
-    {
-        hasOverlay = true;
-        overlayIds[(size_t) state] = id;
-        overlay.SetNormalFromResourceId (id, true, 1.0f);
-    }
-
+    PlaceOverlay (overlays, overlayIds, id, state);
     repaint();
 }
 
@@ -308,34 +316,7 @@ void JYButton::mouseUp (const juce::MouseEvent& e)
     }
 
     if (pressed || held)
-    {
-        // The framework's release also ends its auto-repeat: the button leaves its down state, and the repeat
-        // timer stops at its next step. Its click belongs to this release and reports nothing.
-        releasing = true;
-        juce::Button::mouseUp (e);
-        releasing = false;
-
-        pressed = false;
-        held = false;
-        value = 0.0;
-
-        const bool silent = IsSilent();
-        if (! silent)
-        {
-            if (IsAutomatable())
-                UpdateHostParameter (false);
-            ReportValue (0.0);
-        }
-
-        // Whatever the flag says now, a gesture opened by the press is closed.
-        EndGesture();
-
-        if (groupMode && ! silent)
-            if (auto* record = GetOwner())
-                record->Notify (16, 0.0, 0, 0, 0, nullptr);
-
-        repaint();
-    }
+        ReleasePress (e);
     else if (IsAutomatable() && IsPopupMenuTrigger (e) && e.mouseWasClicked())
     {
         const auto screen = localPointToGlobal (e.getPosition());
@@ -347,6 +328,36 @@ void JYButton::mouseUp (const juce::MouseEvent& e)
     }
 
     ForwardMouseUp (e);
+}
+
+void JYButton::ReleasePress (const juce::MouseEvent& e)
+{
+    // The framework's release also ends its auto-repeat: the button leaves its down state, and the repeat timer
+    // stops at its next step. Its click belongs to this release and reports nothing.
+    releasing = true;
+    juce::Button::mouseUp (e);
+    releasing = false;
+
+    pressed = false;
+    held = false;
+    value = 0.0;
+
+    const bool silent = IsSilent();
+    if (! silent)
+    {
+        if (IsAutomatable())
+            UpdateHostParameter (false);
+        ReportValue (0.0);
+    }
+
+    // Whatever the flag says now, a gesture opened by the press is closed.
+    EndGesture();
+
+    if (groupMode && ! silent)
+        if (auto* record = GetOwner())
+            record->Notify (16, 0.0, 0, 0, 0, nullptr);
+
+    repaint();
 }
 
 void JYButton::clicked()

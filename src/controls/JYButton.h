@@ -122,6 +122,16 @@ public:
 protected:
     using juce::Button::clicked;
 
+    /** The release of a press that the button holds (mouseUp of an enabled button; the module hears of the
+        release afterwards): the framework's release, the reports, the end of the host gesture, a repaint. */
+    virtual void ReleasePress (const juce::MouseEvent& e);
+
+    /** An overlay of a state (0 to 3) into one of the overlay arrays and its ids: a zero id clears it, a resource
+        the manager holds fills it (a use is kept), an id the manager does not hold changes nothing. Returns
+        whether it was filled. No repaint. */
+    bool PlaceOverlay (std::array<JYImageSet, numStates>& sets, std::array<ResourceId, numStates>& ids,
+                       const ResourceId& id, int state);
+
     /** The modal-chooser flag of the user-interface manager: presses are not reported while it is set. */
     bool IsSilent() const;
 

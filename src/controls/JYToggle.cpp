@@ -3,9 +3,7 @@
 #include "controls/JYComponentUndo.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
-#include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
 
 JYToggle::JYToggle (JYCore& instanceCore, int groupId)
     : JYButton (instanceCore)
@@ -48,21 +46,8 @@ void JYToggle::SetOnOverlay (const ResourceId& id, int state)
     if (state < 0 || state >= numStates)
         return;
 
-    auto& overlay = onOverlays[(size_t) state];
-
-    if (id.IsZero())
-    {
-        onOverlayIds[(size_t) state] = {};
-        overlay.Clear();
-        UpdateHasOverlay();
-    }
-    else if (ResourceManager::GetInstance()->FindResource (id, false) != nullptr)
-    {
-        hasOverlay = true;
-        onOverlayIds[(size_t) state] = id;
-        overlay.SetNormalFromResourceId (id, true, 1.0f);
+    if (PlaceOverlay (onOverlays, onOverlayIds, id, state))
         showLabel = true;
-    }
 
     repaint();
 }
@@ -127,13 +112,12 @@ void JYToggle::RestoreValue (const juce::ValueTree& state)
 void JYToggle::CollectSkinImages (juce::Array<KolvResource*>& resources)
 {
     CollectIds (onOverlayIds, resources);
-    CollectIds (overlayIds, resources);
-    JYComponent::CollectSkinImages (resources);
+    JYButton::CollectSkinImages (resources);
 }
 
 void JYToggle::ApplySkin (ComponentSkin& skinToApply)
 {
-    faceImages.LoadFromSkin (skinToApply, "button");
+    JYButton::ApplySkin (skinToApply);
     onFaceImages.LoadFromSkin (skinToApply, "buttonDown");
 }
 
@@ -282,44 +266,22 @@ void JYToggle::clicked()
         gui->PerformControlUndo (new JYComponentUndo (GetCore(), *this, on ? 0.0 : 1.0, v, true));
 }
 
-void JYToggle::mouseUp (const juce::MouseEvent& e)
+void JYToggle::ReleasePress (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    juce::Button::mouseUp (e);
+    pressed = false;
+
+    if (radioGroup == 0 && ! IsSilent())
     {
-        pressed = false;
-        EndGesture();
-        ForwardMouseUp (e);
-        return;
+        value = getToggleState() ? 1.0 : 0.0;
+        ReportValue (value);
+        if (IsAutomatable())
+            UpdateHostParameter (false);
     }
 
-    if (pressed)
-    {
-        juce::Button::mouseUp (e);
-        pressed = false;
-
-        if (radioGroup == 0 && ! IsSilent())
-        {
-            value = getToggleState() ? 1.0 : 0.0;
-            ReportValue (value);
-            if (IsAutomatable())
-                UpdateHostParameter (false);
-        }
-
-        // A gesture opened by a radio press closes here too.
-        EndGesture();
-        repaint();
-    }
-    else if (IsAutomatable() && IsPopupMenuTrigger (e) && e.mouseWasClicked())
-    {
-        const auto screen = localPointToGlobal (e.getPosition());
-        ShowPopupMenu (screen.x, screen.y, false);
-
-        if (! isMouseOver())
-            setState (buttonNormal);
-        repaint();
-    }
-
-    ForwardMouseUp (e);
+    // A gesture opened by a radio press closes here too.
+    EndGesture();
+    repaint();
 }
 
 void JYToggle::mouseDrag (const juce::MouseEvent& e)
@@ -328,11 +290,6 @@ void JYToggle::mouseDrag (const juce::MouseEvent& e)
         juce::Button::mouseDrag (e);
 
     ForwardMouseDrag (e);
-}
-
-void JYToggle::mouseMove (const juce::MouseEvent& e)
-{
-    ForwardMouseMove (e);
 }
 
 //==================================================================================================================

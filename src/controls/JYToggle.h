@@ -63,15 +63,16 @@ public:
 
     //==============================================================================================================
     // juce::Component and juce::Button
-    void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void clicked() override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 protected:
     using juce::Button::clicked;
+
+    /** A plain toggle reports its state; a radio toggle reported on the press. */
+    void ReleasePress (const juce::MouseEvent& e) override;
 
 private:
     /** Whether the preference "AddUndoForControls" is on. */
