@@ -179,7 +179,9 @@ void JypluginAudioProcessor::UpdateTransport (int numSamples)
 {
     auto* host = core->GetHost();
 
-    if (auto* hostPlayHead = getPlayHead())
+    // The standalone application's processor player hands every block a play head that knows only the device's
+    // sample time (no tempo, no musical position, never playing): the standalone keeps its free-running transport.
+    if (auto* hostPlayHead = IsStandalone() ? nullptr : getPlayHead())
     {
         double bpm = 120.0, seconds = 0.0, quarterNotes = 0.0;
         int numerator = 4, denominator = 4;

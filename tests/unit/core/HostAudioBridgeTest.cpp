@@ -2,6 +2,7 @@
 // reaches the host only through raw positions and byte offsets.
 
 #include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include "core/JYCore.h"
 #include "core/JYHost.h"
@@ -15,6 +16,33 @@ struct FixedPlayHead final : juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override { return position; }
     PositionInfo position;
+};
+
+/** A stereo output device at 48000 Hz for driving JUCE's processor player by hand. */
+struct StereoOutputDevice final : juce::AudioIODevice
+{
+    static constexpr int blockSize = 480;
+
+    StereoOutputDevice() : juce::AudioIODevice ("test output", "test") {}
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
+    int getDefaultBufferSize() override { return blockSize; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return blockSize; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 0; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
 };
 
 juce::MidiBuffer MidiAt (std::initializer_list<std::pair<int, juce::MidiMessage>> events)
@@ -222,6 +250,32 @@ TEST (HostAudioBridge, FreeRunningTransportWithoutPlayHead)
         EXPECT_NEAR (next.positionSeconds, 1.0, 1e-9);
         EXPECT_NEAR (next.positionQuarterNotes, 2.0, 1e-9);
     }
+}
+
+TEST (HostAudioBridge, StandaloneKeepsItsOwnTransportUnderTheProcessorPlayer)
+{
+    // The standalone application drives the processor through JUCE's processor player, whose play head carries
+    // only the device's sample time.
+    ProbeProcessor run ({}, juce::AudioProcessor::wrapperType_Standalone);
+    run.processor->GetCore()->SetStandaloneTempo (90.0);
+
+    StereoOutputDevice device;
+    juce::AudioProcessorPlayer player;
+    player.setProcessor (run.processor.get());
+    player.audioDeviceAboutToStart (&device);
+
+    juce::AudioBuffer<float> output (2, StereoOutputDevice::blockSize);
+    for (int block = 0; block <= 48000 / StereoOutputDevice::blockSize; ++block)
+        player.audioDeviceIOCallbackWithContext (nullptr, 0, output.getArrayOfWritePointers(), 2,
+                                                 StereoOutputDevice::blockSize, {});
+    player.audioDeviceStopped();
+    player.setProcessor (nullptr);
+
+    const auto& next = run.probe.GetRecord().lastCall;  // the block that starts after one second
+    EXPECT_EQ (next.playing, 1);
+    EXPECT_EQ (next.tempo, 90.0);
+    EXPECT_NEAR (next.positionSeconds, 1.0, 1e-9);
+    EXPECT_NEAR (next.positionQuarterNotes, 1.5, 1e-9);
 }
 
 TEST (HostAudioBridge, BusyHostKeepsTheModuleOutAndTheBlockSilent)
