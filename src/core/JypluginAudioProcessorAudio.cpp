@@ -170,6 +170,10 @@ void JypluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         RunSampleLoop (juce::jmax (numInputs, numOutputs), numSamples, midi);
     }
 
+    // The buffer goes back to the host with the block: audio operations called outside a block find none.
+    core->audioBuffer = nullptr;
+    core->inputBuffer = nullptr;
+
     if (blockHadMidi)
         if (auto* gui = core->GetGuiManager())
             gui->FlashMidiLed();

@@ -161,6 +161,21 @@ TEST (HostAudioBridge, OutputsTheModuleDoesNotWriteAreSilent)
     EXPECT_EQ (buffer.getMagnitude (0, 16), 0.0f);
 }
 
+TEST (HostAudioBridge, AudioOperationsOutsideABlockLeaveTheHostsBufferAlone)
+{
+    ProbeProcessor run;
+    juce::AudioBuffer<float> buffer (2, 8);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    run.processor->processBlock (buffer, midi);
+
+    // As a module's timer would call them, once the block has gone back to the host.
+    auto& host = *run.processor->GetCore()->GetHost();
+    host.SetAudioOutput (0, 1.0, 1.0);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 8), 0.0f);
+}
+
 TEST (HostAudioBridge, MidiReachesTheSampleItIsStampedAt)
 {
     ProbeProcessor run;
