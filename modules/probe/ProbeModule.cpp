@@ -306,6 +306,9 @@ public:
         if (callNumber == config.audioCallAtCall)
             MakeAudioCall();
 
+        if (callNumber == config.oversamplingAtCall)
+            hostabi::Call<void, int32_t> (host, hostabi::op::setModuleOversampling, config.oversamplingFactor);
+
         if (callNumber == config.appendMidiAtCall)
         {
             const juce::MidiMessage message (config.outputMidi[0], config.outputMidi[1], config.outputMidi[2]);

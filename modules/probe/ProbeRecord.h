@@ -114,6 +114,8 @@ struct Config
     int32_t displayValueText = 0;       // when set, GetDisplayText answers "v=" and the owner's last value (%g)
     int32_t setValueOnEdit = 0;         // when set, ControlValueChanged sets the control (SetControlValue) to the
                                         // value it hands over, as a module does
+    int64_t oversamplingAtCall = -1;    // ProcessSample call (0-based) that asks for the module factor ...
+    int32_t oversamplingFactor = 1;     // ... this one (operation 231)
 };
 
 /** Byte i of the state that the probe hands out (and expects back). */

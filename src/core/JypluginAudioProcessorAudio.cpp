@@ -283,7 +283,6 @@ void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juc
     if (module == nullptr)
         return;
 
-    const int factor = oversamplingFactor > 1.0 ? (int) oversamplingFactor : 1;
     const int lastSample = numSamples - 1;
 
     auto nextEvent = midi.cbegin();
@@ -309,6 +308,9 @@ void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juc
         }
 
         core->currentMidi = sampleMidi.isEmpty() ? nullptr : &sampleMidi;
+
+        // Read for every sample: a factor the module asks for inside ProcessSample holds from the next sample on.
+        const int factor = oversamplingFactor > 1.0 ? (int) oversamplingFactor : 1;
 
         if (factor == 1)
         {

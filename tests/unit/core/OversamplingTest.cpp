@@ -2,6 +2,7 @@
 // writes when it runs at a multiple of the host's rate.
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,35 @@ TEST (Oversampling, ModuleAsksForItsOwnFactorByPosition)
     run.probe.Function<void (*) (int32_t)> ("ProbeCallSetModuleOversampling") (3);
     EXPECT_EQ (run.processor->GetOversamplingFactor(), 3.0);
     EXPECT_EQ (run.processor->GetCore()->GetHost()->moduleSampleRate, 144000.0);
+}
+
+TEST (Oversampling, AFactorTheModuleAsksForInsideABlockHoldsFromTheNextSample)
+{
+    struct Case
+    {
+        int factorBefore, factorAsked;
+        std::vector<int64_t> sampleOfCall;  // the sample index each call of a 4-sample block sees
+    };
+    const Case cases[] = {
+        { 1, 3, { 0, 1, 2, 2, 2, 3, 3, 3 } },  // asked during sample 1
+        { 3, 1, { 0, 0, 0, 1, 2, 3 } },        // asked during the second call of sample 0
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.factorBefore);
+        probe::Config config;
+        config.oversamplingAtCall = 1;
+        config.oversamplingFactor = c.factorAsked;
+        ProbeProcessor run (config);
+        run.processor->SetModuleOversampling (c.factorBefore);
+        run.Run (4);
+
+        const auto& record = run.probe.GetRecord();
+        ASSERT_EQ (record.numCalls, (int64_t) c.sampleOfCall.size());
+        for (size_t call = 0; call < c.sampleOfCall.size(); ++call)
+            EXPECT_EQ (record.calls[call].currentSampleIndex, c.sampleOfCall[call]) << call;
+    }
 }
 
 TEST (Oversampling, FactorChangeBeforeTheModuleLoads)
