@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -145,10 +147,16 @@ private:
 template <typename Condition>
 bool WaitUntil (Condition condition, int timeoutMs = 30000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
+    // The answer is the one seen when the wait ends: the files it reads are still being written.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         juce::Thread::sleep (50);
-    return condition();
+    }
 }
 
 bool HasDisplay()
