@@ -456,6 +456,8 @@ void JYSound::Stop()
 
 void JYSound::FinishStop (bool mayDelete)
 {
+    StopStarting();
+
     auto* manager = GetSoundManager();
     const bool leftTheList = manager != nullptr && manager->RemovePlayingSound (*this);
 

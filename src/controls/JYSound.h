@@ -169,6 +169,10 @@ protected:
     /** Makes the reader source and the resampler over the decoded data. */
     bool CreateSources();
 
+    /** The first step of every stop, also of the stop that unloading makes: a subclass forgets its own play
+        state here, so that nothing reports the stop a second time. Calling thread; nothing here. */
+    virtual void StopStarting() noexcept {}
+
     /** The owner record's notification callback (11 started, 12 stopped). Calling thread. */
     void NotifyOwner (int32_t notification);
 

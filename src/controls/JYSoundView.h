@@ -45,6 +45,9 @@ public:
     bool OpenReaderFromFile (const juce::File& file) override;
     void AnnounceOnMessageThread (bool started) override;
 
+    // JYSound: a stop (also the one an unload or reload makes) clears the playing flag.
+    void StopStarting() noexcept override { playing = false; }
+
     // juce::Timer: repaints while playing and while the thumbnail is being made.
     void timerCallback() override;
 

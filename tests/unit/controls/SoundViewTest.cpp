@@ -1,6 +1,7 @@
 // The sound view: its thumbnail (points, cache keys), what it paints, seeking by click, and its colours.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "controls/JYSoundView.h"
@@ -169,6 +170,48 @@ TEST (SoundView, AClickSeeksOnlyInAnInteractiveViewWithASound)
     {
         active.mouseDown (ClickAt (active, c.x));
         EXPECT_EQ (s.Host().GetSoundPosition (active.GetId()), c.position) << "x " << c.x;
+    }
+}
+
+TEST (SoundView, ALoadIntoAPlayingViewReportsItsStopOnce)
+{
+    const auto data = EncodeSound (SoundFormat::wav, MakeSine (1, 4800, 48000.0), 48000.0);
+    const float samples[64] {};
+    const char junk[] = "not a sound at all";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (JYHost&, int)> reload;
+    };
+
+    const Case cases[] = {
+        { "the same bytes again", [&] (JYHost& host, int id)
+          { EXPECT_TRUE (host.LoadSoundFromMemory (id, data.getData(), (int32_t) data.getSize())); } },
+        { "samples from the module", [&] (JYHost& host, int id)
+          { EXPECT_TRUE (host.LoadSoundFromBuffers (id, samples, nullptr, 64, 48000)); } },
+        { "a failed load, then a good one", [&] (JYHost& host, int id)
+          {
+              EXPECT_FALSE (host.LoadSoundFromMemory (id, junk, (int32_t) sizeof (junk)));
+              EXPECT_TRUE (host.LoadSoundFromMemory (id, data.getData(), (int32_t) data.getSize()));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ViewInstance s;
+        auto& view = s.MakeView (1, 10);
+        ASSERT_TRUE (s.Host().LoadSoundFromMemory (view.GetId(), data.getData(), (int32_t) data.getSize()));
+        s.Host().PlaySound (view.GetId(), 0);
+
+        c.reload (s.Host(), view.GetId());
+        EXPECT_FALSE (s.Host().IsSoundPlaying (view.GetId()));
+        EXPECT_FALSE (view.IsPlayingFlagSet());
+
+        // The view's timer runs until the new thumbnail is made; it has no stop of its own to report.
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return ! view.isTimerRunning(); }));
+        EXPECT_EQ (s.owner.Ids(), (std::vector<int32_t> { 11, 12 }));
     }
 }
 
