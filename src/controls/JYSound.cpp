@@ -1,6 +1,7 @@
 #include "controls/JYSound.h"
 
 #include <cmath>
+#include <limits>
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -57,6 +58,13 @@ public:
         return true;
     }
 };
+
+/** Frames at the fixed rate, rounded, as the int the module receives (the largest int when they do not fit). */
+int FixedRateFrames (juce::int64 sourceFrames, double ratio) noexcept
+{
+    const double frames = (double) sourceFrames / ratio + 0.5;
+    return frames < (double) std::numeric_limits<int>::max() ? (int) frames : std::numeric_limits<int>::max();
+}
 
 juce::int64 HashBytes (const void* data, size_t size)
 {
@@ -300,7 +308,7 @@ int JYSound::GetLength() const noexcept
         return 0;
 
     const auto length = source->getTotalLength();
-    return fixedRate ? (int) ((double) length / ratio + 0.5) : (int) length;
+    return fixedRate ? FixedRateFrames (length, ratio) : (int) length;
 }
 
 int JYSound::GetPosition() const noexcept
@@ -309,7 +317,7 @@ int JYSound::GetPosition() const noexcept
         return 0;
 
     const auto position = source->getNextReadPosition();
-    return fixedRate ? (int) ((double) position / ratio + 0.5) : (int) position;
+    return fixedRate ? FixedRateFrames (position, ratio) : (int) position;
 }
 
 bool JYSound::SetPosition (int position) noexcept

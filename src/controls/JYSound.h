@@ -99,7 +99,8 @@ public:
         without a left array, with nothing loaded or for a count that is not positive. */
     int ReadSamples (int frames, float* left, float* right) noexcept;
 
-    /** In fixed-rate frames when fixed rate is on; 0 with nothing loaded. */
+    /** In fixed-rate frames when fixed rate is on; 0 with nothing loaded. A length or position that the 48 kHz
+        frames of a very slow sound take beyond the largest int reads as the largest int. */
     int GetLength() const noexcept;
     int GetPosition() const noexcept;
 

@@ -3,6 +3,7 @@
 // is refused.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "core/ResourceManager.h"
@@ -98,6 +99,28 @@ TEST (Sound, SamplesFromTheModuleAreCopiedAtTheirRate)
         EXPECT_EQ (left[i], ramp.getSample (0, i));
         EXPECT_EQ (right[i], left[i]);
     }
+}
+
+TEST (Sound, AVerySlowSoundReportsTheLargestLengthInsteadOfANegativeOne)
+{
+    SoundInstance s;
+    auto& host = s.Host();
+    const int id = host.CreateSound (nullptr);
+
+    // 50000 frames at 1 Hz are 2.4 × 10^9 frames at 48 kHz, more than an int holds.
+    const std::vector<float> samples (50000, 0.25f);
+    ASSERT_TRUE (host.LoadSoundFromBuffers (id, samples.data(), nullptr, 50000, 1));
+    EXPECT_EQ (host.GetSoundLength (id), std::numeric_limits<int32_t>::max());
+
+    ASSERT_TRUE (host.SetSoundPosition (id, 40000 * 48000));
+    EXPECT_EQ (host.GetSoundPosition (id), 40000 * 48000);
+    ASSERT_TRUE (host.SetSoundPosition (id, 0));
+    float left[16];
+    EXPECT_EQ (host.ReadSoundSamples (id, 16, left, nullptr), 16);
+    EXPECT_GT (host.GetSoundPosition (id), 0);
+
+    host.SetSoundFixedRate (id, 0);
+    EXPECT_EQ (host.GetSoundLength (id), 50000);
 }
 
 TEST (Sound, APositionReadBackPutsTheSoundInTheSamePlace)
