@@ -8,7 +8,9 @@
 #include "core/ComponentSkin.h"
 #include "core/JYCore.h"
 #include "core/KolvResource.h"
+#include "core/JYContainer.h"
 #include "core/ResourceManager.h"
+#include "editor/GuiManager.h"
 #include "editor/UiHelpers.h"
 #include "graphics/KolvaneGLManager.h"
 #include "graphics/SharedImageCache.h"
@@ -462,6 +464,15 @@ juce::Image JYImageSet::GetBitmap (int layer, int state) const
     return {};
 }
 
+juce::Image JYImageSet::GetCachedImage (int layer, int state) const
+{
+    if (HasStateImage (layer, state))
+        if (const auto& cached = layers[(size_t) layer][(size_t) state].cachedImage)
+            return *cached;
+
+    return {};
+}
+
 //======================================================================================================================
 juce::Rectangle<int> JYImageSet::TopLevelBounds (juce::Rectangle<int> fallback) const
 {
@@ -579,6 +590,9 @@ void JYImageSet::Draw (juce::Graphics& g, int state, bool rotate, float angle,
         {
             entry.drawable->draw (g, entry.opacity, transform);
         }
+
+        if (cacheAsTexture)
+            RenderCachedImage (entry, sx, sy);
     }
 
     if (overlay)
@@ -590,6 +604,50 @@ void JYImageSet::Draw (juce::Graphics& g, int state, bool rotate, float angle,
         else
             g.fillRect (destination);
     }
+}
+
+void JYImageSet::RenderCachedImage (Entry& entry, float sx, float sy)
+{
+    auto* core = owner != nullptr ? owner->GetCore() : nullptr;
+    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+
+    if (component == nullptr || gui == nullptr)
+        return;
+
+    // A bitmap drawn at its own size gains nothing from a copy.
+    if (entry.isBitmap && (entry.bitmap == nullptr || (sx == 1.0f && sy == 1.0f)))
+        return;
+
+    if (! entry.isBitmap && entry.drawable == nullptr)
+        return;
+
+    // The size the component takes on the screen: the panel's zoom, the editor's scale and the display's.
+    auto* panel = gui->GetModulePanel();
+    const double scale = (panel != nullptr ? panel->GetTransformScale() : 1.0) * GuiManager::GetComponentScale (*gui)
+                         * GetDisplayScale();
+    const int width = (int) (component->getWidth() * scale);
+    const int height = (int) (component->getHeight() * scale);
+
+    if (width < 1 || height < 1)
+        return;
+
+    juce::Image rendered (juce::Image::ARGB, width, height, true, juce::NativeImageType());
+    {
+        juce::Graphics cacheGraphics (rendered);
+        const auto transform = juce::AffineTransform::scale ((float) (scale * sx), (float) (scale * sy));
+
+        if (entry.isBitmap)
+            cacheGraphics.drawImageTransformed (*entry.bitmap, transform);
+        else
+            entry.drawable->draw (cacheGraphics, 1.0f, transform);
+    }
+
+    entry.cachedImage = std::make_unique<juce::Image> (rendered);
+
+    if (auto* textures = GetTextureManager())
+        textures->AddTexture (entry.cachedImage.get());
+
+    cachedScreenBounds = TopLevelBounds (component->getLocalBounds());
 }
 
 void JYImageSet::DrawClipped (juce::Rectangle<int> clip, juce::Graphics& g, std::optional<juce::Rectangle<int>> area)

@@ -139,6 +139,9 @@ public:
     /** The bitmap of an entry, or an invalid image. */
     juce::Image GetBitmap (int layer, int state) const;
 
+    /** The bitmap the texture cache rendered for an entry, or an invalid image when it holds none. */
+    juce::Image GetCachedImage (int layer, int state) const;
+
     /** The module resource an entry came from; all zero when none. */
     ResourceId GetResourceId (int layer, int state) const noexcept;
 
@@ -184,6 +187,10 @@ private:
     void LoadEntry (Entry& entry, const void* data, int size);
     void PlaceBitmap (Entry& entry, const juce::Image& image);
     void DropCachedImage (Entry& entry);
+
+    /** The texture cache: renders the entry at the component's on-screen size into its cached bitmap, when the
+        set caches, its owner's instance has an editor hub, and (for a bitmap) the ratios scale it. */
+    void RenderCachedImage (Entry& entry, float sx, float sy);
 
     /** The owner's texture manager: only when the instance renders through OpenGL. */
     KolvaneGLManager* GetTextureManager() const;

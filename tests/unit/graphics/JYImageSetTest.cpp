@@ -4,6 +4,7 @@
 
 #include "graphics/JYImageSet.h"
 #include "graphics/SharedImageCache.h"
+#include "support/ProbeControls.h"
 #include "unit/graphics/PaintTestHelpers.h"
 
 using painttest::Canvas;
@@ -319,4 +320,81 @@ TEST_F (JYImageSetTest, BuiltInPlatterAndUnusableData)
     EXPECT_TRUE (set.SetNormalImage (decoded));
     EXPECT_EQ (set.GetNaturalBounds (0), juce::Rectangle<int> (0, 0, 8, 6));
     EXPECT_FALSE (set.SetNormalImage ({}));
+}
+
+//======================================================================================================================
+TEST_F (JYImageSetTest, TextureCacheRendersOncePerOnScreenSizeWithinOnePixel)
+{
+    // A control of a live instance (one with an editor hub) owns the sets.
+    oxnel::test::ProbeControls probe;
+    const int id = probe.Create (hostabi::op::createRectangle, 0, "cached");
+    auto* widget = probe.Find (id)->GetWidget();
+    ASSERT_NE (widget, nullptr);
+
+    for (const bool svg : { false, true })
+    {
+        SCOPED_TRACE (svg ? "vector" : "bitmap");
+        widget->setSize (40, 40);
+        JYImageSet set;
+        const auto& art = svg ? Art().svgNormal : Art().pngNormal;
+        set.SetStateImage (art.getData(), (int) art.getSize(), JYImageSet::normal);
+        set.SetComponent (widget);
+        set.SetCacheAsTexture (true);
+
+        Canvas first (40, 40, backdrop);
+        set.Draw (first.g, JYImageSet::normal);
+        const auto cached = set.GetCachedImage (0, JYImageSet::normal);
+        ASSERT_TRUE (cached.isValid());
+        EXPECT_EQ (cached.getBounds(), juce::Rectangle<int> (0, 0, 40, 40));
+        EXPECT_TRUE (Near (cached.getPixelAt (35, 35), red));
+        EXPECT_TRUE (Near (first.At (35, 35), red));
+
+        // One pixel larger: the cached bitmap is drawn, stretched.
+        widget->setSize (41, 40);
+        Canvas second (41, 40, backdrop);
+        set.Draw (second.g, JYImageSet::normal);
+        EXPECT_TRUE (set.GetCachedImage (0, JYImageSet::normal).getPixelData() == cached.getPixelData());
+        EXPECT_TRUE (Near (second.At (39, 20), red));
+
+        // Two pixels larger: rendered again at the new size.
+        widget->setSize (42, 40);
+        Canvas third (42, 40, backdrop);
+        set.Draw (third.g, JYImageSet::normal);
+        EXPECT_EQ (set.GetCachedImage (0, JYImageSet::normal).getWidth(), 42);
+
+        // The display scale enlarges the cached bitmap; turning the cache off drops it.
+        set.ReleaseCachedImages();
+        {
+            DisplayScale scale (2.0);
+            Canvas scaled (42, 40, backdrop);
+            set.Draw (scaled.g, JYImageSet::normal);
+            EXPECT_EQ (set.GetCachedImage (0, JYImageSet::normal).getBounds(), juce::Rectangle<int> (0, 0, 84, 80));
+        }
+        set.SetCacheAsTexture (false);
+        EXPECT_FALSE (set.GetCachedImage (0, JYImageSet::normal).isValid());
+        set.SetComponent (nullptr);
+    }
+
+    // A bitmap shown at its own size is not copied; a set without an instance behind it caches nothing.
+    widget->setSize (20, 20);
+    JYImageSet natural;
+    natural.SetStateImage (Art().pngNormal.getData(), (int) Art().pngNormal.getSize(), JYImageSet::normal);
+    natural.SetComponent (widget);
+    natural.SetCacheAsTexture (true);
+    Canvas atSize (20, 20, backdrop);
+    natural.Draw (atSize.g, JYImageSet::normal);
+    EXPECT_FALSE (natural.GetCachedImage (0, JYImageSet::normal).isValid());
+    natural.SetComponent (nullptr);
+
+    juce::Component plain;
+    plain.setSize (40, 40);
+    JYImageSet unowned;
+    unowned.SetStateImage (Art().pngNormal.getData(), (int) Art().pngNormal.getSize(), JYImageSet::normal);
+    unowned.SetComponent (&plain);
+    unowned.SetCacheAsTexture (true);
+    Canvas plainCanvas (40, 40, backdrop);
+    unowned.Draw (plainCanvas.g, JYImageSet::normal);
+    EXPECT_FALSE (unowned.GetCachedImage (0, JYImageSet::normal).isValid());
+    EXPECT_TRUE (Near (plainCanvas.At (35, 35), red));
+    unowned.SetComponent (nullptr);
 }
