@@ -134,15 +134,18 @@ void JYHost::ZoomToControl (int32_t id, double scale)
         return;
 
     // A scale of 0 or below (or no number) would divide by zero: it zooms out like id 0.
-    auto* control = id != 0 && scale > 0.0 && scale != 1.0 ? ModuleControls::Find (*this, id) : nullptr;
-    auto* widget = control != nullptr ? control->GetWidget() : nullptr;
-
-    if (widget == nullptr)
+    if (id == 0 || ! (scale > 0.0) || scale == 1.0)
     {
         gui->UseViewport (false);
         panel->setTransform ({});
         return;
     }
+
+    // An id that names no control (or a control without a component) changes nothing.
+    auto* control = ModuleControls::Find (*this, id);
+    auto* widget = control != nullptr ? control->GetWidget() : nullptr;
+    if (widget == nullptr)
+        return;
 
     const auto bounds = widget->getBounds();
     const int horizontalMargin = (int) ((panel->getWidth() / scale - bounds.getWidth()) / 2.0);

@@ -148,6 +148,11 @@ TEST (PanelServices, ZoomingIntoAControlAndBackOut)
     EXPECT_EQ (viewport->getViewPosition(), jumped);
     EXPECT_TRUE (PumpMessagesUntil ([&] { return viewport->getViewPosition() != jumped; }));
 
+    // An id that names no control changes nothing.
+    probe.CallIdDouble (op::zoomToControl, id + 1000, 3.0);
+    EXPECT_EQ (probe.Gui().GetViewport(), viewport);
+    EXPECT_DOUBLE_EQ (panel.GetTransformScale(), 2.0);
+
     // A scale of 0 or below, 1.0 and id 0 all zoom out.
     for (const auto [zoomId, scale] : { std::pair { id, 0.0 }, { id, -2.0 }, { id, 1.0 }, { 0, 2.0 } })
     {
