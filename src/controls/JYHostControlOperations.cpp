@@ -10,6 +10,18 @@
 using namespace ModuleControls;
 using JYHostThreading::DeferredOffMessageThread;
 
+namespace
+{
+/** Defers a change of the control the module named by id: applied on the message thread only while the id names a
+    control of this instance's panel. Any thread; allocates nothing. */
+template <typename Command>
+void PostForModuleId (JYCore* core, Command command)
+{
+    command.SetForRegisteredControlOnly();
+    JYComponent::PostDeferred (core, command);
+}
+} // namespace
+
 void JYHost::SetControlValue (int32_t id, double value, int32_t flag)
 {
     if (! JYHostThreading::CanActNow (*core))
@@ -82,7 +94,7 @@ void JYHost::SetControlEnabled (int32_t id, int32_t flag)
 {
     if (! JYHostThreading::CanActNow (*core))
     {
-        JYComponent::PostDeferred (core, TSEnable (id, flag != 0 ? 1 : 0));
+        PostForModuleId (core, TSEnable (id, flag != 0 ? 1 : 0));
         return;
     }
 
@@ -94,7 +106,7 @@ void JYHost::SetControlVisible (int32_t id, int32_t flag)
 {
     if (! JYHostThreading::CanActNow (*core))
     {
-        JYComponent::PostDeferred (core, TSSetVisible (id, flag != 0 ? 1 : 0));
+        PostForModuleId (core, TSSetVisible (id, flag != 0 ? 1 : 0));
         return;
     }
 
@@ -106,7 +118,7 @@ void JYHost::SetControlPosition (int32_t id, int32_t x, int32_t y)
 {
     if (! JYHostThreading::CanActNow (*core))
     {
-        JYComponent::PostDeferred (core, TSSetPosition (id, x, y));
+        PostForModuleId (core, TSSetPosition (id, x, y));
         return;
     }
 
@@ -118,7 +130,7 @@ void JYHost::SetControlSize (int32_t id, int32_t width, int32_t height)
 {
     if (! JYHostThreading::CanActNow (*core))
     {
-        JYComponent::PostDeferred (core, TSSetSize (id, width, height));
+        PostForModuleId (core, TSSetSize (id, width, height));
         return;
     }
 

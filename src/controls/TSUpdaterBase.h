@@ -57,7 +57,7 @@ public:
     };
 
     /** The largest command, in bytes; every subclass fits. */
-    static constexpr size_t maxSize = 80;
+    static constexpr size_t maxSize = 96;
 
     explicit TSUpdaterBase (int32_t controlId) noexcept : target (controlId) {}
     virtual ~TSUpdaterBase() = default;
@@ -75,6 +75,12 @@ public:
 
     int32_t GetTargetId() const noexcept { return target; }
 
+    /** Marks a command made from a control id that the module named (the host's by-id operations): it is applied
+        only while the id names a control registered with the instance's panel, as the operation does on the
+        message thread; an id of another instance's control, or of an unregistered one, changes nothing. */
+    void SetForRegisteredControlOnly() noexcept { registeredControlOnly = true; }
+    bool IsForRegisteredControlOnly() const noexcept { return registeredControlOnly; }
+
     /** The target control, or null when it is gone or was never made. Message thread. */
     JYComponent* GetComponent() const;
 
@@ -83,6 +89,7 @@ protected:
     TSUpdaterBase& operator= (const TSUpdaterBase&) = default;
 
     int32_t target;
+    bool registeredControlOnly = false;
 };
 
 /** Helper for the subclasses: the kind and the copy. */
@@ -146,6 +153,7 @@ public:
     static TSSetValue FromModule (int32_t controlId, double newValue, int32_t flag) noexcept
     {
         TSSetValue command (controlId, newValue, true);
+        command.SetForRegisteredControlOnly();
         command.fromModule = true;
         command.moduleFlag = flag;
         return command;

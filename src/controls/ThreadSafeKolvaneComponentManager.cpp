@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/JYComponent.h"
+#include "core/JYContainer.h"
 #include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
 
 namespace
 {
@@ -204,12 +207,23 @@ void ThreadSafeKolvaneComponentManager::ApplyAndEmpty (Table& table)
     for (const auto& [order, index] : applyList)
     {
         auto& slot = table.slots[(size_t) index];
+        auto* command = slot.Command();
+
+        if (command->IsForRegisteredControlOnly() && ! IsRegisteredWithPanel (command->GetTargetId()))
+            continue;
+
         auto applyContext = context;
         applyContext.text = slot.text >= 0 ? table.texts[slot.text] : "";
-        slot.Command()->Apply (applyContext);
+        command->Apply (applyContext);
     }
 
     Empty (table);
+}
+
+bool ThreadSafeKolvaneComponentManager::IsRegisteredWithPanel (int32_t controlId) const
+{
+    auto* panel = context.gui != nullptr ? context.gui->GetModulePanel() : nullptr;
+    return panel != nullptr && panel->FindComponentById (controlId).get() != nullptr;
 }
 
 void ThreadSafeKolvaneComponentManager::Empty (Table& table) noexcept

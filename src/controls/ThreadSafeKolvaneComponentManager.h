@@ -82,6 +82,9 @@ private:
     void timerCallback() override;
     bool PostInto (Table& table, const TSUpdaterBase& command) noexcept;
     void ApplyAndEmpty (Table& table);
+
+    /** Whether the id names a control registered with the instance's panel. Message thread. */
+    bool IsRegisteredWithPanel (int32_t controlId) const;
     static void Empty (Table& table) noexcept;
 
     TSApplyContext context;

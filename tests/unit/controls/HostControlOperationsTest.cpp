@@ -220,6 +220,37 @@ TEST (ControlOperations, ThreadSafeSettersActAtOnceHereAndOnTheNextTickFromOther
     EXPECT_EQ (widget->getBounds(), juce::Rectangle<int> (7, 8, 40, 50));
 }
 
+TEST (ControlOperations, DeferredChangesReachOnlyControlsOfTheCallersPanel)
+{
+    // The probe calls the host of the instance made last: the first instance makes its control before the second
+    // instance exists.
+    ProbeControls first;
+    const int id = first.Create (op::createRectangle, 0, "first's");
+    auto* widget = first.Find (id)->GetWidget();
+    widget->setBounds (0, 0, 10, 10);
+
+    ProbeControls second;
+    const int secondPanelId = second.Panel().GetId();
+
+    // Ids that the second instance's panel does not hold: another instance's control, and the panel itself.
+    std::thread worker ([&]
+    {
+        second.CallIdInt (op::setControlVisible, id, 0);
+        second.CallIdInt (op::setControlEnabled, id, 0);
+        second.CallIdIntInt (op::setControlPosition, id, 5, 6);
+        second.CallIdIntInt (op::setControlSize, id, 20, 30);
+        second.CallIdInt (op::setControlVisible, secondPanelId, 0);
+    });
+    worker.join();
+    ApplyDeferred (second);
+    ApplyDeferred (first);
+
+    EXPECT_TRUE (widget->isVisible());
+    EXPECT_TRUE (widget->isEnabled());
+    EXPECT_EQ (widget->getBounds(), juce::Rectangle<int> (0, 0, 10, 10));
+    EXPECT_TRUE (second.Panel().isVisible());
+}
+
 TEST (ControlOperations, MessageThreadOperationsFromAWorkerAreLoggedAndRunOnTheMessageThread)
 {
     LogCapture log;
