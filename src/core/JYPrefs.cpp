@@ -1,5 +1,7 @@
 #include "core/JYPrefs.h"
 
+#include <cmath>
+
 #include "core/PrefsKeys.h"
 #include "core/SharedStringConstants.h"
 #include "core/TimeStampLogger.h"
@@ -147,8 +149,10 @@ void JYPrefs::Load()
     readBool (PrefsKeys::bShowingTab, v.bShowingTab);
     readInt (PrefsKeys::lastTabShowing, v.lastTabShowing);
 
-    c.transparency = juce::jlimit (0.0f, 1.0f, (float) file->getDoubleValue (PrefsKeys::TransparencyLevel,
-                                                                              c.transparency));
+    // Clamped into 0..1; a text that reads as no finite number ("nan", "inf") gives the key's default.
+    const auto transparency = file->getDoubleValue (PrefsKeys::TransparencyLevel, c.transparency);
+    c.transparency = std::isfinite (transparency) ? juce::jlimit (0.0f, 1.0f, (float) transparency)
+                                                  : CableSettings {}.transparency;
     readDouble (PrefsKeys::Antensity, c.animationSpeed);
     readBool (PrefsKeys::ThreeDCables, c.threeDCables);
     readBool (PrefsKeys::CableShadows, c.cableShadows);
