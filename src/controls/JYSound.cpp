@@ -447,11 +447,16 @@ void JYSound::Play (bool shouldDeleteWhenStopped)
     if (! IsLoaded() || IsDeletionPending())
         return;
 
-    deleteWhenStopped = shouldDeleteWhenStopped;
-    stopReported = false;
+    const bool deleteBefore = deleteWhenStopped.exchange (shouldDeleteWhenStopped);
+    const bool reportedBefore = stopReported.exchange (false);
 
-    if (auto* manager = GetSoundManager())
-        manager->AddPlayingSound (*this);
+    // Refused only on the audio thread with a full playing list: the sound does not start and nobody is told.
+    if (auto* manager = GetSoundManager(); manager != nullptr && ! manager->AddPlayingSound (*this))
+    {
+        deleteWhenStopped = deleteBefore;
+        stopReported = reportedBefore;
+        return;
+    }
 
     Announce (true);
     NotifyOwner (11);

@@ -60,7 +60,8 @@ public:
     virtual bool LoadFromBuffers (const juce::AudioBuffer<float>& block, int numFrames, double rate, double targetRate);
 
     /** Nothing without a loaded sound. Otherwise keeps the flag, joins the playing list (once), starts the timer
-        and announces the start (the owner's notification 11 at once). The position is not changed. */
+        and announces the start (the owner's notification 11 at once). The position is not changed. On the audio
+        thread with the playing list full, nothing happens (see JYSoundManager::AddPlayingSound). */
     virtual void Play (bool deleteWhenDone);
 
     /** Leaves the playing list, stops the timer and announces the stop (the owner's notification 12 at once);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/JYCore.h"
 #include "core/JYPrefs.h"
+#include "core/JYResources.h"
 #include "core/TimeStampLogger.h"
 #include "sound/SoundThumbnailFile.h"
 
@@ -25,12 +27,28 @@ JYSoundManager::~JYSoundManager()
 }
 
 //======================================================================================================================
-void JYSoundManager::AddPlayingSound (JYSound& sound)
+bool JYSoundManager::AddPlayingSound (JYSound& sound)
 {
-    const juce::ScopedLock listLock (playingLock);
+    const bool onAudioThread = core != nullptr && core->IsAudioThread();
+    {
+        const juce::ScopedLock listLock (playingLock);
 
-    if (std::find (playing.begin(), playing.end(), &sound) == playing.end())
-        playing.push_back (&sound);
+        if (std::find (playing.begin(), playing.end(), &sound) != playing.end())
+            return true;
+
+        // Growing the list allocates: not on the audio thread.
+        if (! onAudioThread || playing.size() < playing.capacity())
+        {
+            playing.push_back (&sound);
+            return true;
+        }
+    }
+
+    if (! refusalLogged.exchange (true))
+        if (auto* log = core->GetModuleLog())
+            log->LogMessage ("A sound was not played: the list of playing sounds is full on the audio thread");
+
+    return false;
 }
 
 bool JYSoundManager::RemovePlayingSound (JYSound& sound)

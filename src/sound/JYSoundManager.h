@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -15,8 +16,9 @@ class JYSound;
     answers from.
 
     Threads and locks: the playing list has its own lock, taken by every access, from any thread (the module plays,
-    stops and asks on its audio thread too); adding and removing neither allocates (room for `playingCapacity`
-    sounds is kept) nor does anything else under the lock. The thumbnail cache has its own lock and its thread
+    stops and asks on its audio thread too); adding and removing do nothing else under the lock. Room for
+    `playingCapacity` sounds is kept; a full list grows only off the audio thread: there a sound that does not fit
+    is refused (logged once per instance through the module log's queue), so the audio thread never allocates. The thumbnail cache has its own lock and its thread
     "thumb cache". Construction, destruction and the cache file: message thread. */
 class JYSoundManager
 {
@@ -37,8 +39,9 @@ public:
     //==================================================================================================================
     // The playing list. Any thread.
 
-    /** Appends the sound unless it is in the list already. */
-    void AddPlayingSound (JYSound& sound);
+    /** Appends the sound unless it is in the list already. Returns whether the sound is in the list afterwards:
+        false only on the audio thread (inside the instance's processBlock) when the list is full. */
+    bool AddPlayingSound (JYSound& sound);
 
     /** Takes the sound out of the list. Returns whether it was in it. The caller decides what follows (a sound
         played to be deleted when stopped is deleted by its own stop, after it has finished). */
@@ -71,6 +74,7 @@ private:
 
     mutable juce::CriticalSection playingLock;
     std::vector<JYSound*> playing;   ///< each sound at most once; a sound leaves before it is destroyed
+    std::atomic<bool> refusalLogged { false };
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { maxThumbnails };

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AudioThreadWatch.h"
+#include "sound/JYSoundManager.h"
 #include "support/SoundFixture.h"
 
 using namespace oxnel::test;
@@ -85,4 +86,30 @@ TEST (AudioThread, SoundOperationsNeitherAllocateNorTakeOtherLocks)
         }
 
     EXPECT_EQ (owner.Ids().size(), 8u);
+}
+
+TEST (AudioThread, PlayingWithAFullPlayingListIsRefusedWithoutAllocating)
+{
+    SoundInstance s;
+    auto& host = s.Host();
+    const auto data = EncodeSound (SoundFormat::wav, MakeRamp (1, 16), 48000.0);
+    for (int i = 0; i < JYSoundManager::playingCapacity; ++i)
+        host.PlaySound (s.LoadedSound (data), 0);
+
+    NotifiedOwner owner;
+    const int extra = s.LoadedSound (data, &owner);
+
+    AudioThreadCounts counts;
+    std::thread audio ([&]
+    {
+        const JYCore::AudioThreadScope scope (s.Core());
+        AudioThreadWatch watch;
+        host.PlaySound (extra, 0);   // refused, and logged through the module log's queue
+        counts = watch.GetCounts();
+    });
+    audio.join();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_FALSE (host.IsSoundPlaying (extra));
+    EXPECT_TRUE (owner.Ids().empty());
 }

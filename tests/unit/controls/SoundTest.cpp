@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "core/ResourceManager.h"
+#include "core/JYResources.h"
 #include "sound/JYSoundManager.h"
+#include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 #include "support/ResourceTrees.h"
 #include "support/SoundFixture.h"
@@ -296,6 +298,40 @@ TEST (Sound, ASoundPlayedToBeDeletedGoesOnceAfterItsStop)
     host.StopSound (id);
     EXPECT_NE (s.Find (id), nullptr);
     host.DeleteControl (id);
+}
+
+TEST (Sound, AFullPlayingListRefusesAPlayOnTheAudioThreadAndGrowsOnTheMessageThread)
+{
+    SoundInstance s;
+    auto& host = s.Host();
+    auto& manager = *s.Core().GetSoundManager();
+    const auto data = EncodeSound (SoundFormat::wav, MakeRamp (1, 16), 48000.0);
+
+    for (int i = 0; i < JYSoundManager::playingCapacity; ++i)
+        host.PlaySound (s.LoadedSound (data), 0);
+    ASSERT_EQ (manager.GetNumPlayingSounds(), JYSoundManager::playingCapacity);
+
+    LogCapture log;
+    NotifiedOwner owner;
+    const int extra = s.LoadedSound (data, &owner);
+    const int another = s.LoadedSound (data);
+    OnAudioThread (s.Core(), [&]
+    {
+        host.PlaySound (extra, 1);
+        host.PlaySound (another, 0);
+    });
+    s.Core().GetModuleLog()->FlushQueuedLines();
+
+    EXPECT_FALSE (host.IsSoundPlaying (extra));
+    EXPECT_FALSE (host.IsSoundPlaying (another));
+    EXPECT_TRUE (owner.Ids().empty());
+    EXPECT_EQ (manager.GetNumPlayingSounds(), JYSoundManager::playingCapacity);
+    EXPECT_EQ (log.CountLinesContaining ("the list of playing sounds is full"), 1);
+
+    host.PlaySound (extra, 0);
+    EXPECT_TRUE (host.IsSoundPlaying (extra));
+    EXPECT_EQ (owner.Ids(), (std::vector<int32_t> { 11 }));
+    EXPECT_EQ (manager.GetNumPlayingSounds(), JYSoundManager::playingCapacity + 1);
 }
 
 //======================================================================================================================
