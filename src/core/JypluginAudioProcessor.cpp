@@ -114,10 +114,10 @@ bool JypluginAudioProcessor::InitialiseInstance()
     core->leftFilters = leftFilters;
     core->rightFilters = rightFilters;
 
-    if (IsStandalone() && prefs->values.LastStandaloneQuality > 0)
+    if (const int quality = UsableQualityFactor (prefs->values.LastStandaloneQuality); IsStandalone() && quality > 0)
     {
-        SetQualityOversampling (prefs->values.LastStandaloneQuality);
-        core->quality = prefs->values.LastStandaloneQuality;
+        SetQualityOversampling (quality);
+        core->quality = quality;
         gui->RefreshToolbar();
     }
 

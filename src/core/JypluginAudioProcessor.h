@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,7 +78,18 @@ public:
     //==============================================================================================================
     // Oversampling: the module runs at quality factor times module factor (at most 16) times the host's rate.
 
-    /** The player's factor (toolbar, plug-in state, standalone preference). Below 1: ignored. Any thread. */
+    /** The highest factor the module runs at, whatever the quality and module factors ask for. */
+    static constexpr int maxOversamplingFactor = 16;
+
+    /** The quality factor that a requested one stands for: at most maxOversamplingFactor; 0 for a factor below 1,
+        which is ignored. Whatever keeps the player's choice (JYCore::quality, the saved states) keeps this. */
+    static constexpr int UsableQualityFactor (int factor) noexcept
+    {
+        return factor < 1 ? 0 : (factor < maxOversamplingFactor ? factor : maxOversamplingFactor);
+    }
+
+    /** The player's factor (toolbar, plug-in state, standalone preference), limited by UsableQualityFactor. Below
+        1: ignored. Any thread. */
     void SetQualityOversampling (int factor);
 
     /** The module's own factor (host operation 231), from whatever thread the module uses. Below 1: ignored. */
@@ -93,6 +105,13 @@ public:
 
     /** Queues a message played on the user interface for sample 0 of the next block. */
     void OnMidiMessage (const juce::MidiMessage& message) override;
+
+    /** Bytes of MIDI kept for the next block while blocks without samples arrive (a host flushing its events
+        calls processBlock with no samples). Reserved by prepareToPlay; an event each takes its own length plus 6. */
+    static constexpr int carriedMidiBytes = 4096;
+
+    /** Events of blocks without samples that found no room to wait for the next block, since the start. */
+    int GetDroppedCarriedMidiEvents() const noexcept { return droppedCarriedMidi.load(); }
 
     //==============================================================================================================
     // juce::AudioProcessor
@@ -123,6 +142,8 @@ private:
     void RebuildBusTable();
     void UpdateTransport (int numSamples);
     void FilterMidi (juce::MidiBuffer& midi);
+    /** Keeps the events of a block without samples for sample 0 of the next block. Audio thread, processor lock. */
+    void CarryMidi (const juce::MidiBuffer& midi);
     void RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi);
     /** Shuts the module object down, forgets it and releases it with the library's FreeModule (when exported). */
     void ReleaseModuleObject();
@@ -137,6 +158,9 @@ private:
     GuiMidiQueue guiMidi;
     juce::MidiBuffer sampleMidi;
     juce::MidiBuffer filteredMidi;
+    juce::MidiBuffer carriedMidi;        ///< for sample 0 of the next block with samples; processor lock
+    int carriedMidiRoom = 0;             ///< bytes carriedMidi may hold: what prepareToPlay reserved
+    std::atomic<int> droppedCarriedMidi { 0 };
     juce::AudioBuffer<float> inputCopy;
     double qualityFactor = 1.0;
     double moduleFactor = 1.0;

@@ -4,6 +4,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYHost.h"
+#include "core/JYResources.h"
 #include "core/JYPrefs.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr double maxOversamplingFactor = 16.0;
 constexpr int preparedMidiBytes = 65536;
 } // namespace
 
@@ -63,8 +63,13 @@ void JypluginAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
 
         // Storage the audio thread fills, sized here so that it does not allocate there.
         inputCopy.setSize (juce::jmax (1, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock), false, false, true);
-        sampleMidi.ensureSize (2048);
+        sampleMidi.ensureSize (2048 + carriedMidiBytes);
         filteredMidi.ensureSize (preparedMidiBytes);
+
+        // Events waiting from blocks without samples belong to the stream that the reset ends.
+        carriedMidi.clear();
+        carriedMidi.ensureSize (carriedMidiBytes);
+        carriedMidiRoom = carriedMidiBytes;
         if (host != nullptr && host->midiOut != nullptr)
             host->midiOut->ensureSize (preparedMidiBytes);
     }
@@ -167,6 +172,11 @@ void JypluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     {
         const juce::ScopedLock lock (processorLock);
+
+        // A block without samples has no sample to hand its events at: they wait for the next block.
+        if (numSamples == 0)
+            CarryMidi (midi);
+
         RunSampleLoop (juce::jmax (numInputs, numOutputs), numSamples, midi);
     }
 
@@ -274,6 +284,28 @@ void JypluginAudioProcessor::FilterMidi (juce::MidiBuffer& midi)
     }
 }
 
+void JypluginAudioProcessor::CarryMidi (const juce::MidiBuffer& midi)
+{
+    constexpr int eventHeaderBytes = (int) (sizeof (int32_t) + sizeof (uint16_t));
+    int dropped = 0;
+
+    for (const auto event : midi)
+    {
+        // Only the room reserved by prepareToPlay is used: adding beyond it would allocate.
+        if (carriedMidi.data.size() + eventHeaderBytes + event.numBytes > carriedMidiRoom)
+        {
+            ++dropped;
+            continue;
+        }
+
+        carriedMidi.addEvent (event.data, event.numBytes, 0);
+    }
+
+    if (dropped > 0 && droppedCarriedMidi.fetch_add (dropped) == 0)
+        if (auto* log = core->GetModuleLog())
+            log->LogMessage ("MIDI of a block without samples was dropped: no room to keep it for the next block");
+}
+
 void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi)
 {
     core->channelCount = numChannels;
@@ -298,6 +330,14 @@ void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juc
     {
         host->currentSampleIndex = i;
         sampleMidi.clear();
+
+        // Events kept from blocks without samples come first: they are older than this block's.
+        if (i == 0 && ! carriedMidi.isEmpty())
+        {
+            for (const auto event : carriedMidi)
+                sampleMidi.addEvent (event.data, event.numBytes, 0);
+            carriedMidi.clear();
+        }
 
         // Every event of the block is delivered, in buffer order, at its position clamped into the block.
         while (nextEvent != endEvent && juce::jlimit (0, lastSample, (*nextEvent).samplePosition) == i)
@@ -356,10 +396,12 @@ void JypluginAudioProcessor::OnMidiMessage (const juce::MidiMessage& message)
 
 void JypluginAudioProcessor::SetQualityOversampling (int factor)
 {
-    if (factor < 1)
+    // The product is limited to the maximum anyway: a larger quality factor runs as the maximum.
+    const int usable = UsableQualityFactor (factor);
+    if (usable < 1)
         return;
     const juce::ScopedLock lock (processorLock);
-    SetOversamplingFactors ((double) factor, moduleFactor);
+    SetOversamplingFactors ((double) usable, moduleFactor);
 }
 
 void JypluginAudioProcessor::SetModuleOversampling (int factor)
@@ -375,7 +417,7 @@ void JypluginAudioProcessor::SetOversamplingFactors (double quality, double modu
     qualityFactor = quality;
     moduleFactor = module;
 
-    const double product = juce::jmin (qualityFactor * moduleFactor, maxOversamplingFactor);
+    const double product = juce::jmin (qualityFactor * moduleFactor, (double) maxOversamplingFactor);
     if (product == oversamplingFactor)
         return;
 

@@ -196,7 +196,8 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
 
     if (prefs->switches.oversamplingQuality)
     {
-        const int quality = state.getProperty (Ids::quality, 1);
+        // Kept as the processor runs it: a factor above the maximum as the maximum, one below 1 not at all.
+        const int quality = JypluginAudioProcessor::UsableQualityFactor (state.getProperty (Ids::quality, 1));
         if (quality > 0 && quality != core.quality)
         {
             core.quality = quality;

@@ -63,6 +63,35 @@ TEST (AudioThread, BlocksNeitherAllocateNorTakeOtherLocks)
     }
 }
 
+TEST (AudioThread, MidiOfBlocksWithoutSamplesWaitsWithoutAllocating)
+{
+    ProbeProcessor run;
+    juce::AudioBuffer<float> empty (2, 0), buffer (2, 512);
+    auto warmUp = BusyMidi();
+    run.processor->processBlock (buffer, warmUp);
+
+    // More than the kept room: the rest is dropped, counted and logged through the module log's queue.
+    juce::MidiBuffer flood;
+    flood.ensureSize (16384);
+    for (int i = 0; i < 1000; ++i)
+        flood.addEvent (juce::MidiMessage::noteOff (1, i % 128), i % 4);
+    auto midi = BusyMidi();
+
+    oxnel::test::AudioThreadCounts counts;
+    std::thread audioThread ([&]
+    {
+        AudioThreadWatch watch;
+        run.processor->processBlock (empty, flood);
+        run.processor->processBlock (buffer, midi);
+        counts = watch.GetCounts();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.mutexLocks, 4);
+    EXPECT_GT (run.processor->GetDroppedCarriedMidiEvents(), 0);
+}
+
 TEST (AudioThread, WatchSeesAllocationsAndLocks)
 {
     AudioThreadWatch watch;

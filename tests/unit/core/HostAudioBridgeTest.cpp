@@ -6,6 +6,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYHost.h"
+#include "core/JypluginAudioProcessor.h"
 #include "support/ProbeModule.h"
 
 using oxnel::test::ProbeProcessor;
@@ -244,6 +245,57 @@ TEST (HostAudioBridge, UserInterfaceMidiArrivesAtTheStartOfTheNextBlock)
     ASSERT_EQ (calls[0].midiCount, 1);
     EXPECT_EQ (calls[0].midiBytes[0][1], 48);
     EXPECT_TRUE (calls[1].midiWasNull);
+}
+
+TEST (HostAudioBridge, MidiOfBlocksWithoutSamplesArrivesAtTheStartOfTheNextBlock)
+{
+    ProbeProcessor run;
+
+    // A host flushing its events: blocks of no samples, the module is not called.
+    auto flushed = MidiAt ({ { 0, juce::MidiMessage::noteOff (1, 60) } });
+    run.Run (0, flushed);
+    auto flushedAgain = MidiAt ({ { 2, juce::MidiMessage::noteOff (1, 62) } });
+    run.Run (0, flushedAgain);
+    EXPECT_EQ (run.probe.GetRecord().numCalls, 0);
+    EXPECT_TRUE (flushed.isEmpty());
+
+    auto midi = MidiAt ({ { 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) } });
+    run.Run (4, midi);
+    run.Run (4);
+
+    const auto& calls = run.probe.GetRecord().calls;
+    ASSERT_EQ (calls[0].midiCount, 3);
+    EXPECT_EQ (calls[0].midiBytes[0][0], 0x80);  // the kept events first, in their order
+    EXPECT_EQ (calls[0].midiBytes[0][1], 60);
+    EXPECT_EQ (calls[0].midiBytes[1][1], 62);
+    EXPECT_EQ (calls[0].midiBytes[2][0], 0x90);
+    EXPECT_EQ (calls[0].midiPositions[0], 0);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_TRUE (calls[i].midiWasNull) << i;  // delivered once
+    EXPECT_EQ (run.processor->GetDroppedCarriedMidiEvents(), 0);
+}
+
+TEST (HostAudioBridge, MidiKeptFromBlocksWithoutSamplesIsBoundedAndEndsWithAReset)
+{
+    ProbeProcessor run;
+
+    // Three-byte events take 9 bytes each where they wait.
+    constexpr int room = JypluginAudioProcessor::carriedMidiBytes / 9;
+    juce::MidiBuffer flood;
+    for (int i = 0; i < room + 10; ++i)
+        flood.addEvent (juce::MidiMessage::noteOff (1, i % 128), 0);
+    run.Run (0, flood);
+    EXPECT_EQ (run.processor->GetDroppedCarriedMidiEvents(), 10);
+
+    run.Run (1);
+    EXPECT_EQ (run.probe.GetRecord().calls[0].midiCount, room);
+
+    // A reset ends the stream the waiting events belonged to.
+    auto stale = MidiAt ({ { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    run.Run (0, stale);
+    run.processor->prepareToPlay (48000.0, 64);
+    run.Run (1);
+    EXPECT_TRUE (run.probe.GetRecord().calls[1].midiWasNull);
 }
 
 TEST (HostAudioBridge, FreeRunningTransportWithoutPlayHead)

@@ -146,6 +146,24 @@ TEST_F (PluginState, QualityOfZeroOrLessIsIgnored)
     }
 }
 
+TEST_F (PluginState, QualityAboveTheMaximumIsKeptAsTheMaximumItRunsAt)
+{
+    StartedProcessor run;
+
+    for (int quality : { 17, 64 })
+    {
+        run.processor->SetQualityOversampling (2);
+        run.Core().quality = 2;
+
+        juce::ValueTree state ("savedState");
+        state.setProperty ("quality", quality, nullptr);
+        run.Gui().LoadPluginStateFromValueTree (state);
+        EXPECT_EQ (run.Core().quality, 16) << quality;
+        EXPECT_EQ (run.processor->GetOversamplingFactor(), 16.0) << quality;
+        EXPECT_EQ ((int) ParseState (SaveState (*run.processor)).getProperty ("quality"), 16) << quality;
+    }
+}
+
 TEST_F (PluginState, UnusableZoomBecomesOne)
 {
     StartedProcessor run;
@@ -352,6 +370,27 @@ TEST_F (StandaloneSession, SavedPresetIsRememberedWithoutASessionFile)
     EXPECT_FALSE (gui.IsPresetModified());
     EXPECT_TRUE (JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone.isEmpty());
     processor.reset();
+}
+
+TEST_F (StandaloneSession, StoredQualityIsKeptAsTheProcessorRunsIt)
+{
+    struct Case
+    {
+        int stored, expectedQuality;
+        double expectedFactor;
+    };
+    for (const auto& c : { Case { 64, 16, 16.0 }, Case { 4, 4, 4.0 }, Case { 0, 1, 1.0 }, Case { -2, 1, 1.0 } })
+    {
+        {
+            StartedProcessor first (juce::AudioProcessor::wrapperType_Standalone);
+            JYPrefs::GetInstance()->values.LastStandaloneQuality = c.stored;
+        }
+
+        auto processor = MakeProcessorWithoutModule (juce::AudioProcessor::wrapperType_Standalone);
+        EXPECT_EQ (processor->GetCore()->quality, c.expectedQuality) << c.stored;
+        EXPECT_EQ (processor->GetOversamplingFactor(), c.expectedFactor) << c.stored;
+        processor.reset();
+    }
 }
 
 TEST_F (StandaloneSession, PluginsLeaveThePreferencesAlone)
