@@ -442,10 +442,10 @@ void JYSound::AnnounceOnMessageThread (bool started)
     }
 }
 
-void JYSound::Play (bool shouldDeleteWhenStopped)
+bool JYSound::Play (bool shouldDeleteWhenStopped)
 {
     if (! IsLoaded() || IsDeletionPending())
-        return;
+        return false;
 
     const bool deleteBefore = deleteWhenStopped.exchange (shouldDeleteWhenStopped);
     const bool reportedBefore = stopReported.exchange (false);
@@ -455,11 +455,12 @@ void JYSound::Play (bool shouldDeleteWhenStopped)
     {
         deleteWhenStopped = deleteBefore;
         stopReported = reportedBefore;
-        return;
+        return false;
     }
 
     Announce (true);
     NotifyOwner (11);
+    return true;
 }
 
 void JYSound::Stop()

@@ -61,8 +61,9 @@ public:
 
     /** Nothing without a loaded sound. Otherwise keeps the flag, joins the playing list (once), starts the timer
         and announces the start (the owner's notification 11 at once). The position is not changed. On the audio
-        thread with the playing list full, nothing happens (see JYSoundManager::AddPlayingSound). */
-    virtual void Play (bool deleteWhenDone);
+        thread with the playing list full, nothing happens (see JYSoundManager::AddPlayingSound). Returns whether the
+        sound plays. */
+    virtual bool Play (bool deleteWhenDone);
 
     /** Leaves the playing list, stops the timer and announces the stop (the owner's notification 12 at once);
         then, when the sound was in the list and was played to be deleted when stopped, deletes it. The caller must

@@ -134,13 +134,18 @@ int JYSoundView::GetFramesPerThumbnailPoint() const
 //======================================================================================================================
 // Play and stop
 
-void JYSoundView::Play (bool deleteWhenDone)
+bool JYSoundView::Play (bool deleteWhenDone)
 {
     if (! IsLoaded())
-        return;
+        return false;
 
     playing = true;
-    JYSound::Play (deleteWhenDone);
+    if (JYSound::Play (deleteWhenDone))
+        return true;
+
+    // Refused: the view neither draws nor later reports a play that never started.
+    playing = false;
+    return false;
 }
 
 void JYSoundView::Stop()

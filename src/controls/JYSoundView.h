@@ -39,7 +39,7 @@ public:
 
     // JYSound
     bool LoadFromBuffers (const juce::AudioBuffer<float>& block, int numFrames, double rate, double targetRate) override;
-    void Play (bool deleteWhenDone) override;
+    bool Play (bool deleteWhenDone) override;
     void Stop() override;
     bool OpenReaderFromStream (std::unique_ptr<juce::InputStream> stream) override;
     bool OpenReaderFromFile (const juce::File& file) override;

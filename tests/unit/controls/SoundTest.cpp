@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "controls/JYSoundView.h"
 #include "core/ResourceManager.h"
 #include "core/JYResources.h"
 #include "sound/JYSoundManager.h"
@@ -315,10 +316,14 @@ TEST (Sound, AFullPlayingListRefusesAPlayOnTheAudioThreadAndGrowsOnTheMessageThr
     NotifiedOwner owner;
     const int extra = s.LoadedSound (data, &owner);
     const int another = s.LoadedSound (data);
+    NotifiedOwner viewOwner;
+    const int view = host.CreateSoundView (&viewOwner, 0, 10);
+    ASSERT_TRUE (host.LoadSoundFromMemory (view, data.getData(), (int32_t) data.getSize()));
     OnAudioThread (s.Core(), [&]
     {
         host.PlaySound (extra, 1);
         host.PlaySound (another, 0);
+        host.PlaySound (view, 0);
     });
     s.Core().GetModuleLog()->FlushQueuedLines();
 
@@ -327,6 +332,7 @@ TEST (Sound, AFullPlayingListRefusesAPlayOnTheAudioThreadAndGrowsOnTheMessageThr
     EXPECT_TRUE (owner.Ids().empty());
     EXPECT_EQ (manager.GetNumPlayingSounds(), JYSoundManager::playingCapacity);
     EXPECT_EQ (log.CountLinesContaining ("the list of playing sounds is full"), 1);
+    EXPECT_FALSE (s.Find<JYSoundView> (view)->IsPlayingFlagSet()) << "a view draws no play that never started";
 
     host.PlaySound (extra, 0);
     EXPECT_TRUE (host.IsSoundPlaying (extra));
