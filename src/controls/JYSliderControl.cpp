@@ -118,6 +118,9 @@ void JYSliderControl::stoppedDragging()
 
     EndGesture();
     firstChangeOfGesture = false;
+
+    if (inFrameworkPress)
+        pressReturnedToDefault = true;
 }
 
 void JYSliderControl::ReportToOwner (double value, bool dragStart)
@@ -226,13 +229,20 @@ void JYSliderControl::mouseDown (const juce::MouseEvent& e)
 
     mouseIsDown = true;
     doubleClicked = false;
+    pressReturnedToDefault = false;
     gestureStartValue = getValue();
 
     auto* mapping = GetLearningMapping();
     const bool takenByLearn = e.mods.isLeftButtonDown() && mapping != nullptr && mapping->SetLearnTarget (this, false);
 
     if (! takenByLearn && PressMovesControl (e))
+    {
+        // A press that starts a drag leaves its gesture open until the release; a press that returns the control
+        // to its default (Alt-click) opens and closes one within the framework's press.
+        inFrameworkPress = true;
         juce::Slider::mouseDown (e);
+        inFrameworkPress = false;
+    }
 
     ForwardMouseDown (e);
 }
@@ -276,7 +286,7 @@ void JYSliderControl::mouseUp (const juce::MouseEvent& e)
             repaint();
         }
     }
-    else if (! moved)
+    else if (! moved && ! pressReturnedToDefault)
     {
         ClickReleased();
     }
@@ -284,6 +294,7 @@ void JYSliderControl::mouseUp (const juce::MouseEvent& e)
     juce::Slider::mouseUp (e);
     mouseIsDown = false;
     doubleClicked = false;
+    pressReturnedToDefault = false;
     ForwardMouseUp (e);
 }
 

@@ -19,8 +19,9 @@ class ControlMappingManager;
     counts as changed).
 
     The mouse (double clicks are each control's own): a disabled control ignores it. A left press while MIDI learn
-    runs makes the control the learn target instead of moving it. A release of a popup trigger that did not drag
-    opens the context menu. Each event reaches the module after the control has handled it. What differs between
+    runs makes the control the learn target instead of moving it. An Alt-click returns the control to its default
+    within the press; its release does nothing more. A release of a popup trigger that did not drag opens the
+    context menu. Each event reaches the module after the control has handled it. What differs between
     the controls (which presses and drags move it, what a click without a drag does) is asked of the virtual
     functions below.
 
@@ -115,8 +116,9 @@ protected:
     /** Whether a drag moves the control: every drag. */
     virtual bool DragMovesControl (const juce::MouseEvent& e) const;
 
-    /** A release that is no popup trigger and did not drag, before the framework slider hears of it; the press is
-        still held. Nothing by default. */
+    /** A release that is no popup trigger, did not drag and follows a press that did not return the control to its
+        default (Alt-click), before the framework slider hears of it; the press is still held. Nothing by
+        default. */
     virtual void ClickReleased() {}
 
     /** Whether value changes are kept from the owner record for now (they still reach the host parameter and the
@@ -147,6 +149,12 @@ protected:
     bool firstChangeOfGesture = false;
     bool hover = false;
     bool doubleClicked = false;
+
+    /** The framework slider is handling a press (inside mouseDown). */
+    bool inFrameworkPress = false;
+
+    /** The current press returned the control to its default: its gesture began and ended within the press. */
+    bool pressReturnedToDefault = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (JYSliderControl)

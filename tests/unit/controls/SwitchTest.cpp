@@ -276,3 +276,52 @@ TEST (Switch, AReleaseDuringMidiLearnEndsThePressWithoutStepping)
     instance.probe.SetControlValue (instance.id, 2.0, 1);
     EXPECT_EQ (instance.control->getValue(), 2.0);
 }
+
+TEST (Switch, AltClickReturnsToTheDefaultWithoutStepping)
+{
+    struct Case
+    {
+        int start, defaultPosition;
+    };
+
+    // From below, from above and at the default: the release leaves the switch where the press put it.
+    const Case cases[] = { { 0, 2 }, { 2, 0 }, { 1, 1 }, { 0, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.start) + " to " + juce::String (c.defaultPosition));
+        SwitchInstance instance (3, c.start);
+        auto& control = *instance.control;
+        instance.probe.CallIdInt (op::setSwitchDefault, instance.id, c.defaultPosition);
+        auto& undo = instance.probe.Gui().GetUndoManager();
+        undo.clearUndoHistory();
+        instance.TakeCalls();
+
+        SyntheticMouse mouse (control);
+        const auto alt = SyntheticMouse::LeftWith (juce::ModifierKeys::altModifier);
+        mouse.Click (middle, alt);
+        EXPECT_EQ (control.getValue(), (double) c.defaultPosition);
+
+        const bool moves = c.start != c.defaultPosition;
+        // The press returns to the default before the module hears of it; the release only reaches the module.
+        EXPECT_EQ (instance.TakeCalls(), moves ? "8:" + std::to_string (c.defaultPosition) + ":1 37 38" : "37 38");
+        EXPECT_EQ (undo.canUndo(), moves) << "a return that moves is one undo step";
+
+        mouse.Click (middle, alt);
+        EXPECT_EQ (control.getValue(), (double) c.defaultPosition) << "a second Alt-click stays at the default";
+
+        if (moves)
+        {
+            ASSERT_TRUE (undo.undo());
+            EXPECT_EQ (control.getValue(), (double) c.start);
+        }
+    }
+
+    // A plain click after an Alt-click steps again.
+    SwitchInstance instance (3);
+    instance.probe.CallIdInt (op::setSwitchDefault, instance.id, 1);
+    SyntheticMouse mouse (*instance.control);
+    mouse.Click (middle, SyntheticMouse::LeftWith (juce::ModifierKeys::altModifier));
+    mouse.Click (middle);
+    EXPECT_EQ (instance.control->getValue(), 2.0);
+}
