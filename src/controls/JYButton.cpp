@@ -4,10 +4,12 @@
 
 #include "controls/ControlClock.h"
 #include "core/JYContainer.h"
+#include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
 #include "editor/UiHelpers.h"
+#include "mapping/ControlMappingManager.h"
 
 JYButton::JYButton (JYCore& instanceCore)
     : juce::Button ({}),
@@ -211,11 +213,29 @@ void JYButton::ReportValue (double v)
         record->ValueChanged (v, 0, true, false);
 }
 
+ControlMappingManager* JYButton::GetLearningMapping() const
+{
+    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
+    return mapping != nullptr && IsAutomatable() && mapping->IsLearning() ? mapping : nullptr;
+}
+
+bool JYButton::PressTakenByLearn (const juce::MouseEvent& e)
+{
+    auto* mapping = GetLearningMapping();
+    return e.mods.isLeftButtonDown() && mapping != nullptr && mapping->SetLearnTarget (this, false);
+}
+
 void JYButton::mouseDown (const juce::MouseEvent& e)
 {
     if (isEnabled() && e.mods.isLeftButtonDown())
     {
         pressTime = ControlClock::NowMilliseconds();
+
+        if (PressTakenByLearn (e))
+        {
+            ForwardMouseDown (e);
+            return;
+        }
 
         juce::Button::mouseDown (e);
         pressed = true;
@@ -319,8 +339,12 @@ void JYButton::mouseUp (const juce::MouseEvent& e)
         ReleasePress (e);
     else if (IsAutomatable() && IsPopupMenuTrigger (e) && e.mouseWasClicked())
     {
+        // The menu runs a modal loop, in which the module may delete the button.
+        juce::Component::BailOutChecker checker (this);
         const auto screen = localPointToGlobal (e.getPosition());
         ShowPopupMenu (screen.x, screen.y, false);
+        if (checker.shouldBailOut())
+            return;
 
         if (! isMouseOver())
             setState (buttonNormal);
@@ -444,15 +468,23 @@ void JYButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 
     faceImages.Draw (g, state);
 
-    if (! showLabel)
-        return;
-
-    if (hasOverlay)
+    if (showLabel)
     {
-        auto& own = overlays[(size_t) state];
-        DrawOverlay (g, state > 0 && own.HasImage() ? own : overlays[0], state);
+        if (hasOverlay)
+        {
+            auto& own = overlays[(size_t) state];
+            DrawOverlay (g, state > 0 && own.HasImage() ? own : overlays[0], state);
+        }
+
+        if (labelText.isNotEmpty())
+            DrawLabelText (g, PickColour (stateColours, state));
     }
 
-    if (labelText.isNotEmpty())
-        DrawLabelText (g, PickColour (stateColours, state));
+    PaintLearnOverlay (g);
+}
+
+void JYButton::PaintLearnOverlay (juce::Graphics& g)
+{
+    if (auto* mapping = GetLearningMapping())
+        mapping->PaintLearnOverlay (g, *this);
 }

@@ -7,6 +7,8 @@
 #include "controls/JYComponent.h"
 #include "graphics/JYImageSet.h"
 
+class ControlMappingManager;
+
 /** The push button of the module's panel.
 
     A left press reports 1.0 and its release 0.0 to the owner record (callback 8) and, when the button is
@@ -23,6 +25,10 @@
     Looks: face images from the skin section "button", up to four overlay images (states 0 "normal", 1 "hover",
     2 "pushed", 3 "disabled"), and an optional label with its font, justification, area and state colours (a colour
     with alpha 0 stands for the state-0 colour).
+
+    While MIDI learn runs, a left press that makes the button the learn target goes no further than the module (no
+    press, no report, no gesture), and the learn overlay is drawn over the button. A release that opens the context
+    menu touches the button no more once the module deleted it from within the menu.
 
     While the user-interface manager's modal-chooser flag is set the button still moves and keeps its value, but
     reports nothing. Everything runs on the message thread.
@@ -134,6 +140,16 @@ protected:
 
     /** The modal-chooser flag of the user-interface manager: presses are not reported while it is set. */
     bool IsSilent() const;
+
+    /** The mapping manager while MIDI learn runs and the button is automatable, else nullptr. */
+    ControlMappingManager* GetLearningMapping() const;
+
+    /** Whether a left press is taken by MIDI learn: learning runs and the mapping manager accepts the button as
+        its target (which makes it the target). Such a press goes no further than the module. */
+    bool PressTakenByLearn (const juce::MouseEvent& e);
+
+    /** The learn overlay over the button while MIDI learn runs. */
+    void PaintLearnOverlay (juce::Graphics& g);
 
     /** Owner callback 8 with (value, 0, true, false), when there is an owner record. */
     void ReportValue (double v);

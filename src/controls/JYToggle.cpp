@@ -198,7 +198,7 @@ void JYToggle::SetValueThreadSafe (double newValue, bool update, bool notifyOwne
 
 void JYToggle::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || ! e.mods.isLeftButtonDown())
+    if (! isEnabled() || ! e.mods.isLeftButtonDown() || PressTakenByLearn (e))
     {
         ForwardMouseDown (e);
         return;
@@ -302,9 +302,14 @@ void JYToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     (on ? onFaceImages : faceImages).Draw (g, state);
 
-    if (! showLabel)
-        return;
+    if (showLabel)
+        PaintLabel (g, state, on);
 
+    PaintLearnOverlay (g);
+}
+
+void JYToggle::PaintLabel (juce::Graphics& g, int state, bool on)
+{
     if (hasOverlay)
     {
         JYImageSet* chosen = nullptr;

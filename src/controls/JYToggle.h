@@ -15,6 +15,8 @@
     "buttonDown"; the button's overlays and state colours serve the off state, the on overlays and on colours the
     on state (a colour with alpha 0 falls back to on colour 0, then to the button's state colour 0).
 
+    While MIDI learn runs, a left press that makes the toggle the learn target only reaches the module.
+
     Everything runs on the message thread, except SetValueThreadSafe (see JYComponent).
 */
 class JYToggle : public JYButton
@@ -75,6 +77,9 @@ protected:
     void ReleasePress (const juce::MouseEvent& e) override;
 
 private:
+    /** The overlay and the label text of a state, on or off (while the label shows). */
+    void PaintLabel (juce::Graphics& g, int state, bool on);
+
     /** Whether the preference "AddUndoForControls" is on. */
     static bool UndoForControls();
 

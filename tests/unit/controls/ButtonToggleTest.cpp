@@ -6,6 +6,7 @@
 
 #include "controls/JYToggle.h"
 #include "core/JYPrefs.h"
+#include "mapping/ControlMappingManager.h"
 #include "support/ControlEvents.h"
 #include "support/ProbeControls.h"
 #include "support/TestSkins.h"
@@ -513,4 +514,125 @@ TEST (Toggle, OnToggleFallsBackToItsFirstOnOverlay)
     EXPECT_TRUE (toggle.GetOnOverlay (0).HasImage()) << "state 0 keeps its overlay";
     setup.probe.CallIdTextInt (op::setToggleOverlayImage, id, "Red", 5);
     EXPECT_FALSE (toggle.GetOnOverlay (1).HasImage());
+}
+
+//======================================================================================================================
+// MIDI learn and the context menu
+
+namespace
+{
+/** Which control a case makes: a button, a plain toggle, a radio toggle (group 4). */
+enum class Kind
+{
+    button,
+    toggle,
+    radioToggle
+};
+
+/** A control of owner record 0, 40 by 20 pixels, interactive, with automation index 0. */
+JYButton& AddKind (Buttons& setup, Kind kind)
+{
+    auto& control = kind == Kind::button ? setup.Add (0, "b", { 0, 0, 40, 20 })
+                                          : setup.AddToggle (0, "t", 0, kind == Kind::radioToggle ? 4 : 0, { 0, 0, 40, 20 });
+    setup.probe.CallIdInt (op::setControlInteractive, setup.ids[0], 1);
+    setup.probe.CallIdInt (op::setControlAutomationIndex, setup.ids[0], 0);
+    return control;
+}
+
+const char* NameOf (Kind kind)
+{
+    return kind == Kind::button ? "button" : kind == Kind::toggle ? "toggle" : "radio toggle";
+}
+} // namespace
+
+TEST (ButtonAndToggle, APressTakenByMidiLearnOnlyReachesTheModule)
+{
+    for (const auto kind : { Kind::button, Kind::toggle, Kind::radioToggle })
+    {
+        SCOPED_TRACE (NameOf (kind));
+        Buttons setup;
+        const UndoPreference undo (true);
+        auto& control = AddKind (setup, kind);
+        ASSERT_NE (control.GetHostParameter(), nullptr);
+        auto& gui = setup.probe.Gui();
+        gui.GetUndoManager().clearUndoHistory();
+        auto& mapping = *setup.probe.Core().GetMappingManager();
+        mapping.SetLearnMode (true);
+
+        control.mouseDown (MouseAt (control, { 5, 5 }));
+        EXPECT_EQ (mapping.GetLearnTargetId(), setup.ids[0]);
+        EXPECT_FALSE (control.IsPressed());
+        EXPECT_FALSE (control.IsGestureOpen());
+        EXPECT_FALSE (control.getToggleState());
+        EXPECT_EQ (control.getState(), juce::Button::buttonNormal);
+        control.mouseUp (MouseAt (control, { 5, 5 }));
+
+        EXPECT_EQ (control.GetValue(), 0.0);
+        EXPECT_FALSE (control.getToggleState());
+        EXPECT_FALSE (gui.GetUndoManager().canUndo());
+        EXPECT_EQ (setup.probe.Reports (0), Lines ({ "37 5 5", "38 5 5" })) << "only the mouse, forwarded";
+
+        // Once learning stops, a press is a press again.
+        mapping.SetLearnMode (false);
+        control.mouseDown (MouseAt (control, { 5, 5 }));
+        EXPECT_TRUE (control.IsPressed());
+        control.mouseUp (MouseAt (control, { 5, 5 }));
+        EXPECT_TRUE (setup.probe.Reports (0).contains ("8 1"));
+    }
+}
+
+TEST (ButtonAndToggle, TheLearnOverlayShowsWithOrWithoutTheLabel)
+{
+    for (const auto kind : { Kind::button, Kind::toggle })
+    {
+        for (const bool showLabel : { false, true })
+        {
+            SCOPED_TRACE (juce::String (NameOf (kind)) + (showLabel ? " with label" : " without label"));
+            Buttons setup;
+            auto& control = AddKind (setup, kind);
+            setup.probe.CallIdInt (op::setButtonShowLabel, setup.ids[0], showLabel ? 1 : 0);
+            auto& mapping = *setup.probe.Core().GetMappingManager();
+
+            EXPECT_EQ (Render (control).getPixelAt (20, 10), juce::Colours::white) << "nothing drawn outside learning";
+
+            // The interface repaints for learn mode on the message loop; the test repaints the control itself.
+            mapping.SetLearnMode (true);
+            control.repaint();
+            const auto learning = Render (control).getPixelAt (20, 10);
+            EXPECT_NE (learning, juce::Colours::white);
+            EXPECT_GT (learning.getBlue(), learning.getGreen()) << "the overlay's tint";
+
+            mapping.SetLearnMode (false);
+            control.repaint();
+            EXPECT_EQ (Render (control).getPixelAt (20, 10), juce::Colours::white);
+        }
+    }
+}
+
+TEST (ButtonAndToggle, AControlDeletedWhileItsContextMenuIsOpenIsNotTouchedAfterwards)
+{
+    for (const auto kind : { Kind::button, Kind::toggle })
+    {
+        SCOPED_TRACE (NameOf (kind));
+        Buttons setup;
+        auto& control = AddKind (setup, kind);
+        const int id = setup.ids[0];
+        auto& probe = setup.probe;
+
+        int shows = 0;
+        juce::StringArray callsAtDeletion;
+        probe.Panel().SetMenuPresenter ([&] (const juce::PopupMenu&, juce::Point<int>)
+        {
+            ++shows;
+            probe.CallId (op::deleteControl, id);
+            callsAtDeletion = probe.Reports (0);
+            return 0;
+        });
+
+        Click (control, { 5, 5 }, rightButton);
+        EXPECT_EQ (shows, 1);
+        EXPECT_EQ (probe.Find (id), nullptr);
+        EXPECT_EQ (callsAtDeletion, Lines ({ "39 5 5" }));
+        EXPECT_EQ (probe.Reports (0), callsAtDeletion) << "nothing reaches the module from the deleted control";
+    }
 }
