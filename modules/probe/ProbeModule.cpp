@@ -351,6 +351,16 @@ private:
             case probe::audioCallSetSize:
                 Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, config.audioCallId, 33, 44);
                 break;
+            case probe::audioCallIdDoubleToDouble:
+                record.audioCallDoubleResult = Call<double, int32_t, double> (host, config.audioCallPosition,
+                                                                              config.audioCallId, config.audioCallValue);
+                break;
+            case probe::audioCallIdToDouble:
+                record.audioCallDoubleResult = Call<double, int32_t> (host, config.audioCallPosition, config.audioCallId);
+                break;
+            case probe::audioCallIdToInt:
+                record.audioCallResult = Call<int32_t, int32_t> (host, config.audioCallPosition, config.audioCallId);
+                break;
             default:
                 break;
         }

@@ -57,7 +57,11 @@ enum AudioCall : int32_t
     audioCallSetValue = 3,      // SetControlValue (audioCallId, audioCallValue, 1)
     audioCallSetParent = 4,     // SetControlParent (audioCallId, audioCallOtherId); result: 0 or 1
     audioCallSetAlpha = 5,      // SetControlAlpha (audioCallId, audioCallValue)
-    audioCallSetSize = 6        // SetControlSize (audioCallId, 33, 44)
+    audioCallSetSize = 6,       // SetControlSize (audioCallId, 33, 44)
+    audioCallIdDoubleToDouble = 7,  // the double operation at audioCallPosition (audioCallId, audioCallValue);
+                                    // result: audioCallDoubleResult
+    audioCallIdToDouble = 8,    // the double operation at audioCallPosition (audioCallId); result: audioCallDoubleResult
+    audioCallIdToInt = 9        // the int operation at audioCallPosition (audioCallId); result: audioCallResult
 };
 
 /** The host's data block as one call of ProcessSample saw it, and what the call got. */
@@ -154,6 +158,7 @@ struct Record
     int64_t numCalls;                   // every ProcessSample call, also beyond maxCalls
     CallRecord lastCall;                // the latest call, whatever its number
     CallRecord calls[maxCalls];         // the first maxCalls calls
+    double audioCallDoubleResult;       // what a double audio call answered
 };
 } // namespace probe
 

@@ -136,6 +136,8 @@ bool JYComponent::CompleteCreation (ModuleControlOwner* ownerRecord)
     if (panel == nullptr)
         return false;
 
+    // Other threads find the control with copies that describe it.
+    RefreshValueScale();
     panel->RegisterComponent (this);
 
     if (widget != nullptr && widget != panel)
@@ -242,7 +244,12 @@ void JYComponent::SetNormalizedValueThreadSafe (double value, bool update, bool 
 {
     if (IsOnMessageThread())
     {
+        // Without a change message the control reports no change, so the value copy is kept here; the module,
+        // told of the value, may have destroyed the control meanwhile.
+        const juce::WeakReference<JYComponent> self (this);
         SetNormalizedValue (value, update, notifyOwner, sendChange);
+        if (self != nullptr)
+            RefreshValueCopy();
         return;
     }
 
@@ -420,7 +427,7 @@ void JYComponent::SetDefaultValue (double value) noexcept
 {
     defaultValue = value;
     hasDefaultValue = true;
-    RefreshHostParameter();
+    RefreshValueScale();
 }
 
 //==================================================================================================================

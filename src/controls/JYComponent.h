@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,7 +36,8 @@ struct MPEAssignment;
     its id (ThreadSafeKolvaneComponentManager), which the message thread applies within about 50 ms if the control
     still exists then. Posting neither allocates nor waits, so the audio thread may call them. A caller on another
     thread must itself make sure the control lives during the call; the host's by-id operations off the message
-    thread therefore never touch a control and post by id instead.
+    thread therefore never touch a control: they post by id instead, or read the copies that the control keeps for
+    other threads (ReadCopy).
 
     Making a control for the module (every JYHost create operation): construct it with the core, then
     CompleteCreation with the owner record, then the kind's own setup; ModuleControls::Create does all of it with
@@ -292,15 +294,47 @@ public:
     /** Closes the open change gesture. */
     void EndGesture();
 
-    /** Tells the host the control's normalised value when it differs from the parameter's (inside a gesture of
-        its own when asked). */
+    /** Keeps the value copy (RefreshValueCopy), then tells the host the control's normalised value when it
+        differs from the parameter's (inside a gesture of its own when asked). */
     void UpdateHostParameter (bool withGesture);
 
-    /** Hands the host parameter what the host's queries read (AutoParameter::UpdateFromControl). Every change of
-        the value scale, the default value or the step count calls it. */
-    void RefreshHostParameter();
+    /** Brings the copies that other threads read up to date: the control's own (value scale, step count and
+        value: ReadCopy) and its host parameter's (AutoParameter::UpdateFromControl, which also holds the default).
+        Every change of the value scale, the default value or the step count calls it. */
+    void RefreshValueScale();
+
+    /** Another name for RefreshValueScale. */
+    void RefreshHostParameter() { RefreshValueScale(); }
 
     bool IsGestureOpen() const noexcept { return gestureOpen; }
+
+    //==============================================================================================================
+    // Copies for other threads. The module's value conversions by control id (the knob's, the slider's and the
+    // switch's position count) answer on every thread, the audio thread included, without touching the control
+    // there: they read a copy of its value scale and step count, which the message thread takes whenever they
+    // change (RefreshValueScale), and a copy of its current value, kept whenever the value changes. The copies
+    // are written on the message thread under the container lock of the control's panel and read under it, so
+    // that a reader never sees half of one and the control cannot be destroyed while it is read (it leaves the
+    // registry under that lock first, and the copies belong to this base, which is destroyed last).
+
+    /** What the copies of a registered control held when they were read. */
+    struct Copy
+    {
+        ControlValueScale scale;    ///< its rule names the kind: knob, slider, positions (the switch); none when
+                                    ///< no control was found or it has no value scale
+        int32_t numSteps = 0;       ///< GetNumSteps (the switch: its position count)
+        double value = 0.0;         ///< GetValue
+    };
+
+    /** The copies of the control registered under an id with the instance's panel (the first one, as
+        JYContainer::FindComponentById finds it); an empty Copy when there is none or no panel. Any thread: takes
+        the container lock (and no other), allocates nothing and calls nothing of the control. */
+    static Copy ReadCopy (const JYCore& instanceCore, int32_t id) noexcept;
+
+    /** Keeps the current value (GetValue) as the value copy. Message thread; every change of the value calls it
+        (UpdateHostParameter does, RefreshValueScale does, and the value setters that change the value without a
+        change report must). */
+    void RefreshValueCopy();
 
     //==============================================================================================================
     // MPE. The values go into the owner record, which the module reads.
@@ -426,6 +460,9 @@ private:
     std::map<juce::String, juce::String> themeSkins;
     juce::String firstSkinName;
     juce::String currentSkinName;
+    ControlValueScale scaleCopy;              ///< guarded by the panel's container lock
+    int32_t stepsCopy = 0;                    ///< guarded by the panel's container lock
+    std::atomic<double> valueCopy { 0.0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (JYComponent)
     JUCE_DECLARE_NON_COPYABLE (JYComponent)

@@ -58,14 +58,10 @@ void JYComponent::EndGesture()
     gestureOpen = false;
 }
 
-void JYComponent::RefreshHostParameter()
-{
-    if (hostParameter != nullptr)
-        hostParameter->UpdateFromControl();
-}
-
 void JYComponent::UpdateHostParameter (bool withGesture)
 {
+    RefreshValueCopy();
+
     if (hostParameter == nullptr || IsStandaloneInstance (core))
         return;
 

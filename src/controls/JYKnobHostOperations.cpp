@@ -1,12 +1,18 @@
-// Host operations of the knob (34 to 45). Message thread; called on another thread, creation and the conversions
-// run on the message thread while the caller waits (refused on the audio thread), and the setters are deferred (see
-// JYHostThreading). Every operation but creation does nothing (0.0 for results) for an id that names no knob.
+// Host operations of the knob (34 to 45). Message thread; called on another thread, creation runs on the message
+// thread while the caller waits (refused on the audio thread), the setters are deferred, and the conversions (43 to
+// 45) answer at once from the knob's copies (see JYHostThreading). Every operation but creation does nothing (0.0
+// for results) for an id that names no knob.
 
 #include "controls/JYKnob.h"
 #include "controls/ModuleControls.h"
 
 using namespace ModuleControls;
 using JYHostThreading::DeferredOffMessageThread;
+
+namespace
+{
+constexpr auto knobKind = ControlValueScale::Rule::knob;
+} // namespace
 
 int32_t JYHost::CreateKnob (ModuleControlOwner* owner, double minimum, double maximum, double defaultValue)
 {
@@ -120,27 +126,36 @@ void JYHost::SetKnobSkewMidpoint (int32_t id, double midpoint)
 
 double JYHost::KnobValueToProportion (int32_t id, double value)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 43, "KnobValueToProportion", 0.0, [&]
-    {
-        auto* knob = Find<JYKnob> (*this, id);
-        return knob != nullptr ? knob->valueToProportionOfLength (value) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, knobKind, 0.0,
+        [&]
+        {
+            auto* knob = Find<JYKnob> (*this, id);
+            return knob != nullptr ? knob->valueToProportionOfLength (value) : 0.0;
+        },
+        [&] (const JYComponent::Copy& copy) { return copy.scale.ProportionOfValue (value); });
 }
 
 double JYHost::KnobProportion (int32_t id)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 44, "KnobProportion", 0.0, [&]
-    {
-        auto* knob = Find<JYKnob> (*this, id);
-        return knob != nullptr ? knob->valueToProportionOfLength (knob->getValue()) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, knobKind, 0.0,
+        [&]
+        {
+            auto* knob = Find<JYKnob> (*this, id);
+            return knob != nullptr ? knob->valueToProportionOfLength (knob->getValue()) : 0.0;
+        },
+        [] (const JYComponent::Copy& copy) { return copy.scale.ProportionOfValue (copy.value); });
 }
 
 double JYHost::KnobProportionToValue (int32_t id, double proportion)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 45, "KnobProportionToValue", 0.0, [&]
-    {
-        auto* knob = Find<JYKnob> (*this, id);
-        return knob != nullptr ? knob->proportionOfLengthToValue (proportion) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, knobKind, 0.0,
+        [&]
+        {
+            auto* knob = Find<JYKnob> (*this, id);
+            return knob != nullptr ? knob->proportionOfLengthToValue (proportion) : 0.0;
+        },
+        [&] (const JYComponent::Copy& copy) { return copy.scale.ValueOfProportion (proportion); });
 }

@@ -1,12 +1,18 @@
-// Host operations of the slider (58 to 70). Message thread; called on another thread, creation and the conversions
-// run on the message thread while the caller waits (refused on the audio thread), and the setters are deferred (see
-// JYHostThreading). Every operation but creation does nothing (0.0 for results) for an id that names no slider.
+// Host operations of the slider (58 to 70). Message thread; called on another thread, creation runs on the message
+// thread while the caller waits (refused on the audio thread), the setters are deferred, and the conversions (68 to
+// 70) answer at once from the slider's copies (see JYHostThreading). Every operation but creation does nothing (0.0
+// for results) for an id that names no slider.
 
 #include "controls/JYSlider.h"
 #include "controls/ModuleControls.h"
 
 using namespace ModuleControls;
 using JYHostThreading::DeferredOffMessageThread;
+
+namespace
+{
+constexpr auto sliderKind = ControlValueScale::Rule::slider;
+} // namespace
 
 int32_t JYHost::CreateSlider (ModuleControlOwner* owner, int32_t style, double minimum, double maximum,
                               double defaultValue, int32_t steps)
@@ -139,27 +145,36 @@ void JYHost::SetSliderHighEndMargin (int32_t id, int32_t margin)
 
 double JYHost::SliderValueToProportion (int32_t id, double value)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 68, "SliderValueToProportion", 0.0, [&]
-    {
-        auto* slider = Find<JYSlider> (*this, id);
-        return slider != nullptr ? slider->valueToProportionOfLength (value) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, sliderKind, 0.0,
+        [&]
+        {
+            auto* slider = Find<JYSlider> (*this, id);
+            return slider != nullptr ? slider->valueToProportionOfLength (value) : 0.0;
+        },
+        [&] (const JYComponent::Copy& copy) { return copy.scale.ProportionOfValue (value); });
 }
 
 double JYHost::SliderProportion (int32_t id)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 69, "SliderProportion", 0.0, [&]
-    {
-        auto* slider = Find<JYSlider> (*this, id);
-        return slider != nullptr ? slider->valueToProportionOfLength (slider->getValue()) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, sliderKind, 0.0,
+        [&]
+        {
+            auto* slider = Find<JYSlider> (*this, id);
+            return slider != nullptr ? slider->valueToProportionOfLength (slider->getValue()) : 0.0;
+        },
+        [] (const JYComponent::Copy& copy) { return copy.scale.ProportionOfValue (copy.value); });
 }
 
 double JYHost::SliderProportionToValue (int32_t id, double proportion)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 70, "SliderProportionToValue", 0.0, [&]
-    {
-        auto* slider = Find<JYSlider> (*this, id);
-        return slider != nullptr ? slider->proportionOfLengthToValue (proportion) : 0.0;
-    });
+    return JYHostThreading::ConvertById (
+        *core, id, sliderKind, 0.0,
+        [&]
+        {
+            auto* slider = Find<JYSlider> (*this, id);
+            return slider != nullptr ? slider->proportionOfLengthToValue (proportion) : 0.0;
+        },
+        [&] (const JYComponent::Copy& copy) { return copy.scale.ValueOfProportion (proportion); });
 }

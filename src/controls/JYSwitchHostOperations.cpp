@@ -1,6 +1,7 @@
-// Host operations of the switch (71 to 74). Message thread; called on another thread, creation and the position
-// count run on the message thread while the caller waits (refused on the audio thread), and the setters are
-// deferred (see JYHostThreading). An id that names no switch does nothing and answers 0.
+// Host operations of the switch (71 to 74). Message thread; called on another thread, creation runs on the message
+// thread while the caller waits (refused on the audio thread), the setters are deferred, and the position count
+// answers at once from the switch's copies (see JYHostThreading). An id that names no switch does nothing and
+// answers 0.
 
 #include "controls/JYSwitch.h"
 #include "controls/ModuleControls.h"
@@ -20,11 +21,15 @@ int32_t JYHost::CreateSwitch (ModuleControlOwner* owner, int32_t initialPosition
 
 int32_t JYHost::GetSwitchPositionCount (int32_t id)
 {
-    return JYHostThreading::RunOnMessageThread (*core, 72, "GetSwitchPositionCount", int32_t (0), [&]
-    {
-        auto* control = Find<JYSwitch> (*this, id);
-        return control != nullptr ? (int32_t) control->GetPositionCount() : int32_t (0);
-    });
+    // The switch's step count is its position count.
+    return JYHostThreading::ConvertById (
+        *core, id, ControlValueScale::Rule::positions, int32_t (0),
+        [&]
+        {
+            auto* control = Find<JYSwitch> (*this, id);
+            return control != nullptr ? (int32_t) control->GetPositionCount() : int32_t (0);
+        },
+        [] (const JYComponent::Copy& copy) { return copy.numSteps; });
 }
 
 void JYHost::SetSwitchSensitivity (int32_t id, double sensitivity)

@@ -31,7 +31,7 @@ class JYCore;
     The other queries never touch the control either: they read a snapshot of what they need (the control's value
     scale, normalised default, step count and discreteness, and whether it lives), which the message thread takes
     from the control when the parameter is bound or published, whenever the control's scale, default or steps
-    change (JYComponent::RefreshHostParameter) and when the control is destroyed. A spin lock, held only while the
+    change (JYComponent::RefreshValueScale) and when the control is destroyed. A spin lock, held only while the
     snapshot is copied in or out, keeps a reader from seeing half of one; no query waits on the message thread.
     Names and the binding change only on the message thread while the parameter is being published.
 */

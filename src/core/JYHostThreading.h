@@ -3,6 +3,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "controls/ControlValueScale.h"
+#include "controls/JYComponent.h"
 #include "controls/TSUpdaterBase.h"
 #include "core/JYCore.h"
 
@@ -19,6 +21,10 @@ class JYHost;
       on the audio thread (inside processBlock), which must not wait: there it answers as for an unknown control
       (0, false), as it does when the message thread does not answer within a few seconds.
     Inside processBlock counts as the audio thread also when a host runs the audio on its message thread.
+
+    The value conversions by control id (the knob's, the slider's, the switch's position count) are the exception:
+    they answer at once on every thread, the audio thread included, from copies that the control keeps for other
+    threads (ConvertById).
 */
 namespace JYHostThreading
 {
@@ -48,6 +54,15 @@ bool RunOnMessageThreadAndWait (const std::function<void()>& job);
 /** For an operation with a result: runs it at once on the message thread; elsewhere as the class comment says. */
 template <typename Result, typename Function>
 Result RunOnMessageThread (JYCore& core, int position, const char* operationName, Result fallback, Function&& function);
+
+/** For a conversion by control id, which reads only the control's value scale, step count or value. Where the panel
+    may be touched (CanActNow) `live` answers from the control itself. Elsewhere, the audio thread included,
+    `copied` answers at once from the copies (JYComponent::ReadCopy) of the control registered under the id when
+    its kind (the rule of its value scale) is the one asked for, and the fallback answers otherwise. Never waits;
+    off the message thread it takes only the panel's container lock and allocates nothing. */
+template <typename Result, typename Live, typename Copied>
+Result ConvertById (JYCore& core, int32_t id, ControlValueScale::Rule kind, Result fallback, Live&& live,
+                    Copied&& copied);
 } // namespace JYHostThreading
 
 //======================================================================================================================
@@ -71,4 +86,15 @@ Result JYHostThreading::RunOnMessageThread (JYCore& core, int position, const ch
     if (! RunOnMessageThreadAndWait ([&] { result = function(); }))
         return fallback;
     return result;
+}
+
+template <typename Result, typename Live, typename Copied>
+Result JYHostThreading::ConvertById (JYCore& core, int32_t id, ControlValueScale::Rule kind, Result fallback,
+                                     Live&& live, Copied&& copied)
+{
+    if (CanActNow (core))
+        return live();
+
+    const auto copy = JYComponent::ReadCopy (core, id);
+    return copy.scale.rule == kind ? copied (copy) : fallback;
 }

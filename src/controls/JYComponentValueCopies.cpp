@@ -1,0 +1,64 @@
+// The copies of the control's value scale, step count and value that the module's conversions by control id read
+// on any thread, and the host parameter's copy, refreshed together.
+
+#include "controls/JYComponent.h"
+
+#include <algorithm>
+
+#include "core/AutoParameter.h"
+#include "core/JYContainer.h"
+#include "core/JYCore.h"
+#include "editor/GuiManager.h"
+
+void JYComponent::RefreshValueScale()
+{
+    const auto scale = GetValueScale();
+    const auto steps = GetNumSteps();
+
+    // The panel's own base is never in its registry: nobody reads its copies on another thread.
+    if (auto* panel = GetPanel(); panel != nullptr && static_cast<JYComponent*> (panel) != this)
+    {
+        const juce::ScopedLock registryLock (*panel);
+        scaleCopy = scale;
+        stepsCopy = steps;
+    }
+    else
+    {
+        scaleCopy = scale;
+        stepsCopy = steps;
+    }
+
+    RefreshValueCopy();
+
+    if (hostParameter != nullptr)
+        hostParameter->UpdateFromControl();
+}
+
+void JYComponent::RefreshValueCopy()
+{
+    valueCopy.store (GetValue(), std::memory_order_relaxed);
+}
+
+JYComponent::Copy JYComponent::ReadCopy (const JYCore& instanceCore, int32_t id) noexcept
+{
+    auto* gui = instanceCore.GetGuiManager();
+    auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
+    if (panel == nullptr)
+        return {};
+
+    // The registry changes only under the container lock; while it is held the entries live (a control leaves the
+    // registry before it goes, and this base, which holds the copies, goes last).
+    const juce::ScopedLock registryLock (*panel);
+    const auto& registry = panel->GetRegistry();
+    const auto found = std::lower_bound (registry.begin(), registry.end(), id,
+                                         [] (const JYComponent* entry, int32_t wanted) { return entry->GetId() < wanted; });
+    if (found == registry.end() || (*found)->GetId() != id)
+        return {};
+
+    const auto& control = **found;
+    Copy copy;
+    copy.scale = control.scaleCopy;
+    copy.numSteps = control.stepsCopy;
+    copy.value = control.valueCopy.load (std::memory_order_relaxed);
+    return copy;
+}
