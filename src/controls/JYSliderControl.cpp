@@ -166,6 +166,7 @@ void JYSliderControl::ApplySetterValue (double value, double reportedValue, bool
         else
         {
             setValue (value, juce::dontSendNotification);
+            RefreshValueCopy();   // no change report follows to keep it
         }
     }
 

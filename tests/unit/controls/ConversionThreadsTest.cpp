@@ -161,6 +161,12 @@ TEST (ConversionThreads, CopiesFollowEveryChangeOfTheControl)
               p.CallIdDoubleInt (op::setKnobSkew, knob, 0.3, 0);
               p.CallIdDouble (op::setSliderSkewMidpoint, slider, 12.0);
           } },
+        { "host parameter written on another thread, applied later", [&] (ProbeControls& p)
+          {
+              std::thread host ([&] { p.Find (knob)->GetHostParameter()->setValue (0.9f); });
+              host.join();
+              p.Gui().GetComponentManager().ApplyPending();
+          } },
         { "module sets the values from the audio thread, applied later", [&] (ProbeControls& p)
           {
               {
