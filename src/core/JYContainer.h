@@ -77,7 +77,7 @@ public:
     /** The first control in id order whose name equals the text exactly; null when none. Message thread. */
     juce::WeakReference<JYComponent> FindComponentByName (const juce::String& name) const;
 
-    /** The registered controls, ascending by id. Message thread. */
+    /** The registered controls, ascending by id. Message thread, or any thread holding the container lock. */
     const std::vector<JYComponent*>& GetRegistry() const noexcept { return registry; }
 
     /** Repaints every registered control that has a widget, then the panel. */
