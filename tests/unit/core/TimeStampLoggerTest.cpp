@@ -265,6 +265,12 @@ TEST_F (TimeStampLog, LinesFromOtherThreadsSurviveTheLogOpeningAndClosing)
     juce::Logger::setCurrentLogger (&fallback);
 
     auto& prefs = PrefsWithoutLog();
+
+    // The header asks the desktop for its displays. The desktop's first start-up, while writers on other threads
+    // open and close the log file, was seen to lose one of their writes (it opens and closes descriptors of its
+    // own). This test is about the log opening and closing, so the desktop is up before the writers start.
+    juce::Desktop::getInstance().getDisplays();
+
     std::atomic<bool> stop { false };
     std::atomic<int> written { 0 };
     std::vector<std::thread> writers;
