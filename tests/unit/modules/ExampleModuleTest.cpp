@@ -86,6 +86,24 @@ struct ExampleInstance : ExampleProcessor
     bool started = false;
 };
 
+/** The example module loaded from its files (library and resource file, stored as the module's locations) into
+    an instance made as the given deliverable makes it, prepared to play at 48 kHz. */
+struct StoredExample : ExampleProcessor
+{
+    explicit StoredExample (juce::AudioProcessor::WrapperType type)
+    {
+        opened = Open (type);
+        processor->prepareToPlay (48000.0, 256);
+    }
+
+    ~StoredExample() { processor.reset(); }   // before the stored locations are put back
+
+    const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                   juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
+    const oxnel::test::ScriptedFileChoosers choosers;
+    bool opened = false;
+};
+
 /** Presses and releases a control where the player would. */
 void ClickOn (juce::Component& control)
 {
@@ -146,22 +164,11 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
 namespace
 {
 /** The example module loaded from its files (library and resource file) in a standalone instance, ready to play. */
-struct LoadedExample : ExampleProcessor
+struct LoadedExample : StoredExample
 {
-    LoadedExample()
-    {
-        started = Open (juce::AudioProcessor::wrapperType_Standalone);
-        processor->prepareToPlay (48000.0, 256);
-    }
-
-    ~LoadedExample() { processor.reset(); }   // before the stored locations are put back
+    LoadedExample() : StoredExample (juce::AudioProcessor::wrapperType_Standalone) {}
 
     float Play (juce::MidiBuffer& midi, int blocks) { return ExampleProcessor::Play (midi, blocks, true); }
-
-    const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                   juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
-    const oxnel::test::ScriptedFileChoosers choosers;
-    bool started = false;
 };
 
 juce::MouseEvent MouseAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downAt)
@@ -175,7 +182,7 @@ juce::MouseEvent MouseAt (juce::Component& component, juce::Point<float> positio
 TEST (ExampleModule, ItsEnvelopeCurveShapesTheSustainedLevel)
 {
     LoadedExample example;
-    ASSERT_TRUE (example.started);
+    ASSERT_TRUE (example.opened);
 
     auto* curve = example.Find<JYCurveControl> ("EnvelopeShape");
     ASSERT_NE (curve, nullptr);
@@ -210,7 +217,7 @@ TEST (ExampleModule, ItsEnvelopeCurveShapesTheSustainedLevel)
 TEST (ExampleModule, ItsActivityPictureMovesWhileNotesSound)
 {
     LoadedExample example;
-    ASSERT_TRUE (example.started);
+    ASSERT_TRUE (example.opened);
 
     auto* image = example.Find<JYImage> ("Activity");
     ASSERT_NE (image, nullptr);
@@ -372,15 +379,9 @@ TEST (ExampleModule, ButtonSilencesTogglesChooseTheWaveformAndTheLabelNamesThePa
 namespace
 {
 /** The example module loaded from its files into a plug-in instance, prepared to play. */
-struct PluginExample : ExampleProcessor
+struct PluginExample : StoredExample
 {
-    PluginExample()
-    {
-        loaded = Open (juce::AudioProcessor::wrapperType_VST3);
-        processor->prepareToPlay (48000.0, 256);
-    }
-
-    ~PluginExample() { processor.reset(); }   // before the stored locations are put back
+    PluginExample() : StoredExample (juce::AudioProcessor::wrapperType_VST3) {}
 
     /** The energy of the change from one sample to the next relative to the energy of the samples, over a note. */
     double Brightness (int note) { return Measure (note).first; }
@@ -418,17 +419,13 @@ struct PluginExample : ExampleProcessor
         return { size > 0.0 ? change / size : 0.0, (double) crossings };
     }
 
-    const oxnel::test::StoredLocations locations { juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                   juce::File (OXNEL_EXAMPLE_RESOURCE_PATH) };
-    const oxnel::test::ScriptedFileChoosers choosers;
-    bool loaded = false;
 };
 } // namespace
 
 TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuides)
 {
     PluginExample example;
-    ASSERT_TRUE (example.loaded);
+    ASSERT_TRUE (example.opened);
 
     struct Expected
     {
@@ -493,7 +490,7 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
 TEST (ExampleModule, DraggingTheCutoffKnobChangesTheSoundAndUndoBringsItBack)
 {
     PluginExample example;
-    ASSERT_TRUE (example.loaded);
+    ASSERT_TRUE (example.opened);
     auto* cutoff = example.Find<JYKnob> ("Cutoff");
     ASSERT_NE (cutoff, nullptr);
 
@@ -517,7 +514,7 @@ TEST (ExampleModule, DraggingTheCutoffKnobChangesTheSoundAndUndoBringsItBack)
 TEST (ExampleModule, TheOctaveSwitchAndTheStateReachTheSound)
 {
     PluginExample example;
-    ASSERT_TRUE (example.loaded);
+    ASSERT_TRUE (example.opened);
     auto* octave = example.Find<JYSwitch> ("Octave");
     auto* pulseWidth = example.Find<JYKnob> ("PulseWidth");
 
@@ -545,7 +542,7 @@ TEST (ExampleModule, TheOctaveSwitchAndTheStateReachTheSound)
 TEST (ExampleModule, AValueTypedInTheCutoffsBubbleIsTakenInHertz)
 {
     PluginExample example;
-    ASSERT_TRUE (example.loaded);
+    ASSERT_TRUE (example.opened);
     auto* cutoff = example.Find<JYKnob> ("Cutoff");
     auto& tips = *example.processor->GetCore()->GetGuiManager()->GetToolTipManager();
 
@@ -567,7 +564,7 @@ TEST (ExampleModule, AValueTypedInTheCutoffsBubbleIsTakenInHertz)
 TEST (ExampleModule, StatesOfTheEarlierFormatsStillLoad)
 {
     PluginExample example;
-    ASSERT_TRUE (example.loaded);
+    ASSERT_TRUE (example.opened);
     auto* module = example.processor->GetCore()->module;
 
     // Formats 1 and 2: the tag, the version, nine values (cutoff, resonance, envelope, attack, decay, sustain,
