@@ -40,15 +40,7 @@ public:
         }
 
         auto skin = SkinTree (skinId, name, {});
-        auto sections = skin.getChildWithName ("Sections");
-        for (const auto& e : entries)
-        {
-            auto section = sections.getOrCreateChildWithName (juce::Identifier (e.section), nullptr);
-            juce::ValueTree entry { juce::Identifier (e.key) };
-            entry.setProperty ("ID", e.id.ToText(), nullptr);
-            entry.setProperty ("Type", e.type, nullptr);
-            section.appendChild (entry, nullptr);
-        }
+        AddSkinEntries (skin, entries);
         for (const auto& property : rootProperties)
             skin.setProperty (property.name, property.value, nullptr);
 

@@ -55,6 +55,21 @@ struct SkinEntry
     juce::String type { "image" };
 };
 
+/** Adds entries to a skin tree's sections (sections made as needed, in order of first mention). */
+template <typename Entries>
+void AddSkinEntries (juce::ValueTree& skin, const Entries& entries)
+{
+    auto sections = skin.getChildWithName ("Sections");
+    for (const auto& e : entries)
+    {
+        auto section = sections.getOrCreateChildWithName (juce::Identifier (e.section), nullptr);
+        juce::ValueTree entry { juce::Identifier (e.key) };
+        entry.setProperty ("ID", e.id.ToText(), nullptr);
+        entry.setProperty ("Type", e.type, nullptr);
+        section.appendChild (entry, nullptr);
+    }
+}
+
 /** A skin tree with an id, a name and entries (sections made as needed, in order of first mention). */
 inline juce::ValueTree SkinTree (const ResourceId& id, const juce::String& name, std::initializer_list<SkinEntry> entries)
 {
@@ -64,14 +79,7 @@ inline juce::ValueTree SkinTree (const ResourceId& id, const juce::String& name,
     juce::ValueTree sections ("Sections");
     skin.appendChild (sections, nullptr);
 
-    for (const auto& e : entries)
-    {
-        auto section = sections.getOrCreateChildWithName (juce::Identifier (e.section), nullptr);
-        juce::ValueTree entry { juce::Identifier (e.key) };
-        entry.setProperty ("ID", e.id.ToText(), nullptr);
-        entry.setProperty ("Type", e.type, nullptr);
-        section.appendChild (entry, nullptr);
-    }
+    AddSkinEntries (skin, entries);
     return skin;
 }
 

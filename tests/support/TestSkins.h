@@ -49,16 +49,8 @@ public:
     juce::ValueTree Tree() const
     {
         auto tree = SkinTree (skinId, "test skin", {});
+        AddSkinEntries (tree, entries);
         auto sections = tree.getChildWithName ("Sections");
-
-        for (const auto& e : entries)
-        {
-            auto section = sections.getOrCreateChildWithName (juce::Identifier (e.section), nullptr);
-            juce::ValueTree entry { juce::Identifier (e.key) };
-            entry.setProperty ("ID", e.id.ToText(), nullptr);
-            entry.setProperty ("Type", e.type, nullptr);
-            section.appendChild (entry, nullptr);
-        }
 
         for (const auto& p : properties)
         {
