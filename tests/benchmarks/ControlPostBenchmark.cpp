@@ -19,6 +19,7 @@
 #include "editor/GuiManager.h"
 #include "platform/ModalFileChooser.h"
 #include "realtime/AudioThreadWatch.h"
+#include "support/RoundThread.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -81,47 +82,6 @@ struct Instance
     std::vector<std::unique_ptr<BenchControl>> controls;
 };
 
-/** A thread that runs one round of a job each time it is asked, and waits otherwise. */
-class Worker
-{
-public:
-    explicit Worker (std::function<void()> job)
-        : thread ([this, job = std::move (job)]
-          {
-              for (int round = 0;; ++round)
-              {
-                  while (go.load() == round)
-                      std::this_thread::yield();
-                  if (stop.load())
-                      return;
-                  job();
-                  done.store (round + 1);
-              }
-          })
-    {
-    }
-
-    ~Worker()
-    {
-        stop = true;
-        go.fetch_add (1);
-        thread.join();
-    }
-
-    void RunRound()
-    {
-        const int round = go.load();
-        go.store (round + 1);
-        while (done.load() != round + 1)
-            std::this_thread::yield();
-    }
-
-private:
-    std::atomic<int> go { 0 }, done { 0 };
-    std::atomic<bool> stop { false };
-    std::thread thread;
-};
-
 void PostControlValuesFromTheAudioThread (benchmark::State& state)
 {
     Instance instance;
@@ -132,7 +92,7 @@ void PostControlValuesFromTheAudioThread (benchmark::State& state)
     oxnel::test::AudioThreadCounts counts;
     int tick = 0;
 
-    Worker audio ([&]
+    oxnel::test::RoundThread<int> audio ([&] (int)
     {
         oxnel::test::AudioThreadWatch watch;
         const auto start = std::chrono::steady_clock::now();
@@ -141,6 +101,7 @@ void PostControlValuesFromTheAudioThread (benchmark::State& state)
                                   (tick * postsPerTick + i) * 1.0e-6, 1);
         seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         counts = watch.GetCounts();
+        return 0;
     });
 
     // Warm-up tick, not counted.

@@ -11,54 +11,14 @@
 #include "core/JYHost.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"
+#include "support/RoundThread.h"
 
 using namespace oxnel::test;
 
 namespace
 {
-/** Runs a job on a thread of its own, one round at a time, while the calling thread waits (the job's thread is
-    the watched "audio" thread). */
-class AudioThread
-{
-public:
-    explicit AudioThread (std::function<AudioThreadCounts (int round)> job)
-        : thread ([this, job = std::move (job)]
-          {
-              for (int round = 0;; ++round)
-              {
-                  while (go.load() == round)
-                      std::this_thread::yield();
-                  if (stop.load())
-                      return;
-                  counts = job (round);
-                  done.store (round + 1);
-              }
-          })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        go.fetch_add (1);
-        thread.join();
-    }
-
-    AudioThreadCounts RunRound()
-    {
-        const int round = go.load();
-        go.store (round + 1);
-        while (done.load() != round + 1)
-            std::this_thread::yield();
-        return counts;
-    }
-
-private:
-    std::atomic<int> go { 0 }, done { 0 };
-    std::atomic<bool> stop { false };
-    AudioThreadCounts counts;
-    std::thread thread;
-};
+/** The job's thread is the watched "audio" thread. */
+using AudioThread = RoundThread<AudioThreadCounts>;
 } // namespace
 
 TEST (AudioThread, PostingControlChangesNeitherAllocatesNorLocks)
