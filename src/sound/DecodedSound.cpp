@@ -1,6 +1,7 @@
 #include "sound/DecodedSound.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <FLAC/stream_decoder.h>
@@ -60,6 +61,31 @@ bool IsWholeFlacStream (juce::InputStream& input)
 
     FLAC__stream_decoder_delete (decoder);
     return whole;
+}
+
+/** True when an AIFF stream holds a sound-data ("SSND") chunk among its chunks. The framework's reader leaves the
+    start of the sound data unset without one and then reads from wherever that points. */
+bool HasAiffSoundData (juce::InputStream& input)
+{
+    if (! input.setPosition (12))
+        return false;
+
+    const auto end = input.getTotalLength();
+    for (int chunk = 0; chunk < 4096 && input.getPosition() + 8 <= end; ++chunk)
+    {
+        char name[4];
+        if (input.read (name, 4) != 4)
+            return false;
+
+        const auto size = (juce::int64) (juce::uint32) input.readIntBigEndian();
+        if (memcmp (name, "SSND", 4) == 0)
+            return size >= 8 && input.getPosition() + 8 <= end;
+
+        if (! input.setPosition (input.getPosition() + size + (size & 1)))
+            return false;
+    }
+
+    return false;
 }
 
 /** Passes a stream through and notes when a read gets fewer bytes than it asked for: the framework's PCM readers
@@ -171,6 +197,28 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
     }
 
     const bool uncompressed = reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file";
+
+    // The framework's PCM readers divide by the frame size and copy only these sample sizes; an AIFF header cut
+    // inside its "COMM" chunk, or one without a sample size, comes back with no bits per sample at all.
+    if (uncompressed && reader->bitsPerSample != 8 && reader->bitsPerSample != 16 && reader->bitsPerSample != 24
+        && reader->bitsPerSample != 32)
+    {
+        problem = "the data has an unknown sample size (" + juce::String (reader->bitsPerSample) + " bits)";
+        return nullptr;
+    }
+
+    if (reader->getFormatName() == "AIFF file")
+    {
+        auto* input = reader->input;
+        const auto position = input != nullptr ? input->getPosition() : 0;
+
+        if (input == nullptr || ! HasAiffSoundData (*input) || ! input->setPosition (position))
+        {
+            problem = "the data holds no sound-data chunk";
+            return nullptr;
+        }
+    }
+
     const auto bytesPerFrame = (juce::int64) ((reader->bitsPerSample + 7) / 8) * reader->numChannels;
 
     if (uncompressed && streamLength >= 0 && length * bytesPerFrame > streamLength)

@@ -134,6 +134,40 @@ TEST (SoundHostileInputHeaders, ClaimsBeyondTheDataAreRefused)
         EXPECT_TRUE (Decode (c.data) == nullptr) << c.name;
 }
 
+TEST (SoundHostileInputHeaders, AiffWithoutSampleSizeOrSoundDataIsRefused)
+{
+    QuietLog quiet;
+
+    // "FORM" holding a "COMM" chunk (2 channels, 3000 frames, the given sample size, 44100 Hz as an 80-bit number)
+    // and then, in place of the sound data, an annotation chunk of the given size. The framework's reader keeps the
+    // stated length when no "SSND" chunk follows, as in a cut file, and leaves the start of the data unset.
+    const auto aiff = [] (int bits, int otherChunkSize)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian (4 + 8 + 18 + (otherChunkSize > 0 ? 8 + otherChunkSize : 0));
+        out.write ("AIFFCOMM", 8);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian (2);
+        out.writeIntBigEndian (3000);
+        out.writeShortBigEndian ((short) bits);
+        const unsigned char rate[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+        out.write (rate, sizeof (rate));
+        if (otherChunkSize > 0)
+        {
+            out.write ("ANNO", 4);
+            out.writeIntBigEndian (otherChunkSize);
+            out.writeRepeatedByte (0x55, (size_t) otherChunkSize);
+        }
+        return out.getMemoryBlock();
+    };
+
+    for (const int bits : { 0, 1, 12, 64 })
+        EXPECT_TRUE (Decode (aiff (bits, 0)) == nullptr) << bits << " bits";
+
+    EXPECT_TRUE (Decode (aiff (16, 20000)) == nullptr) << "no sound-data chunk";
+}
+
 TEST (SoundHostileInputHeaders, MagicWithGarbageIsRefused)
 {
     QuietLog quiet;
