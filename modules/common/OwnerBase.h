@@ -88,22 +88,22 @@ public:
     /* 51 */ virtual void Slot51() {}  // kind-dependent shapes: jack connected, multi-jack add
     /* 52 */ virtual Result Slot52 (Args...) { return Result(); }  // label text, canvas paint, jack disconnected ...
 
-    char controlName[512];
-    char displayText[696];
-    int32_t lineBounds[4];
-    uint8_t moduleArea1232[200];
-    bool mpeActive;
-    bool mpeRelativeMode;
-    bool mpeAssignable;
-    uint8_t moduleArea1435;
-    uint16_t mpeChannelMarks[16];
-    uint8_t moduleArea1468[4];
-    double mpeMinimum;
-    double mpeMaximum;
-    double mpeAmount;
-    double* mpeChannelValues;
-    uint8_t moduleArea1504[16];
-    uint8_t kindData[536];
+    char controlName[512] {};
+    char displayText[696] {};
+    int32_t lineBounds[4] {};
+    uint8_t moduleArea1232[200] {};
+    bool mpeActive {};
+    bool mpeRelativeMode {};
+    bool mpeAssignable {};
+    uint8_t moduleArea1435 {};
+    uint16_t mpeChannelMarks[16] {};
+    uint8_t moduleArea1468[4] {};
+    double mpeMinimum {};
+    double mpeMaximum {};
+    double mpeAmount {};
+    double* mpeChannelValues {};
+    uint8_t moduleArea1504[16] {};
+    uint8_t kindData[536] {};
 
 protected:
     OwnerRecord() = default;
