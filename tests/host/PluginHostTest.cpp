@@ -96,8 +96,12 @@ float Peak (oxnel::host::HostedPlugin& plugin, juce::MidiBuffer midi, int blocks
     return peak;
 }
 
+/** Each test starts from a settings folder of its own with the example module stored, whatever an earlier test in
+    the same process pointed the plug-ins at. */
 class HostedDeliverable : public testing::TestWithParam<Format>
 {
+protected:
+    void SetUp() override { FreshConfigFolder (Module::example); }
 };
 
 /** The example module's automatable controls, and the automation index of its filter cutoff. */
