@@ -122,12 +122,13 @@ TEST (KolvaneGLManager, TexturesRemovedBeforeTheFirstFrameNeverReachTheDriver)
 
 TEST (KolvaneGLManager, TexturesAreMadeOnTheRenderThreadAndDeletedWithTheirContextCurrent)
 {
+    // The bitmaps outlive the window: a texture still waiting when its context closes reads its bitmap then.
+    const auto first = MakeBitmap (16, juce::Colours::red);
+    const auto second = MakeBitmap (20, juce::Colours::green);
     GLWindow window;
     ASSERT_TRUE (window.WaitForFrames()) << "no OpenGL frame was rendered";
     auto& manager = window.manager;
 
-    const auto first = MakeBitmap (16, juce::Colours::red);
-    const auto second = MakeBitmap (20, juce::Colours::green);
     manager.AddTexture (&first);
     manager.AddTexture (&second);
     ASSERT_TRUE (WaitFor ([&] { return manager.GetLiveTextureCount() == 2; }));
@@ -178,8 +179,8 @@ TEST (KolvaneGLManager, TheCheckReportsAMissingBufferBindingOnTheMessageThread)
 
 TEST (KolvaneGLManager, WithoutTheCheckOpenGLIsNotReportedWorking)
 {
-    GLWindow window;
     const auto bitmap = MakeBitmap (8, juce::Colours::red);
+    GLWindow window;
     window.manager.AddTexture (&bitmap);
     ASSERT_TRUE (WaitFor ([&] { return window.manager.GetLiveTextureCount() == 1; }));
     EXPECT_FALSE (window.manager.IsOpenGLWorking());
