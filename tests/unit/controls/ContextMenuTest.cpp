@@ -11,6 +11,7 @@
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEAssignment.h"
 #include "support/LogCapture.h"
+#include "support/MenuText.h"
 #include "support/ProbeControls.h"
 #include "support/SyntheticMouse.h"
 
@@ -19,34 +20,6 @@ namespace op = hostabi::op;
 
 namespace
 {
-/** The menu as text: items "text#id" with "+" ticked, "-" disabled and "(right-hand text)", "---" separators,
-    sub-menus as "name>[...]". */
-juce::String Describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray parts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            parts.add ("---");
-        else if (item.subMenu != nullptr)
-            parts.add (item.text + (item.isEnabled ? "" : "-") + ">[" + Describe (*item.subMenu) + "]");
-        else
-            parts.add (item.text + "#" + juce::String (item.itemID) + (item.isTicked ? "+" : "")
-                       + (item.isEnabled ? "" : "-")
-                       + (item.shortcutKeyDescription.isEmpty() ? "" : "(" + item.shortcutKeyDescription.trim() + ")"));
-    }
-    return parts.joinIntoString (" ");
-}
-
-int IdOf (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
-            return it.getItem().itemID;
-    return 0;
-}
-
 probe::Config WithMenuItems (int count, bool displayText = false)
 {
     probe::Config config;
@@ -70,10 +43,10 @@ struct MenuInstance
 
         probe.Panel().SetMenuPresenter ([this] (const juce::PopupMenu& menu, juce::Point<int> point)
         {
-            shown = Describe (menu);
+            shown = DescribeMenu (menu);
             shownAt = point;
             ++shows;
-            return choice.isEmpty() ? 0 : IdOf (menu, choice);
+            return choice.isEmpty() ? 0 : MenuItemId (menu, choice);
         });
     }
 

@@ -7,6 +7,7 @@
 
 #include "controls/JYEllipse.h"
 #include "core/TSubMenuStuff.h"
+#include "support/MenuText.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"
 
@@ -14,44 +15,16 @@ using namespace oxnel::test;
 
 namespace
 {
-/** The menu as text: items "text#id" with "+" ticked and "-" disabled, "---" separators, sub-menus as
-    "name(+)>[...]". */
-juce::String Describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray parts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            parts.add ("---");
-        else if (item.subMenu != nullptr)
-            parts.add (item.text + (item.isTicked ? "+" : "") + ">[" + Describe (*item.subMenu) + "]");
-        else
-            parts.add (item.text + "#" + juce::String (item.itemID) + (item.isTicked ? "+" : "")
-                       + (item.isEnabled ? "" : "-"));
-    }
-    return parts.joinIntoString (" ");
-}
-
-/** Finds the id of the item with a text, at any depth; 0 when none. */
-int IdOf (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
-            return it.getItem().itemID;
-    return 0;
-}
-
 struct MenuPanel
 {
     MenuPanel()
     {
         instance.Panel().SetMenuPresenter ([this] (const juce::PopupMenu& menu, juce::Point<int> anchor)
         {
-            shown = Describe (menu);
+            shown = DescribeMenu (menu);
             shownAt = anchor;
             ++shows;
-            return choice.isEmpty() ? 0 : IdOf (menu, choice);
+            return choice.isEmpty() ? 0 : MenuItemId (menu, choice);
         });
     }
 
@@ -85,7 +58,7 @@ TEST (PopupMenus, MarkupBuildsTheMenuTree)
         { "a ticked item ticks its sub-menu", { "{{Mode}}One", "{{Mode}}Two{ticked}", "Other" }, -1,
           "Mode+>[One#1 Two#2+] Other#3" },
         { "the ticked index ticks into a sub-menu", { "{{Mode}}One", "Two" }, 0, "Mode+>[One#1+] Two#2" },
-        { "separator inside a sub-menu", { "{{Mode}}{sep}" }, -1, "Mode>[---]" },
+        { "separator inside a sub-menu", { "{{Mode}}{sep}" }, -1, "Mode->[---]" },
         { "ticked index on a separator", { "A", "{sep}", "B" }, 1, "A#1 --- B#3" },
         { "markup anywhere in the text", { "Lo{disabled}ud{ticked}" }, -1, "Loud#1+-" },
         { "text before a path is dropped", { "drop{{Sub}}keep" }, -1, "Sub>[keep#1]" },
@@ -147,7 +120,7 @@ TEST (PopupMenus, TheHostOperationAnswersTheIndexAndRefusesOtherThreadsAtOnce)
     probe.Panel().SetMenuPresenter ([&] (const juce::PopupMenu& menu, juce::Point<int>)
     {
         ++shows;
-        return IdOf (menu, "Two");
+        return MenuItemId (menu, "Two");
     });
 
     const int id = probe.Create (hostabi::op::createEllipse, 0, "anchor");
