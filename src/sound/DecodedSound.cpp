@@ -88,6 +88,18 @@ bool HasAiffSoundData (juce::InputStream& input)
     return false;
 }
 
+/** Runs a check over the reader's whole stream and puts the stream back where it stood: the framework's reader goes
+    on from there. False when the check fails or the stream cannot be put back. */
+bool StreamPasses (juce::AudioFormatReader& reader, bool (*check) (juce::InputStream&))
+{
+    auto* input = reader.input;
+    if (input == nullptr)
+        return false;
+
+    const auto position = input->getPosition();
+    return check (*input) && input->setPosition (position);
+}
+
 /** Passes a stream through and notes when a read gets fewer bytes than it asked for: the framework's PCM readers
     fill what a cut stream lacks with silence, so a cut is only seen this way. */
 class ShortReadWatch final : public juce::InputStream
@@ -207,16 +219,10 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
         return nullptr;
     }
 
-    if (reader->getFormatName() == "AIFF file")
+    if (reader->getFormatName() == "AIFF file" && ! StreamPasses (*reader, HasAiffSoundData))
     {
-        auto* input = reader->input;
-        const auto position = input != nullptr ? input->getPosition() : 0;
-
-        if (input == nullptr || ! HasAiffSoundData (*input) || ! input->setPosition (position))
-        {
-            problem = "the data holds no sound-data chunk";
-            return nullptr;
-        }
+        problem = "the data holds no sound-data chunk";
+        return nullptr;
     }
 
     const auto bytesPerFrame = (juce::int64) ((reader->bitsPerSample + 7) / 8) * reader->numChannels;
@@ -227,17 +233,11 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
         return nullptr;
     }
 
-    if (reader->getFormatName() == "FLAC file")
+    // Checked before the samples are made room for.
+    if (reader->getFormatName() == "FLAC file" && ! StreamPasses (*reader, IsWholeFlacStream))
     {
-        // Checked before the samples are made room for. The framework's reader goes on from where its stream stands.
-        auto* input = reader->input;
-        const auto position = input != nullptr ? input->getPosition() : 0;
-
-        if (input == nullptr || ! IsWholeFlacStream (*input) || ! input->setPosition (position))
-        {
-            problem = "the data is truncated or damaged";
-            return nullptr;
-        }
+        problem = "the data is truncated or damaged";
+        return nullptr;
     }
 
     auto decoded = std::make_shared<DecodedAudio>();
