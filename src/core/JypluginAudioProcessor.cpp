@@ -84,8 +84,11 @@ bool JypluginAudioProcessor::InitialiseInstance()
     {
         prefs->Load();
         ChangeUserPresetFolder (prefs->GetUserPresetFolder());
-        PresetDB::GetInstance()->Load();
-        PresetDB::GetInstance()->StartScanner();
+        if (auto* presetDB = PresetDB::GetInstance())
+        {
+            presetDB->Load();
+            presetDB->StartScanner();
+        }
 
         auto& internet = *JYInternet::GetInstance();
         internet.SetUseTestServer (prefs->values.UseTestServer);
@@ -409,9 +412,9 @@ void JypluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 //==================================================================================================================
 
-void ChangeUserPresetFolder (const juce::String& folder)
+bool ChangeUserPresetFolder (const juce::String& folder)
 {
-    PresetDB::GetInstance()->SetUserPresetFolder (folder);
+    return PresetDB::SetUserPresetFolder (folder);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -174,5 +174,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JypluginAudioProcessor)
 };
 
-/** Passes a folder to the preset database as the user preset folder. */
-void ChangeUserPresetFolder (const juce::String& folder);
+/** Passes a folder to the preset database as the user preset folder; returns whether it was taken. */
+bool ChangeUserPresetFolder (const juce::String& folder);

@@ -1,34 +1,171 @@
 #include "presets/PresetDB.h"
 
 #include "core/JYPrefs.h"
+#include "core/TimeStampLogger.h"
+#include "presets/PresetScanPass.h"
 
 PresetDB* PresetDB::instance = nullptr;
 
-PresetDB* PresetDB::GetInstance()
+PresetDB::PresetDB() : juce::Thread ("Preset Scanner")
 {
-    if (instance == nullptr)
-        instance = new PresetDB();
-    return instance;
+    jassert (instance == nullptr);
+    excludedFolderNames.add (moduleFolderName);
+
+    auto* prefs = JYPrefs::GetInstance();
+    presetExtension = prefs->GetPresetExtension();
+    presetFileSuffix = "." + presetExtension;
+
+    defaultPresetFolder = GetDefaultPresetFolder();
+    factoryPresetFolder = GetFactoryPresetFolder();
+    userPresetFolder = defaultPresetFolder;
+
+    instance = this;
 }
 
 PresetDB::~PresetDB()
 {
+    // A pass that is still out ends at its next folder or file; what it found is applied and saved, so every
+    // database file on disk is whole.
+    if (StopScanner() && userCount <= 0)
+        Save (true);
+    cancelPendingUpdate();
+
     if (instance == this)
         instance = nullptr;
 }
 
-void PresetDB::Load()
+PresetDB* PresetDB::GetInstance() noexcept
 {
-    loaded = true;
+    return instance;
 }
 
-void PresetDB::StartScanner()
+PresetDB& PresetDB::Join()
 {
-    started = true;
+    if (instance == nullptr)
+        new PresetDB();
+    instance->AddUser();
+    return *instance;
 }
 
-void PresetDB::SetUserPresetFolder (const juce::String& folder)
+void PresetDB::Leave()
 {
-    userPresetFolder = folder;
-    JYPrefs::GetInstance()->StoreUserPresetFolder (folder);
+    if (instance == nullptr)
+        return;
+    instance->RemoveUser();
+    if (instance->userCount <= 0)
+        delete instance;
+}
+
+void PresetDB::AddUser()
+{
+    if (userCount > 0 && ! passOutstanding)
+        sendActionMessage (updateEverythingMessage);
+    ++userCount;
+}
+
+void PresetDB::RemoveUser()
+{
+    if (--userCount == 0)
+    {
+        StopScanner();
+        Save (true);
+    }
+}
+
+//==================================================================================================================
+// Folders
+
+bool PresetDB::SetUserPresetFolder (const juce::String& path)
+{
+    auto* db = instance;
+    if (db == nullptr || path.isEmpty())
+        return false;
+
+    if (! juce::File::isAbsolutePath (path))
+    {
+        TimeStampLogger::Write ("Error: Cannot set user preset folder to " + path.quoted() + ": not a full path!");
+        return false;
+    }
+
+    const juce::File folder (path);
+    const juce::File factory (db->factoryPresetFolder);
+
+    if (folder == factory)
+    {
+        TimeStampLogger::Write ("Error: Cannot set user preset path to the factory preset folder!");
+        return false;
+    }
+
+    if (folder.isAChildOf (factory))
+    {
+        TimeStampLogger::Write ("Error: Cannot set user preset folder to be inside of the factory preset folder!");
+        return false;
+    }
+
+    if (folder.existsAsFile())
+    {
+        TimeStampLogger::Write ("Error: Cannot set user preset folder to " + path.quoted() + ": it is a file!");
+        return false;
+    }
+
+    db->userPresetFolder = folder.isDirectory() ? AsFolderText (path) : db->defaultPresetFolder;
+    JYPrefs::GetInstance()->StoreUserPresetFolder (db->userPresetFolder);
+
+    db->RequestRescan();
+    return true;
+}
+
+juce::String PresetDB::GetUserPresetFolder() const
+{
+    return userPresetFolder.isNotEmpty() ? userPresetFolder : defaultPresetFolder;
+}
+
+bool PresetDB::IsInUserPresetFolder (const juce::String& path) const
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path).isAChildOf (GetUserPresetFolder());
+}
+
+juce::String PresetDB::MakeUserCopyPath (const juce::String& path) const
+{
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+    const auto category = file.getParentDirectory();
+    const auto collection = category.getParentDirectory();
+    return juce::File (GetUserPresetFolder())
+        .getChildFile (collection.getFileName())
+        .getChildFile (category.getFileName())
+        .getChildFile (file.getFileName())
+        .getFullPathName();
+}
+
+juce::File PresetDB::GetCollectionFolder (const juce::String& folderName) const
+{
+    if (! IsUsableFolderName (folderName) || ! juce::File::isAbsolutePath (GetUserPresetFolder()))
+        return {};
+    return juce::File (GetUserPresetFolder()).getChildFile (folderName);
+}
+
+juce::String PresetDB::GetCategoryFolder (int c, int k) const
+{
+    if (! juce::isPositiveAndBelow (c, collections.size()))
+        return {};
+
+    const auto& record = collections.getReference (c);
+    if (! record.tree.isValid() || ! juce::isPositiveAndBelow (k, record.tree.getNumChildren()))
+        return {};
+
+    const auto category = record.tree.getChild (k).getType().toString();
+    const auto collectionFolder = GetCollectionFolder (record.folderName);
+    if (collectionFolder == juce::File() || ! IsUsableFolderName (category))
+        return {};
+
+    return collectionFolder.getChildFile (category).getFullPathName();
+}
+
+bool PresetDB::FactoryCollectionExists (const juce::String& name) const
+{
+    return IsUsableFolderName (name) && juce::File::isAbsolutePath (factoryPresetFolder)
+        && juce::File (factoryPresetFolder).getChildFile (name).exists();
 }

@@ -1,32 +1,261 @@
 #pragma once
+#include <atomic>
+#include <memory>
+#include <set>
+
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
-/** The process-wide preset database (collections, favourites and recents), created on first use. Message thread. */
-class PresetDB : private juce::DeletedAtShutdown
+#include "presets/PresetCollection.h"
+#include "presets/PresetInfo.h"
+#include "presets/PresetPaths.h"
+
+/** The one process-wide store of every preset the instrument knows: the factory and user presets, grouped into
+    collections and inside each collection into categories, the player's favourites and the recently used presets.
+
+    Its files (one ".presetdb" per collection, "Favorites-And-Recents.xml") and the preset folders are described in
+    PresetDBFiles.cpp and PresetPaths.h. Its thread, the "Preset Scanner", brings the collections into line with the
+    preset folders on disk (PresetDBScanner.cpp).
+
+    Threads: every operation runs on the message thread (in the plug-ins: a thread that holds the message manager
+    lock), unless its comment says otherwise. The collection trees, the lists and the flags are touched only there.
+    A scanner pass works on a copy of the collections taken on the message thread when the pass starts and hands
+    its findings back; the message thread applies them (an edit made meanwhile wins), broadcasts and saves. So the
+    trees need no lock. The scanner is stopped cooperatively (it checks before every folder and file) and joined,
+    never killed.
+
+    Listeners hear "pdb_update_everything" (collections, favourites or presets changed) and "pdb_update_recent"
+    (only the recents changed) on the message thread.
+
+    Lifetime: the first preset manager of the process creates it (Join), every manager counts itself as a user, and
+    the manager whose leaving brings the count to zero saves the database and deletes it (Leave).
+*/
+class PresetDB : public juce::Thread,
+                 public juce::ActionBroadcaster,
+                 private juce::AsyncUpdater
 {
 public:
-    static PresetDB* GetInstance();
+    static constexpr const char* updateEverythingMessage = "pdb_update_everything";
+    static constexpr const char* updateRecentMessage = "pdb_update_recent";
+    static constexpr const char* moduleFolderName = "__Module_Presets__";
+    static constexpr const char* userCollectionName = "User Presets";
+    static constexpr const char* favouritesFileName = "Favorites-And-Recents.xml";
+    static constexpr const char* collectionFileSuffix = ".presetdb";
+    static constexpr int maxRecents = 20;
 
-    /** Reads the collections and the favourites and recents (once, by the first live instance). */
-    void Load();
+    /** Builds an empty database: nothing is read from disk and the scanner is not started. Reads the preset
+        extension and the product's data folder from the preferences (creating them when needed). */
+    PresetDB();
 
-    /** Starts the preset scanner. */
-    void StartScanner();
-
-    /** Changes the user preset folder (possibly empty) and records it in the settings file. */
-    void SetUserPresetFolder (const juce::String& folder);
-
-    const juce::String& GetUserPresetFolder() const noexcept { return userPresetFolder; }
-    bool IsStarted() const noexcept { return started; }
-
+    /** Stops the scanner (cooperatively, joined), applies and saves what a pass found, and clears the instance. */
     ~PresetDB() override;
 
-private:
-    PresetDB() = default;
+    /** The database of the process, null when there is none. */
+    static PresetDB* GetInstance() noexcept;
 
+    /** Creates the database when there is none, counts one more user and returns it. */
+    static PresetDB& Join();
+
+    /** Counts one user less; the last one saves the database with its collections and deletes it. */
+    static void Leave();
+
+    /** One more user. Broadcasts "pdb_update_everything" first when others use it already and the scanner is idle,
+        so that a later instance gets its lists at once. */
+    void AddUser();
+
+    /** One user less; when it was the last, saves with collections. */
+    void RemoveUser();
+    int GetUserCount() const noexcept { return userCount; }
+
+    //==============================================================================================================
+    // Folders
+
+    /** Makes the folder the user preset folder of the process-wide database and records it in the preference
+        "UserPresetFolder". Refused (false, nothing changes, one log line) for "", the factory preset folder, a
+        folder inside it, a path that is not a full path, and an existing file. A folder that does not exist gives
+        the default preset folder. Starts a pass, or asks the running one for another. */
+    static bool SetUserPresetFolder (const juce::String& path);
+
+    /** The user preset folder, ending in a separator. */
+    juce::String GetUserPresetFolder() const;
+
+    /** True when the path lies inside the user preset folder. */
+    bool IsInUserPresetFolder (const juce::String& path) const;
+
+    /** User preset folder + the collection folder, category and file name of the path (nothing is checked). */
+    juce::String MakeUserCopyPath (const juce::String& path) const;
+
+    /** The user folder of a category: user preset folder + collection folder + category. Empty when the indices
+        are invalid or a name would lead outside the user preset folder. */
+    juce::String GetCategoryFolder (int collection, int category) const;
+
+    /** True when a file or folder of that name exists in the factory preset folder. */
+    bool FactoryCollectionExists (const juce::String& name) const;
+
+    const juce::String& GetPresetFileSuffix() const noexcept { return presetFileSuffix; }
+    const juce::String& GetPresetExtension() const noexcept { return presetExtension; }
+
+    //==============================================================================================================
+    // Collections and queries (invalid indices give 0, "", -1 or false)
+
+    /** The collection of that name, or a new one (with its folder) when there is none. -1 when the name cannot
+        name a folder ("", "." or ".." once made legal). */
+    int FindOrAddCollection (const juce::String& name);
+
+    /** The collection whose folder name is the legal form of the name, or a new one (with its folder). -1 when
+        the name cannot name a folder. */
+    int FindOrAddCollectionByFolder (const juce::String& name);
+
+    /** The collection whose folder name is the legal form of the name, never adding one; -1 when none. */
+    int FindCollectionByFolder (const juce::String& name) const;
+
+    /** Removes the first collection of that name and deletes its ".presetdb" file. */
+    void RemoveCollection (const juce::String& name);
+
+    int GetNumCollections() const noexcept { return collections.size(); }
+    juce::String GetCollectionName (int collection) const;
+    int FindCollection (const juce::String& name) const;
+
+    /** A copy of the record (sharing its tree); an empty record for an invalid index. */
+    PresetCollection GetCollection (int collection) const;
+
+    int GetNumCategories (int collection) const;
+    juce::String GetCategoryName (int collection, int category) const;
+
+    /** The category node of that name; with create, a missing one is appended (a name that cannot name a folder
+        is refused with -1). */
+    int FindCategory (int collection, const juce::String& name, bool create);
+
+    int GetNumPresets (int collection, int category) const;
+    int GetNumPresetsInCollection (int collection) const;
+    int FindPresetIndex (int collection, int category, const juce::String& presetName) const;
+    int FindPresetIndexByID (int collection, int category, const juce::String& presetID) const;
+
+    /** Fills the record from the preset node; the location falls back on the user category folder, then on the
+        factory counterpart, when its file is gone. */
+    bool GetPresetInfo (int collection, int category, int preset, PresetInfo& info) const;
+    bool FindPresetByID (const juce::String& presetID, PresetInfo& info) const;
+
+    bool IsFavorite (const juce::String& presetID) const { return favourites.contains (presetID); }
+    int GetNumFavorites() const noexcept { return favourites.size(); }
+    int GetNumRecents() const noexcept { return recents.size(); }
+    bool GetFavorite (int index, PresetInfo& info) const;
+    bool GetRecent (int index, PresetInfo& info) const;
+    const juce::StringArray& GetFavorites() const noexcept { return favourites; }
+    const juce::Array<RecentPreset>& GetRecents() const noexcept { return recents; }
+
+    //==============================================================================================================
+    // Database files (PresetDBFiles.cpp)
+
+    /** Fills the empty database from the files in the user preset folder; true when a collection file loaded.
+        "User Presets" exists afterwards. Damaged files are skipped with a log line and left on disk. */
+    bool Load();
+
+    /** Writes "Favorites-And-Recents.xml" and, with saveCollections, every collection file, each through a
+        temporary file renamed over the old one. True when a collection file was written. */
+    bool Save (bool saveCollections);
+
+    //==============================================================================================================
+    // Edits (PresetDBEdits.cpp)
+
+    void SetFavorite (const juce::String& presetID, bool on);
+    void AddRecent (const juce::String& presetID, bool notify);
+    void AddPreset (PresetInfo& info);
+    bool DeletePreset (PresetInfo& info, bool notify);
+    void DeleteCategory (int collection, int category);
+    void RestoreFactoryPreset (PresetInfo& info);
+    void RestoreCollectionFromFactory (const juce::String& name, bool restartScanner);
+    void RestoreAllFromFactory();
+
+    //==============================================================================================================
+    // The scanner (PresetDBScanner.cpp)
+
+    /** Enables scanning and starts a pass (run once, by the first instance's start-up after Load). */
+    void StartScanner();
+
+    /** A pass is wanted: the running one makes another, or one starts when scanning is enabled. */
+    void RequestRescan();
+
+    /** Queues a collection folder that an import has just filled; the next pass scans only queued folders. */
+    void QueueImportedFolder (const juce::String& folder);
+
+    /** Asks a running pass to stop, waits for it to end, applies what it found and saves. True when the scanner is
+        idle afterwards (always, since the pass checks its stop request before every folder and file). */
+    bool StopScanner();
+
+    /** True from the start of a pass until its findings are applied. */
+    bool IsScanning() const noexcept { return passOutstanding; }
+
+    /** Lets the passes run to their end (including requested rescans), applying each one's findings, or gives up
+        after the timeout. For start-up jobs and tests; it blocks the calling (message) thread. */
+    bool WaitForScanner (int timeoutMs);
+
+    /** How many preset files the scanner has read since the database was made. Any thread. */
+    juce::int64 GetPresetFilesRead() const noexcept { return presetFilesRead.load(); }
+
+    /** The scanner thread's body: one pass over a copy of the collections, handed back at its end. Scanner
+        thread only. */
+    void run() override;
+
+private:
+    struct ScanPass;
+    struct PassEdits
+    {
+        std::set<juce::String> presets, categories, collections;
+        bool Touches (const juce::String& folderName) const;
+    };
+
+    // Collection records (PresetDBCollections.cpp)
+    static int FindByFolderName (const juce::Array<PresetCollection>& list, const juce::String& folderName);
+    static PresetCollection MakeRecord (const juce::String& name, const juce::String& folderName,
+                                        const juce::String& filePath);
+    static juce::String NewPresetID();
+    juce::File GetCollectionFolder (const juce::String& folderName) const;
+
+    // Scanner (PresetDBScanner.cpp); the first three run on the scanner thread with the pass it owns.
+    void Scan (ScanPass& pass);
+    bool ScanFolder (ScanPass& pass, const juce::File& folder, juce::ValueTree tree, bool isFactory);
+    static bool PruneUserPresets (const ScanPass& pass, juce::ValueTree tree);
+    void StartPass();
+    bool ApplyFindings (bool allowNextPass);
+    void MergeCollection (PresetCollection scanned);
+    void handleAsyncUpdate() override;
+
+    // Edit bookkeeping while a pass is out (PresetDBEdits.cpp)
+    void NoteEditedPreset (int collection, const juce::String& category, const juce::String& presetName);
+    void NoteEditedCategory (int collection, const juce::String& category);
+    void NoteEditedCollection (const juce::String& folderName);
+    void MarkDirty (int collection);
+    bool DeleteUserPresetFile (const juce::String& path, const juce::String& operation) const;
+    void StopScannerForRestore();
+
+    // Files (PresetDBFiles.cpp)
+    juce::MemoryBlock MakeCollectionFile (const PresetCollection& record) const;
+    juce::MemoryBlock MakeFavouritesFile() const;
+    void LoadFavouritesAndRecents (const juce::File& file);
+
+    juce::Array<RecentPreset> recents;
+    juce::StringArray favourites;
+    juce::StringArray excludedFolderNames;
+    juce::Array<PresetCollection> collections;
+    bool rescanRequested = false;
+    bool scanningEnabled = false;
     juce::String userPresetFolder;
-    bool loaded = false;
-    bool started = false;
+    juce::StringArray importedFolders;
+    int userCount = 0;
+    juce::String presetFileSuffix;
+    juce::String presetExtension;
+
+    // The two folders derived from the product's data folder, fixed for the process.
+    juce::String defaultPresetFolder, factoryPresetFolder;
+
+    // The pass in flight: owned by the scanner thread from StartPass until run() hands it back under the lock.
+    std::unique_ptr<ScanPass> activePass;
+    std::unique_ptr<ScanPass> finishedPass;
+    juce::CriticalSection handOverLock;
+    bool passOutstanding = false;
+    PassEdits passEdits;
+    std::atomic<juce::int64> presetFilesRead { 0 };
 
     static PresetDB* instance;
 

@@ -5,12 +5,14 @@
 
 PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
 {
-    PresetDB::GetInstance();
+    // The first manager of the process creates the database; the last one saves and deletes it.
+    PresetDB::Join();
 }
 
 PresetManager::~PresetManager()
 {
     cancelPendingUpdate();
+    PresetDB::Leave();
 }
 
 void PresetManager::SetCurrentList (juce::Array<PresetInfo> newList)

@@ -175,6 +175,50 @@ TEST_P (HostedDeliverable, AStateSavedFromOneInstanceRestoresIntoASecond)
     EXPECT_EQ (second->SaveState(), saved);
 }
 
+TEST_P (HostedDeliverable, TheLastInstanceToCloseWritesThePresetDatabase)
+{
+    const auto presets = juce::File (std::getenv ("XDG_CONFIG_HOME")).getChildFile ("TamselAudio/Oxnel/Presets");
+    {
+        juce::ValueTree preset ("main");
+        preset.setProperty ("presetName", "Deep Bass", nullptr);
+        preset.appendChild (juce::ValueTree ("pd"), nullptr);
+        juce::MemoryOutputStream bytes;
+        preset.writeToStream (bytes);
+        const auto file = presets.getChildFile ("Mine/Bass/Deep.oxnelpreset");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    }
+    const auto collectionFile = presets.getChildFile ("Mine.presetdb");
+    const auto favouritesFile = presets.getChildFile ("Favorites-And-Recents.xml");
+
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // The first instance's scanner finds the preset and saves the database at the end of its run.
+    for (int i = 0; i < 600 && ! (collectionFile.existsAsFile() && favouritesFile.existsAsFile()); ++i)
+        juce::Thread::sleep (100);
+    ASSERT_TRUE (collectionFile.existsAsFile());
+    ASSERT_TRUE (favouritesFile.existsAsFile());
+    WaitForThePluginsMessageThread();
+    for (const auto& f : presets.findChildFiles (juce::File::findFiles, false, "*.presetdb"))
+        f.deleteFile();
+    favouritesFile.deleteFile();
+
+    second.reset();
+    EXPECT_FALSE (collectionFile.exists()) << "an instance that is not the last writes nothing";
+
+    first.reset();
+    ASSERT_TRUE (collectionFile.existsAsFile()) << "the last instance writes the database";
+    EXPECT_TRUE (favouritesFile.existsAsFile());
+    juce::FileInputStream in (collectionFile);
+    const auto root = juce::ValueTree::readFromStream (in);
+    EXPECT_EQ (root["Collection_Name"].toString(), "Mine");
+    const auto node = root.getChildWithName ("Collection_PresetTree").getChildWithName ("Bass").getChildWithName ("Deep");
+    EXPECT_EQ (node["displayName"].toString(), "Deep Bass");
+}
+
 TEST_P (HostedDeliverable, AMidiNotePlaysTheExampleModule)
 {
     auto plugin = oxnel::host::OpenPlugin (GetParam());

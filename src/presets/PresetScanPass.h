@@ -1,0 +1,17 @@
+#pragma once
+#include "presets/PresetDB.h"
+
+/** One scanner pass: a copy of the collections taken on the message thread when the pass starts, the folders
+    and names it needs, and what it found. Between the start and the hand-over only the scanner thread touches it;
+    afterwards only the message thread. */
+struct PresetDB::ScanPass
+{
+    juce::Array<PresetCollection> collections; // deep copies of the trees; the pass's findings
+    juce::StringArray importedFolders;         // the queue taken by this pass; what is left when it stopped
+    juce::StringArray seenNames;               // collections whose folder the pass found
+    juce::StringArray removedNames;            // collections whose folders are gone from both roots
+    juce::StringArray excludedFolderNames;
+    juce::String userFolder, factoryFolder, suffix;
+    juce::int64 filesRead = 0;
+    bool completed = false;                    // ran to its end without a stop request
+};

@@ -1,0 +1,126 @@
+#pragma once
+// A preset database of its own over small folder fixtures: the preferences of one instance, the factory and user
+// preset folders below the temporary user folder, and helpers that write preset files and run scanner passes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "presets/PresetDB.h"
+#include "support/PrefsFixture.h"
+
+namespace oxnel::test
+{
+inline juce::File ProductFolder() { return MakerUserFolder().getChildFile ("Oxnel"); }
+inline juce::File UserPresetRoot() { return ProductFolder().getChildFile ("Presets"); }
+inline juce::File FactoryPresetRoot() { return ProductFolder().getChildFile ("Factory Presets"); }
+
+/** The properties a preset file's tree may carry; presetName empty leaves it out. */
+struct PresetFileFields
+{
+    juce::String presetName;
+    int presetType = 2;
+    juce::String keywords;
+};
+
+/** Writes a preset file (a tree "main") at root/collection/category/name.oxnelpreset. */
+inline juce::File WritePresetFile (const juce::File& root, const juce::String& collection,
+                                   const juce::String& category, const juce::String& name,
+                                   const PresetFileFields& fields = {})
+{
+    const auto file = root.getChildFile (collection).getChildFile (category).getChildFile (name + ".oxnelpreset");
+    file.getParentDirectory().createDirectory();
+
+    juce::ValueTree tree ("main");
+    tree.setProperty ("preset_File_Version", 1, nullptr);
+    if (fields.presetName.isNotEmpty())
+        tree.setProperty ("presetName", fields.presetName, nullptr);
+    tree.setProperty ("presetType", fields.presetType, nullptr);
+    tree.setProperty ("optionalKeywords", fields.keywords, nullptr);
+    tree.appendChild (juce::ValueTree ("pd"), nullptr);
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** Moves the file's modification time by the given seconds from what it is. */
+inline void ShiftFileTime (const juce::File& file, int seconds)
+{
+    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
+}
+
+/** Collects the action messages of a broadcaster (they arrive on the message thread). */
+struct MessageLog : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+
+inline void PumpMessages (int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+class PresetDBTest : public PrefsTest
+{
+protected:
+    void SetUp() override
+    {
+        PrefsTest::SetUp();
+        StartInstance();
+        db = std::make_unique<PresetDB>();
+    }
+
+    void TearDown() override
+    {
+        db.reset();
+        PumpMessages (1);
+        StopInstance();
+        PrefsTest::TearDown();
+    }
+
+    /** The first start of the instance: load and start the scanner, and wait for its passes to be applied. */
+    void StartUp()
+    {
+        db->Load();
+        db->StartScanner();
+        Settle();
+    }
+
+    /** A full pass (or the imported folders) applied. */
+    void Rescan()
+    {
+        db->RequestRescan();
+        Settle();
+    }
+
+    void Settle() { ASSERT_TRUE (db->WaitForScanner (120000)) << "the scanner did not finish"; }
+
+    /** A fresh database of the same process state, loaded from the files the old one saved. */
+    void ReopenDatabase()
+    {
+        db.reset();
+        db = std::make_unique<PresetDB>();
+        db->Load();
+    }
+
+    /** The preset node of collection/category/name, invalid when there is none. */
+    juce::ValueTree Node (const juce::String& collection, const juce::String& category, const juce::String& name)
+    {
+        return db->GetCollection (db->FindCollection (collection)).tree.getChildWithName (category).getChildWithName (
+            name);
+    }
+
+    PresetInfo Info (const juce::String& collection, const juce::String& category, const juce::String& name)
+    {
+        PresetInfo info;
+        const int c = db->FindCollection (collection);
+        const int k = db->FindCategory (c, category, false);
+        db->GetPresetInfo (c, k, db->FindPresetIndex (c, k, name), info);
+        return info;
+    }
+
+    std::unique_ptr<PresetDB> db;
+};
+} // namespace oxnel::test
