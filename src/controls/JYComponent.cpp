@@ -1,5 +1,7 @@
 #include "controls/JYComponent.h"
 
+#include "core/HostEntryLock.h"
+
 #include <cstring>
 #include <unordered_map>
 
@@ -531,7 +533,7 @@ void JYComponent::RemoveDestructionListener (DestructionListener* listener)
 
 bool JYComponent::IsOnMessageThread() noexcept
 {
-    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+    return juce::MessageManager::existsAndIsLockedByCurrentThread() || HostEntryLock::IsStandingIn();
 }
 
 bool JYComponent::PostDeferred (const TSUpdaterBase& command) const noexcept

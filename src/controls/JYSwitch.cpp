@@ -1,5 +1,7 @@
 #include "controls/JYSwitch.h"
 
+#include "controls/ControlSteps.h"
+
 #include <cmath>
 
 #include "controls/JYComponentUndo.h"
@@ -113,7 +115,8 @@ void JYSwitch::SetNormalizedValue (double normalized, bool update, bool notifyOw
     if (! isEnabled() || mouseIsDown)
         return;
 
-    const auto value = (double) juce::roundToInt (getMinimum() + (getMaximum() - getMinimum()) * normalized);
+    // The same step a host parameter reads back for this normalised value.
+    const auto value = ControlSteps::StepValue (GetValueScale(), normalized);
     ApplySetterValue (value, value, update, notifyOwner, sendChange);
 }
 

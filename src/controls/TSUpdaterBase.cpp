@@ -1,5 +1,7 @@
 #include "controls/TSUpdaterBase.h"
 
+#include "core/AutoParameter.h"
+
 #include "controls/JYComponent.h"
 #include "controls/JYLabel.h"
 #include "core/JYCore.h"
@@ -52,7 +54,13 @@ bool TSSetValue::Apply (const TSApplyContext&) const
 bool TSSetNormalizedValue::Apply (const TSApplyContext&) const
 {
     if (auto* control = GetComponent())
+    {
         control->SetNormalizedValue (value, update, notify, sendChange);
+
+        // A host value between two steps: the host now hears which step plays.
+        if (auto* parameter = control->GetHostParameter())
+            parameter->ReportPendingStep();
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controls/ControlSteps.h"
 #include "controls/JYComponent.h"
 #include "controls/TSUpdaterBase.h"
 
@@ -113,29 +114,47 @@ void AutoParameter::setValue (float newValue)
     if (newValue == value.load())
         return;
 
+    const auto written = newValue;
     if (button.load())
         newValue = newValue >= 0.5f ? 1.0f : 0.0f;
+    else
+        newValue = StepOf (newValue);
 
-    if (newValue == value.load())
+    const bool betweenSteps = newValue != written && ! button.load();
+    if (betweenSteps)
+        stepReportPending.store (true);
+
+    if (newValue == value.load() && ! betweenSteps)
         return;
 
     value.store (newValue);
 
+    const auto id = controlId.load();
     if (JYComponent::IsOnMessageThread())
     {
         if (auto* live = control.get())
             live->SetNormalizedValueThreadSafe ((double) newValue, true, true, false);
-        return;
+
+        // The host hears of the step once its own call is over: the queue reports it after its next tick.
+        if (! betweenSteps || id == 0)
+            return;
     }
 
     // Not the message thread: the control is not touched here, the value goes to it by id.
-    const auto id = controlId.load();
     if (id == 0)
         return;
 
     TSSetNormalizedValue command (id, (double) newValue, true, false);
     command.notify = true;
     JYComponent::PostDeferred (core.load(), command);
+}
+
+void AutoParameter::ReportPendingStep()
+{
+    if (! stepReportPending.exchange (false) || getParameterIndex() < 0)
+        return;
+
+    sendValueChangedMessageToListeners (value.load());
 }
 
 float AutoParameter::getDefaultValue() const
@@ -157,6 +176,11 @@ juce::String AutoParameter::getName (int maximumStringLength) const
     else
         text = name;
 
+    // Hosts list and automate parameters by name: one without a name of its own (a placeholder or a filler) is
+    // named after its place in the processor.
+    if (text.isEmpty() && getParameterIndex() >= 0)
+        text = "Parameter " + juce::String (getParameterIndex() + 1);
+
     return text.substring (0, maximumStringLength);
 }
 
@@ -172,11 +196,22 @@ bool AutoParameter::isDiscrete() const
     return known.bound && known.discrete;
 }
 
+float AutoParameter::StepOf (float normalisedValue) const noexcept
+{
+    const auto known = ReadSnapshot();
+    if (! known.bound || ! ControlSteps::IsStepped (known.scale))
+        return normalisedValue;
+
+    return (float) known.scale.ValueToNormalized (ControlSteps::StepValue (known.scale, (double) normalisedValue));
+}
+
 juce::String AutoParameter::getText (float normalisedValue, int) const
 {
     const auto known = ReadSnapshot();
-    const double shown = known.bound ? known.scale.NormalizedToValue ((double) normalisedValue)
-                                     : (double) normalisedValue;
+    double shown = normalisedValue;
+    if (known.bound)
+        shown = ControlSteps::IsStepped (known.scale) ? ControlSteps::StepValue (known.scale, (double) normalisedValue)
+                                                      : known.scale.NormalizedToValue ((double) normalisedValue);
     return juce::String (shown, 2);
 }
 

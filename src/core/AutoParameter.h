@@ -49,8 +49,9 @@ public:
     /** The last normalised value set by the host or reported by the control. */
     float getValue() const override;
 
-    /** From the host. Unchanged values do nothing; a button's value becomes 0 or 1 (at 0.5 and above); the new
-        value goes to the control as a normalised value (update on, module told, no change message): at once on the
+    /** From the host. Unchanged values do nothing; a button's value becomes 0 or 1 (at 0.5 and above), a stepped
+        control's (a switch, a knob with steps) the normalised value of the step it selects (StepOf), so that what
+        the host reads back is the position the control and the module take; the new value goes to the control as a normalised value (update on, module told, no change message): at once on the
         message thread, otherwise by its control id through the deferred-command queue. */
     void setValue (float newValue) override;
 
@@ -58,7 +59,9 @@ public:
     float getDefaultValue() const override;
 
     /** "name (display name)", or the display name when both are equal, or the name when the display name is
-        empty; cut to the host's maximum length in characters (none for a maximum of 0 or less). */
+        empty; "Parameter " and the index counted from 1 when all of that is empty (a placeholder or a filler that
+        belongs to a processor); cut to the host's maximum length in characters (none for a maximum of 0 or
+        less). */
     juce::String getName (int maximumStringLength) const override;
 
     /** Always empty. */
@@ -115,6 +118,15 @@ public:
         host was told. Message thread. */
     bool ReportControlValue (float normalisedValue, bool withGesture);
 
+    /** The normalised value of the step a normalised value selects on a stepped control (ControlSteps::StepValue);
+        the value itself for a continuous control or without one. Any thread; reads the snapshot. */
+    float StepOf (float normalisedValue) const noexcept;
+
+    /** Tells the host the step its last write selected, when that differs from what it wrote (so that it shows
+        and stores what plays). Called by the deferred-command queue after it moved the control; nothing when no
+        such report waits. Message thread. */
+    void ReportPendingStep();
+
     /** The largest 32-bit number: the step count of a continuous parameter. */
     static constexpr int continuousSteps = 0x7fffffff;
 
@@ -136,6 +148,7 @@ private:
     void ControlDestroyed (JYComponent& destroyed) override;
 
     std::atomic<float> value { 0.0f };
+    std::atomic<bool> stepReportPending { false };   ///< the host wrote a value between steps
     std::atomic<bool> button { false };
     juce::String name;
     juce::String displayName;

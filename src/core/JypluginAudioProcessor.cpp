@@ -1,5 +1,6 @@
 #include "core/JypluginAudioProcessor.h"
 
+#include "core/HostEntryLock.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYHost.h"
@@ -32,6 +33,21 @@ bool ExistsOnDisk (const juce::String& path, bool fileOnly)
     const juce::File file (path);
     return fileOnly ? file.existsAsFile() : file.exists();
 }
+
+/** The name of the one program of an empty preset list when no preset is current. */
+const char* const defaultProgramName = "Default";
+
+/** Applies the control changes waiting in the instance's deferred-command queue (host parameter writes from other
+    threads among them). Message thread or a HostEntryLock holder. */
+void ApplyDeferredControlChanges (JYCore* core)
+{
+    if (auto* gui = core != nullptr ? core->GetGuiManager() : nullptr)
+    {
+        // The queue applies the table that takes posts, and first one retired earlier if there is one.
+        gui->GetComponentManager().ApplyPending();
+        gui->GetComponentManager().ApplyPending();
+    }
+}
 } // namespace
 
 JypluginAudioProcessor::JypluginAudioProcessor()
@@ -56,7 +72,8 @@ const juce::String JypluginAudioProcessor::getName() const
 
 bool JypluginAudioProcessor::InitialiseInstance()
 {
-    jassert (juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager());
+    jassert (juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager()
+             || HostEntryLock::IsStandingIn());
 
     JYPrefs::AddUser();
     joinedPreferences = true;
@@ -325,7 +342,7 @@ void JypluginAudioProcessor::ReleaseModuleObject()
 
 JypluginAudioProcessor::~JypluginAudioProcessor()
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
     TimeStampLogger::Write ("~JypluginAudioProcessor Enter");
 
     if (core != nullptr)
@@ -356,7 +373,7 @@ juce::AudioProcessorEditor* JypluginAudioProcessor::createEditor()
 
 int JypluginAudioProcessor::getNumPrograms()
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
     auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
     auto* presets = gui != nullptr ? gui->GetPresetManager() : nullptr;
     return juce::jmax (1, presets != nullptr ? presets->GetNumPresetsInCurrentList() : 0);
@@ -364,27 +381,49 @@ int JypluginAudioProcessor::getNumPrograms()
 
 int JypluginAudioProcessor::getCurrentProgram()
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
     auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
     auto* presets = gui != nullptr ? gui->GetPresetManager() : nullptr;
     return juce::jmax (0, presets != nullptr ? presets->GetCurrentPresetIndex() : 0);
 }
 
+// The display name of preset i of the current list (its file name when that is empty); for the one program of an
+// empty list the current preset's name, or "Default". Any non-audio thread (HostEntryLock).
 const juce::String JypluginAudioProcessor::getProgramName (int index)
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
     auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
     auto* presets = gui != nullptr ? gui->GetPresetManager() : nullptr;
     if (presets == nullptr)
-        return {};
+        return index == 0 ? juce::String (defaultProgramName) : juce::String();
 
     const auto& list = presets->GetCurrentList();
-    return juce::isPositiveAndBelow (index, list.size()) ? list.getReference (index).displayName : juce::String();
+    if (juce::isPositiveAndBelow (index, list.size()))
+    {
+        const auto& preset = list.getReference (index);
+        return preset.displayName.isNotEmpty() ? preset.displayName : preset.name;
+    }
+
+    // Hosts list programs by name: the one program of an empty list is the sound that plays.
+    if (index == 0 && list.isEmpty())
+    {
+        const auto& current = presets->GetCurrentPreset();
+        if (current.displayName.isNotEmpty())
+            return current.displayName;
+        return current.name.isNotEmpty() ? current.name : juce::String (defaultProgramName);
+    }
+
+    return {};
 }
 
+// Any non-audio thread (HostEntryLock): never waits for good on the message thread.
 void JypluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
+
+    // Values the host wrote from its other threads are in the state it asks for now.
+    ApplyDeferredControlChanges (core.get());
+
     juce::ValueTree state ("savedState");
     if (core != nullptr)
         if (auto* gui = core->GetGuiManager())
@@ -394,9 +433,15 @@ void JypluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.writeToStream (out);
 }
 
+// Any non-audio thread (HostEntryLock). When it returns, host parameters, controls and module agree: no control
+// change the host made before is still waiting.
 void JypluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::MessageManagerLock messageLock;
+    const HostEntryLock entry;
+
+    // What the host wrote before the state came is older than the state: it is applied first, so that nothing
+    // of it moves a control after the state has set it.
+    ApplyDeferredControlChanges (core.get());
 
     // Host data may be damaged: it is checked before it is parsed, and what is not a tree reaches GuiManager as
     // an invalid tree, which changes nothing.
@@ -408,6 +453,9 @@ void JypluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (core != nullptr)
         if (auto* gui = core->GetGuiManager())
             gui->LoadPluginStateFromValueTree (state);
+
+    // When this returns, the host's parameters, the controls and the module hold the state's values.
+    ApplyDeferredControlChanges (core.get());
 }
 
 //==================================================================================================================
@@ -420,8 +468,9 @@ bool ChangeUserPresetFolder (const juce::String& folder)
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // Hosts may create the processor on their own thread before the message loop runs there: start-up builds
-    // components and calls the module, so it holds the message manager's lock.
-    const juce::MessageManagerLock messageLock;
+    // components and calls the module, so it holds the message manager's lock, or stands in for the message thread
+    // when that does not answer.
+    const HostEntryLock entry;
     auto* processor = new JypluginAudioProcessor();
     processor->InitialiseInstance();
     return processor;

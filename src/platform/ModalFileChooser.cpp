@@ -1,5 +1,7 @@
 #include "platform/ModalFileChooser.h"
 
+#include "platform/TopLevelWindows.h"
+
 namespace
 {
 ModalFileChooser::Chooser& Replacement()
@@ -22,8 +24,9 @@ juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& p
         return replacement (title, patterns);
 
     // A modal loop runs only on JUCE's own message thread: a plug-in started on a host's thread that merely holds
-    // the message manager's lock cannot show one, and neither can a process without a display.
-    if (! juce::MessageManager::getInstance()->isThisTheMessageThread() || ! HasDisplay())
+    // the message manager's lock cannot show one, and neither can a process without a display, nor a plug-in where
+    // the chooser's window would raise an X error that ends the host.
+    if (! TopLevelWindows::CanOpenHere())
         return {};
 
     juce::FileChooser chooser (title, juce::File(), patterns, true);

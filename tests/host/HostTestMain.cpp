@@ -1,9 +1,11 @@
 // Entry point of the plug-in host tests. Every folder the plug-ins may write to is pointed at a fresh temporary
 // directory before anything loads, and the plug-ins find the example module there as their module; the main thread
-// is the host's message thread.
+// is the host's message thread. The X server shows the plug-ins the atoms of a desktop session, without a window
+// manager.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "host/HostDesktop.h"
 #include "host/PluginHost.h"
 #include "support/TestEnvironment.h"
 
@@ -11,6 +13,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     oxnel::test::IsolateUserFolders();
+    oxnel::host::PrepareDesktopAtoms();
 
     int result = 0;
     {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include "HostDesktop.h"
+#include "support/TestEnvironment.h"
 #include "Vst2Plugin.h"
 
 namespace oxnel::host
@@ -99,9 +104,87 @@ public:
         return parameter != nullptr ? parameter->getValue() : 0.0f;
     }
 
-    juce::AudioPluginInstance& GetInstance() { return *instance; }
+    juce::String GetParameterName (int index) override
+    {
+        auto* parameter = instance->getParameters()[index];
+        return parameter != nullptr ? parameter->getName (128) : juce::String();
+    }
+
+    juce::String GetProgramName (int index) override
+    {
+        // JUCE's hosting lists programs only when there are several: the component's unit information is asked.
+        auto* component = static_cast<Steinberg::FUnknown*> (instance->getPlatformSpecificData());
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+        if (component == nullptr
+            || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+            || units == nullptr)
+            return instance->getProgramName (index);
+
+        juce::String name;
+        Steinberg::Vst::ProgramListInfo list {};
+        Steinberg::Vst::String128 text {};
+        if (units->getProgramListCount() > 0 && units->getProgramListInfo (0, list) == Steinberg::kResultOk
+            && units->getProgramName (list.id, index, text) == Steinberg::kResultOk)
+            name = juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text));
+        units->release();
+        return name;
+    }
+
+    juce::MemoryBlock SaveOwnState() override
+    {
+        auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+        if (component == nullptr)
+            return {};
+
+        Steinberg::MemoryStream stream;
+        component->getState (&stream);
+        return { stream.getData(), (size_t) stream.getSize() };
+    }
+
+    void RestoreOwnState (const juce::MemoryBlock& state) override
+    {
+        auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+        if (component == nullptr)
+            return;
+
+        Steinberg::MemoryStream stream (const_cast<void*> (state.getData()), (Steinberg::TSize) state.getSize());
+        component->setState (&stream);
+    }
+
+    bool OpenEditor() override
+    {
+        // The editor in a desktop window of the host's own: JUCE's hosting attaches the plug-in's view to it and
+        // hands the plug-in the host's run loop.
+        editor.reset (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return false;
+
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        RunHostEvents (300);
+        return true;
+    }
+
+    void CloseEditor() override
+    {
+        editor.reset();
+        RunHostEvents (100);
+    }
+
+    void RunHostEvents (int milliseconds) override
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    ~JuceHostedPlugin() override
+    {
+        // The editor goes before the instance.
+        editor.reset();
+    }
+
 
 private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::PluginDescription description;
     double sampleRate;
@@ -139,6 +222,21 @@ void StoreModuleLocations (const juce::File& library, const juce::File& resource
     const auto output = tool.readAllProcessOutput();
     ASSERT_TRUE (tool.waitForProcessToFinish (30000));
     ASSERT_EQ (tool.getExitCode(), 0u) << output;
+}
+
+juce::File FreshConfigFolder (Module module)
+{
+    static int counter = 0;
+    auto folder = juce::File (oxnel::test::IsolatedRoot()).getChildFile ("config-" + juce::String (++counter));
+    folder.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    if (module == Module::example)
+        StoreModuleLocations (ExampleModuleLibrary(), ExampleModuleResources());
+    else if (module == Module::failing)
+        StoreModuleLocations (ExampleModuleResources(), ExampleModuleResources());
+
+    return folder;
 }
 
 juce::File ExampleModuleLibrary()

@@ -62,12 +62,45 @@ public:
 
     /** The parameter's normalised value as the host reads it. */
     virtual float GetParameter (int index) = 0;
+
+    /** The parameter's name as the host lists it. */
+    virtual juce::String GetParameterName (int index) = 0;
+
+    /** The name of a program as the host lists it. */
+    virtual juce::String GetProgramName (int index) = 0;
+
+    /** Opens the plug-in's editor in a window of the host's; false when the plug-in gives none. */
+    virtual bool OpenEditor() = 0;
+    virtual void CloseEditor() = 0;
+
+    /** What the host's GUI thread does while it is free, for a while: it lets the plug-in's events run there when
+        the plug-in runs its events on that thread (an open VST2 editor gets the host's idle calls, a VST3 editor
+        the host's run loop). Call on the thread that opened the editor. */
+    virtual void RunHostEvents (int milliseconds) = 0;
+
+    /** The plug-in's own state through the format's own calls, which a host may make on any thread, past the
+        host's own locks: the VST2 chunk; the VST3 component's state (the plug-in's state with the wrapper's data
+        after it). */
+    virtual juce::MemoryBlock SaveOwnState() = 0;
+    virtual void RestoreOwnState (const juce::MemoryBlock& state) = 0;
 };
 
 /** Stores a module library and its resource file as the plug-ins' module locations in the settings folder that
     $XDG_CONFIG_HOME names now (through the product's own tool), unless locations are stored there already.
     Fails the test when the tool fails. */
 void StoreModuleLocations (const juce::File& library, const juce::File& resources);
+
+/** The module the plug-ins find in a settings folder. */
+enum class Module
+{
+    none,      ///< no settings at all (an instance made here would ask for its files)
+    example,   ///< the example module
+    failing    ///< locations of files that exist but hold no module library
+};
+
+/** Points the plug-ins' user folders at a new folder below the test's isolated root, with the module locations of
+    the given kind stored there, and returns it. */
+juce::File FreshConfigFolder (Module module = Module::example);
 
 /** The example module's library and resource file. */
 juce::File ExampleModuleLibrary();

@@ -53,30 +53,8 @@ struct Library
     void* handle;
 };
 
-/** The module the plug-ins find in a settings folder. */
-enum class Module
-{
-    none,      ///< no settings at all (an instance made here would ask for its files)
-    example,   ///< the example module
-    failing    ///< locations of files that exist but hold no module library
-};
-
-/** Points the plug-in's user folders at a new folder, so that a test can see what one call writes, with the module
-    locations of the given kind stored there. */
-juce::File FreshConfigFolder (Module module = Module::example)
-{
-    static int counter = 0;
-    auto folder = juce::File (oxnel::test::IsolatedRoot()).getChildFile ("config-" + juce::String (++counter));
-    folder.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-
-    if (module == Module::example)
-        oxnel::host::StoreModuleLocations (oxnel::host::ExampleModuleLibrary(), oxnel::host::ExampleModuleResources());
-    else if (module == Module::failing)
-        oxnel::host::StoreModuleLocations (oxnel::host::ExampleModuleResources(), oxnel::host::ExampleModuleResources());
-
-    return folder;
-}
+using oxnel::host::FreshConfigFolder;
+using oxnel::host::Module;
 
 /** Runs some blocks (the MIDI goes into the first) and returns the largest sample of both channels, over all
     blocks or only over the last one. */

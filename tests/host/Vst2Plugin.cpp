@@ -61,6 +61,8 @@ Vst2Plugin::Vst2Plugin (std::unique_ptr<Vst2Library> lib, AEffect* e, double rat
 
 Vst2Plugin::~Vst2Plugin()
 {
+    CloseEditor();
+
     if (preparedBlockSize > 0)
         Dispatch (effMainsChanged, 0, 0);
 
@@ -72,10 +74,10 @@ intptr_t Vst2Plugin::Dispatch (int opcode, int index, intptr_t value, void* ptr,
     return effect->dispatcher (effect, opcode, index, value, ptr, opt);
 }
 
-juce::String Vst2Plugin::GetText (int opcode)
+juce::String Vst2Plugin::GetText (int opcode, int index)
 {
     char text[256] = {};
-    Dispatch (opcode, 0, 0, text);
+    Dispatch (opcode, index, 0, text);
     return juce::String::fromUTF8 (text);
 }
 
@@ -121,6 +123,53 @@ void Vst2Plugin::SetParameter (int index, float value)
 float Vst2Plugin::GetParameter (int index)
 {
     return effect->getParameter (effect, index);
+}
+
+juce::String Vst2Plugin::GetParameterName (int index)
+{
+    return GetText (effGetParamName, index);
+}
+
+juce::String Vst2Plugin::GetProgramName (int index)
+{
+    return GetText (effGetProgramNameIndexed, index);
+}
+
+bool Vst2Plugin::OpenEditor()
+{
+    if ((effect->flags & effFlagsHasEditor) == 0)
+        return false;
+
+    editorParent = std::make_unique<ParentWindow>();
+    if (editorParent->GetId() == 0 || Dispatch (effEditOpen, 0, 0, (void*) editorParent->GetId()) == 0)
+    {
+        editorParent.reset();
+        return false;
+    }
+
+    RunHostEvents (300);
+    return true;
+}
+
+void Vst2Plugin::CloseEditor()
+{
+    if (editorParent == nullptr)
+        return;
+
+    Dispatch (effEditClose);
+    editorParent.reset();
+}
+
+void Vst2Plugin::RunHostEvents (int milliseconds)
+{
+    // A VST2 host drives an open editor through its idle calls, about every 20 ms.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    do
+    {
+        if (editorParent != nullptr)
+            Dispatch (effEditIdle);
+        juce::Thread::sleep (20);
+    } while (juce::Time::getMillisecondCounter() < end);
 }
 
 juce::AudioBuffer<float> Vst2Plugin::Render (const juce::MidiBuffer& midi, int numSamples)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "HostDesktop.h"
 #include "PluginHost.h"
 
 // The effect record of the free VST2 headers (pluginterfaces/vst2.x/aeffectx.h).
@@ -51,6 +52,13 @@ public:
     int GetNumParameters() override;
     void SetParameter (int index, float value) override;
     float GetParameter (int index) override;
+    juce::String GetParameterName (int index) override;
+    juce::String GetProgramName (int index) override;
+    bool OpenEditor() override;
+    void CloseEditor() override;
+    void RunHostEvents (int milliseconds) override;
+    juce::MemoryBlock SaveOwnState() override { return SaveState(); }
+    void RestoreOwnState (const juce::MemoryBlock& state) override { RestoreState (state); }
 
     AEffect& GetEffect() { return *effect; }
 
@@ -58,11 +66,12 @@ private:
     Vst2Plugin (std::unique_ptr<Vst2Library> library, AEffect* effect, double sampleRate);
 
     intptr_t Dispatch (int opcode, int index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
-    juce::String GetText (int opcode);
+    juce::String GetText (int opcode, int index = 0);
 
     std::unique_ptr<Vst2Library> library;
     AEffect* effect;
     double sampleRate;
     int preparedBlockSize = 0;
+    std::unique_ptr<ParentWindow> editorParent;
 };
 } // namespace oxnel::host

@@ -81,7 +81,8 @@ TEST (HostParameters, AutomationIndicesZeroTwoAndFiveGiveSixParametersWithFiller
     {
         auto* parameter = ParameterAt (target, filler);
         ASSERT_NE (parameter, nullptr);
-        EXPECT_EQ (parameter->getName (100), "");
+        // Hosts list parameters by name: a filler is named after its place.
+        EXPECT_EQ (parameter->getName (100), "Parameter " + juce::String (filler + 1));
         EXPECT_EQ (parameter->GetControl(), nullptr);
         EXPECT_EQ (parameter->getNumSteps(), AutoParameter::continuousSteps);
     }
@@ -97,7 +98,7 @@ TEST (HostParameters, AutomationIndicesZeroTwoAndFiveGiveSixParametersWithFiller
     EXPECT_EQ (ParameterAt (target, 0)->getName (100), "Cutoff");
 }
 
-TEST (HostParameters, AnInstanceWithoutItsModuleShows512UnnamedPlaceholders)
+TEST (HostParameters, AnInstanceWithoutItsModuleShows512PlaceholdersNamedAfterTheirPlace)
 {
     struct Case
     {
@@ -120,7 +121,7 @@ TEST (HostParameters, AnInstanceWithoutItsModuleShows512UnnamedPlaceholders)
         {
             auto* placeholder = dynamic_cast<AutoParameter*> (parameter);
             ASSERT_NE (placeholder, nullptr);
-            EXPECT_EQ (placeholder->getName (100), "");
+            EXPECT_EQ (placeholder->getName (100), "Parameter " + juce::String (parameter->getParameterIndex() + 1));
             EXPECT_EQ (placeholder->GetControl(), nullptr);
             EXPECT_FALSE (placeholder->isDiscrete());
         }

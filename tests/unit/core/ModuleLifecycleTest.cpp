@@ -108,6 +108,22 @@ TEST (ModuleLifecycle, ProgramsFollowThePresetList)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
+    // The one program of an empty list is named after the current preset, or "Default" without one.
+    struct NameCase
+    {
+        const char* displayName;
+        const char* fileName;
+        const char* expected;
+    };
+    for (const auto& c : { NameCase { "", "", "Default" }, NameCase { "Init Lead", "init-lead", "Init Lead" },
+                           NameCase { "", "init-lead", "init-lead" } })
+    {
+        presets->GetCurrentPreset().displayName = c.displayName;
+        presets->GetCurrentPreset().name = c.fileName;
+        EXPECT_EQ (processor.getProgramName (0), c.expected);
+    }
+    EXPECT_EQ (processor.getProgramName (1), "");
+
     juce::Array<PresetInfo> list;
     for (auto name : { "Warm", "Bright", "Dark" })
     {

@@ -1,0 +1,92 @@
+#include "HostDesktop.h"
+
+#include <initializer_list>
+
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace oxnel::host
+{
+void PrepareDesktopAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
+                              "_NET_WM_ALLOWED_ACTIONS" })
+        XInternAtom (display, name, False);
+
+    XSync (display, False);
+
+    // The connection stays open until the process ends: a virtual X server that loses its last client resets and
+    // forgets the atoms made since it started.
+}
+
+int CountOwnTopLevelWindows()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return -1;
+
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+    int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &numChildren) != 0)
+    {
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &left, &data)
+                    == Success
+                && data != nullptr)
+            {
+                if (items == 1 && *reinterpret_cast<unsigned long*> (data) == (unsigned long) getpid())
+                    ++count;
+                XFree (data);
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return count;
+}
+
+ParentWindow::ParentWindow()
+{
+    auto* x = XOpenDisplay (nullptr);
+    if (x == nullptr)
+        return;
+
+    display = x;
+    window = (uintptr_t) XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow (x, (Window) window);
+    XSync (x, False);
+}
+
+ParentWindow::~ParentWindow()
+{
+    if (display == nullptr)
+        return;
+
+    auto* x = static_cast<Display*> (display);
+    XDestroyWindow (x, (Window) window);
+    XSync (x, False);
+    XCloseDisplay (x);
+}
+} // namespace oxnel::host
