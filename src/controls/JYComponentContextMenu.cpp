@@ -206,7 +206,7 @@ void JYComponent::HandleMenuChoice (int chosen, const MPEAssignment* assignment)
                 else
                 {
                     mapping->SetLearnMode (true);
-                    mapping->SetLearnTarget (this, false);
+                    mapping->SetLearnTarget (this, true);
                 }
             }
             break;

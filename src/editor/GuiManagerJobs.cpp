@@ -150,9 +150,17 @@ void GuiManager::RunJob (Job job)
             RefreshToolbar();
             break;
 
-        case Job::midiLed:
         case Job::controllerSettingsGlobal:
+            if (auto* mapping = core.GetMappingManager())
+                mapping->LoadControllerSettings (true);
+            break;
+
         case Job::controllerSettingsPlugin:
+            if (auto* mapping = core.GetMappingManager())
+                mapping->LoadControllerSettings (false);
+            break;
+
+        case Job::midiLed:
         case Job::standaloneStartup:
             break;
     }
@@ -214,8 +222,11 @@ bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var us
     if (dialogId == unlearnAllDialog)
     {
         if (result == answerYes)
+        {
+            undoManager.beginNewTransaction ("Unlearn MIDI");
             if (auto* mapping = core.GetMappingManager())
-                mapping->RemoveAllMappings();
+                mapping->UnlearnAll();
+        }
     }
     else if (dialogId == moduleQuestionDialog)
     {

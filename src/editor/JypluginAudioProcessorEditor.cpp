@@ -9,6 +9,7 @@
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "graphics/KolvaneGLManager.h"
+#include "mapping/ControlMappingManager.h"
 
 namespace
 {
@@ -27,6 +28,10 @@ JypluginAudioProcessorEditor::JypluginAudioProcessorEditor (JypluginAudioProcess
     TimeStampLogger::Write (constructorName + " ENTER instance (" + instance + ")");
 
     setResizable (true, true);
+
+    // Keys mapped to controls count while the editor has the keyboard focus.
+    if (auto* mapping = core != nullptr ? core->GetMappingManager() : nullptr)
+        addKeyListener (mapping);
 
     gui = core != nullptr ? core->GetGuiManager() : nullptr;
     if (gui != nullptr)
@@ -65,6 +70,9 @@ JypluginAudioProcessorEditor::~JypluginAudioProcessorEditor()
     }
 
     DetachOpenGL();
+
+    if (auto* mapping = core != nullptr ? core->GetMappingManager() : nullptr)
+        removeKeyListener (mapping);
 
     if (gui != nullptr)
         gui->DetachFromEditor (*this);

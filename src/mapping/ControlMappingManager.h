@@ -1,72 +1,225 @@
 #pragma once
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "mapping/KolvaneMapping.h"
+#include "mapping/MappingData.h"
 
 class JYComponent;
 class JYCore;
 
-/** MIDI learn and the instance's controller mappings.
+/** The controller mappings of one instance, MIDI learn, and the learn overlay.
 
-    HandleIncomingMidi runs on the audio thread for every incoming event; everything else on the message thread.
+    A mapping ties a panel control (by name) to a MIDI note, controller, MMC command or channel pressure, or to a
+    key of the computer keyboard. Mappings are global (kept in the global files and across presets) or belong to
+    the preset. Every edit made here is an undoable step on GuiManager's undo manager (ControllerMappingUndo).
+
+    Threads and locks: HandleIncomingMidi runs on the audio thread; everything else on the message thread unless
+    its comment says otherwise. One recursive lock guards the mapping list, the retired mappings, the pending learn
+    steps, the learn state and the held keys; the audio thread takes it only for messages that a mapping or learn
+    mode could use. The audio thread never deletes a mapping, touches the undo manager or posts a message: a learn
+    there retires the mapping it replaces and records its steps, and asks for the asynchronous update through a flag
+    that a message-thread timer notices; the update turns the steps into undo steps and deletes what was retired.
+    The list keeps spare room and spare mappings, so that a learn on the audio thread allocates nothing. Controls
+    are reached from the audio thread only under the panel's container lock (JYContainer::VisitComponentByName) and
+    through their thread-safe setters and host parameter.
 */
-class ControlMappingManager
+class ControlMappingManager : public juce::KeyListener,
+                              public juce::AsyncUpdater,
+                              public juce::ChangeBroadcaster
 {
 public:
     explicit ControlMappingManager (JYCore& core);
-    ~ControlMappingManager();
 
-    /** Offers one incoming message to MIDI learn and the mappings; returns true when one of them consumed it.
-        Only note-on and note-off, controller, channel-pressure, start, continue, stop and MIDI Machine Control
-        messages are considered; any other message returns false at once. Audio thread. */
+    /** Deletes every mapping and every retired one; writes nothing. */
+    ~ControlMappingManager() override;
+
+    //==============================================================================================================
+    // Incoming MIDI and keys
+
+    /** Offers one incoming message to MIDI learn and the mappings; returns true when it was consumed. A message
+        that no mapping can use (see IsMappableMessage), or any message while there is no mapping and learn mode
+        is off, returns false without taking the lock. Audio thread (any thread). */
     bool HandleIncomingMidi (const juce::MidiMessage& message);
+
+    /** Note on and off, controller, channel pressure, an MMC command (F0 7F dd 06 cc, at least 6 bytes), and the
+        single bytes start, continue and stop. Any thread. */
+    static bool IsMappableMessage (const juce::MidiMessage& message) noexcept;
+
+    /** A key went down or up: learns it in learn mode, otherwise moves the controls mapped to it. True when the key
+        was used. */
+    bool HandleKey (int keyCode, bool down);
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
+
+    /** Answers whether a key code is held down now; the default asks juce::KeyPress::isKeyCurrentlyDown. Tests
+        replace it so that key releases can be driven without a display. */
+    using KeyDownQuery = std::function<bool (int keyCode)>;
+    void SetKeyDownQuery (KeyDownQuery query);
+
+    //==============================================================================================================
+    // Learn mode
 
     /** True while MIDI learn runs. Any thread. */
     bool IsLearning() const noexcept { return learning.load (std::memory_order_relaxed); }
 
-    /** Deletes every mapping, global and preset ones alike, without undo steps. Message thread. */
-    void RemoveAllMappings();
-
-    /** Reads the global mappings from "controllers" (true) or "controllers-new-plugins" (false). Message
-        thread. */
-    void LoadControllerSettings (bool standaloneFile);
-
-    /** Writes the global mappings to "controllers" (true) or "controllers-new-plugins" (false). Message
-        thread. */
-    void SaveControllerSettings (bool standaloneFile);
-
-    /** Switches MIDI learn on or off. A change forgets the learn target and repaints the user interface. Message
-        thread. */
+    /** Switches MIDI learn on or off. A change forgets the learn target and the single-shot flag, repaints the
+        panel and the editor and sends a change message. Any thread: on the audio thread (a single-shot learn ending)
+        the repaint and the change message are deferred. */
     void SetLearnMode (bool on);
 
-    /** Makes a control the target of MIDI learn: refused (false) unless it is automatable with an automation index
-        of 0 or more. Single-shot also switches learning on. The previous target and the user interface repaint.
-        Message thread. */
+    /** Makes a control the learn target: refused (false) unless it is automatable with an automation index of 0
+        or more. Single-shot also switches learning on, and learning ends after the first input that makes or
+        confirms the target's mapping. */
     bool SetLearnTarget (JYComponent* control, bool singleShot);
 
     /** The learn target's control id, 0 when none. */
-    int32_t GetLearnTargetId() const noexcept { return learnTargetId; }
+    int32_t GetLearnTargetId() const;
 
-    /** The description of the newest mapping of a control ("type value"), searched from the end of the list under
-        the lock; false when the control has none. */
-    bool FindMappingDescription (int32_t controlId, juce::String& description) const;
+    /** Whether the current learn ends after one input. */
+    bool IsSingleShot() const;
 
-    /** Removes a control's mapping as an undoable step; nothing when it has none. Message thread. */
+    //==============================================================================================================
+    // Mappings and their undo steps
+
+    /** Removes a control's first mapping (from the start of the list) as an undoable step. */
     void UnlearnControl (JYComponent& control);
 
-    /** The learn overlay over a control: blue on the learn target, purple on the others. */
+    /** Removes every mapping, each as a step of the current undo transaction. */
+    void UnlearnAll();
+
+    /** Deletes every mapping, global and preset ones alike, without undo steps (a restored plug-in state replaces
+        them all). */
+    void RemoveAllMappings();
+
+    /** Appends a mapping made from the data, keeping its identity (one is given when it has none); with a list
+        index of 0 or more it is put back at that position instead. */
+    void AddMappingData (const MappingData& data, int listIndex = -1);
+
+    /** Removes the mapping with the data's identity; data without one removes the last mapping of the same type
+        with the same input (a MIDI mapping that matches its message, the same key code or performance name). */
+    void RemoveMappingData (const MappingData& data);
+
+    /** Gives the data to the mapping with its identity (without one: the last mapping with its control id). */
+    void ReplaceMappingData (const MappingData& data);
+
+    /** The index of the last mapping bound to a control id, or -1. */
+    int FindMappingIndexByControlId (int controlId) const;
+
+    /** The description of the last mapping of a control ("MIDI CC 7"); false when the control has none. */
+    bool FindMappingDescription (int32_t controlId, juce::String& description) const;
+
+    /** Copies of the mappings' data, in list order. */
+    std::vector<MappingData> GetMappings() const;
+
+    int GetNumMappings() const;
+
+    //==============================================================================================================
+    // List form and global files
+
+    /** Appends one child "c_<list index>" per mapping that is set: mode 0 the preset mappings, 1 the global ones, 2
+        all of them. */
+    void WriteMappings (juce::ValueTree& mappingsTree, int mode) const;
+
+    /** Appends a mapping per child of the tree (first removing the preset mappings when asked). A global mapping
+        equal to one already held is not added again. */
+    void ReadMappings (const juce::ValueTree& mappingsTree, bool removePresetMappingsFirst);
+
+    /** Deletes every set mapping that is not global. */
+    void RemovePresetMappings();
+
+    /** Writes the global mappings to "controllers" (true) or, when "bRememberLastPluginControllerInfo" is on, to
+        "controllers-new-plugins" (false). The file is replaced only once the new one is complete. */
+    void SaveControllerSettings (bool standaloneFile);
+
+    /** Adds the global mappings of "controllers" (true) or, when "bRememberLastPluginControllerInfo" is on,
+        "controllers-new-plugins" (false). A damaged file loads nothing, is logged and stays as it is. */
+    void LoadControllerSettings (bool standaloneFile);
+
+    /** The file of the global mappings ("controllers" or "controllers-new-plugins" in the settings folder). */
+    static juce::File GetControllerSettingsFile (bool standaloneFile);
+
+    //==============================================================================================================
+    // Texts and the overlay
+
+    /** The kind of a mapping (MappingKinds): 2 note, 3 CC, 4 MMC, 5 pressure, 6 key, 1 anything else. */
+    static int GetMappingKind (const MappingData& data) noexcept { return MappingKinds::Of (data); }
+
+    static juce::String GetTransportCommandName (int command) { return MappingKinds::TransportCommandName (command); }
+
+    /** The learn overlay over a control, painted after the control while learn mode is on. */
     void PaintLearnOverlay (juce::Graphics& g, JYComponent& control) const;
 
-    /** Whether this message is one that learn mode or a mapping could use. */
-    static bool IsMappableMessage (const juce::MidiMessage& message);
+    //==============================================================================================================
+    /** Turns the learn steps recorded on the audio thread into undo steps, writes "controllers-new-plugins" in
+        the plug-ins and deletes the retired mappings. */
+    void handleAsyncUpdate() override;
+
+    /** Asks for the asynchronous update: at once on the message thread, through the watcher's flag elsewhere.
+        Any thread; never allocates or waits. */
+    void RequestUpdate() noexcept;
 
 private:
+    struct PendingLearnStep
+    {
+        int kind = 0;
+        MappingData data;
+        int listIndex = -1;
+    };
+
+    /** Notices the audio thread's requests on the message thread. */
+    struct AudioRequestWatcher final : juce::Timer
+    {
+        explicit AudioRequestWatcher (ControlMappingManager& m) : owner (m) {}
+        void timerCallback() override;
+        ControlMappingManager& owner;
+    };
+
+    // Input (ControlMappingManagerInput.cpp), all under the lock.
+    bool LearnMidi (const juce::MidiMessage& message);
+    bool ApplyMidi (const juce::MidiMessage& message);
+    bool LearnKey (int keyCode);
+    bool ApplyKey (int keyCode, bool down);
+
+    /** A mapping for an audio-thread learn: a spare one when there is one. */
+    std::unique_ptr<KolvaneMapping> TakeSpare (const juce::MidiMessage& message);
+
+    /** Keeps spare mappings and spare room in the lists for learns on the audio thread. Message thread. */
+    void KeepRoomForLearning();
+
+    /** The next mapping identity. Under the lock. */
+    uint32_t NextMappingId() noexcept { return nextMappingId++; }
+
+    /** The first mapping (from the start) bound to a control name, or null. Under the lock. */
+    KolvaneMapping* FindFirstMappingOf (const juce::String& controlName) const;
+
+    /** Hands a step whose edit has been made to the undo manager (nothing without one). */
+    void PerformStep (int kind, const MappingData& data, int listIndex = -1);
+
+    void MappingsChanged() noexcept { mappingCount.store (mappings.size(), std::memory_order_relaxed); }
+
     JYCore& core;
     juce::CriticalSection lock;
+    juce::OwnedArray<KolvaneMapping> mappings;
+    juce::OwnedArray<KolvaneMapping> retiredMappings;
+    std::vector<PendingLearnStep> pendingLearnSteps;
+    std::vector<std::unique_ptr<KolvaneMapping>> spareMappings;
     std::atomic<bool> learning { false };
-    int32_t learnTargetId = 0;
-    juce::String learnTargetName;
+    bool singleShot = false;
+    LearnTarget learnTarget;
+    juce::Array<int> heldKeys;
+    uint32_t nextMappingId = 1;
+    std::atomic<int> mappingCount { 0 };
+    std::atomic<bool> updateRequested { false };
+    std::atomic<bool> learnModeChanged { false };
+    KeyDownQuery keyDownQuery;
+    AudioRequestWatcher watcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlMappingManager)
 };

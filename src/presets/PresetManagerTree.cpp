@@ -6,6 +6,7 @@
 #include "core/SafeValueTreeReader.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "mapping/ControlMappingManager.h"
 
 namespace
 {
@@ -57,8 +58,11 @@ void PresetManager::WritePresetTree (juce::ValueTree& tree, const PresetInfo& in
     // The MPE assignments and the controller mappings fill their own children; a plug-in state carries the
     // global mappings as well as the preset's.
     tree.appendChild (juce::ValueTree (mpeChild), nullptr);
-    tree.appendChild (juce::ValueTree (mappingsChild), nullptr);
-    juce::ignoreUnused (forPluginState);
+
+    juce::ValueTree mappings (mappingsChild);
+    if (auto* mapping = core.GetMappingManager())
+        mapping->WriteMappings (mappings, forPluginState ? 2 : 0);
+    tree.appendChild (mappings, nullptr);
 
     if (clearDirty)
         gui.SetPresetModified (false, gui.IsPresetJustLoaded());
@@ -127,6 +131,14 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
         {
             RestoreModuleState (pd);
             result = true;
+        }
+
+        // The preset's own mappings replace the last preset's; global ones stay.
+        if (auto* mapping = core.GetMappingManager())
+        {
+            mapping->RemovePresetMappings();
+            if (const auto mappings = tree.getChildWithName (mappingsChild); mappings.isValid())
+                mapping->ReadMappings (mappings, true);
         }
 
         if (result && deferFinish)
