@@ -35,8 +35,7 @@ class AudioProcessor;
     guards the registry: lookups by id hold it for the search and for taking the weak reference, and registration
     holds it around its change of the registry. The lookup neither allocates nor calls out while holding it. Walks
     of the registry on the message thread take no lock, because every change of the registry happens there. No
-    control or module operation is called while the lock is held, except by VisitComponentByName, through which
-    the controller mappings move controls from the audio thread.
+    control or module operation is called while the lock is held.
 */
 class JYContainer : public juce::Component,
                     public JYComponent,
@@ -77,26 +76,6 @@ public:
 
     /** The first control in id order whose name equals the text exactly; null when none. Message thread. */
     juce::WeakReference<JYComponent> FindComponentByName (const juce::String& name) const;
-
-    /** Calls visit with the first control in id order whose name equals the text, holding the container lock, so
-        that the control cannot leave the registry (and be destroyed) during the call; false when there is none.
-        The lookup allocates nothing. The one place where control operations run under the lock: visit may use only
-        what is safe on the calling thread (on the audio thread the controls' thread-safe setters, their host
-        parameter and plain reads) and must not wait for another thread. Any thread. */
-    template <typename Visitor>
-    bool VisitComponentByName (const juce::String& name, Visitor&& visit) const
-    {
-        const juce::ScopedLock registryLock (*this);
-        for (auto* control : registry)
-        {
-            if (control->GetName() == name)
-            {
-                visit (*control);
-                return true;
-            }
-        }
-        return false;
-    }
 
     /** The registered controls, ascending by id. Message thread, or any thread holding the container lock. */
     const std::vector<JYComponent*>& GetRegistry() const noexcept { return registry; }

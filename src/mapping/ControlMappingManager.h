@@ -26,7 +26,7 @@ class JYCore;
     there retires the mapping it replaces and records its steps, and asks for the asynchronous update through a flag
     that a message-thread timer notices; the update turns the steps into undo steps and deletes what was retired.
     The list keeps spare room and spare mappings, so that a learn on the audio thread allocates nothing. Controls
-    are reached from the audio thread only under the panel's container lock (JYContainer::VisitComponentByName) and
+    are reached from the audio thread only while the panel's container lock is held (so they cannot be destroyed) and
     through their thread-safe setters and host parameter.
 */
 class ControlMappingManager : public juce::KeyListener,

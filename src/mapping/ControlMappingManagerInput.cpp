@@ -50,6 +50,25 @@ void MoveControl (JYComponent& control, double value, bool throughHostParameter)
     control.SetNormalizedValueThreadSafe (value, true, true, true);
 }
 
+/** Calls visit with the panel's first control named so, holding the container lock, so that the control cannot
+    leave the registry (and be destroyed) meanwhile; false when there is none. The lookup allocates nothing. visit
+    may use only what is safe on the calling thread: on the audio thread the control's thread-safe setters, its
+    host parameter and plain reads. Any thread. */
+template <typename Visitor>
+bool VisitControlNamed (const JYContainer& panel, const juce::String& name, Visitor&& visit)
+{
+    const juce::ScopedLock registryLock (panel);
+    for (auto* control : panel.GetRegistry())
+    {
+        if (control->GetName() == name)
+        {
+            visit (*control);
+            return true;
+        }
+    }
+    return false;
+}
+
 /** The module panel of an instance, or null. */
 JYContainer* PanelOf (JYCore& core) noexcept
 {
@@ -186,7 +205,7 @@ bool ControlMappingManager::ApplyMidi (const juce::MidiMessage& message)
         if (panel == nullptr)
             continue;
 
-        panel->VisitComponentByName (mapping->data.controlName, [&] (JYComponent& control)
+        VisitControlNamed (*panel, mapping->data.controlName, [&] (JYComponent& control)
         {
             const auto* toggle = AsFlippingToggle (control);
             const bool toggleOn = toggle != nullptr && toggle->GetValue() >= 0.5;
@@ -346,7 +365,7 @@ bool ControlMappingManager::ApplyKey (int keyCode, bool down)
         if (panel == nullptr)
             continue;
 
-        panel->VisitComponentByName (mapping->data.controlName, [&] (JYComponent& control)
+        VisitControlNamed (*panel, mapping->data.controlName, [&] (JYComponent& control)
         {
             double u = down ? 1.0 : 0.0;
             if (const auto* toggle = AsFlippingToggle (control))
