@@ -58,7 +58,9 @@ TEST_F (MappingFiles, PluginFileNeedsTheRememberPreference)
 {
     MappingInstance instance;
     ScopedPref<bool> off (&JYPrefs::Values::bRememberLastPluginControllerInfo, false);
+    ControlMappingManager::GetControllerSettingsFile (false).deleteFile();
     AddTwo (instance);
+    instance.Settle();
 
     instance.Mapping().SaveControllerSettings (false);
     EXPECT_FALSE (ControlMappingManager::GetControllerSettingsFile (false).exists());
@@ -132,6 +134,8 @@ TEST_F (MappingFiles, FailedWriteKeepsTheOldFile)
     };
 
     instance.Mapping().AddMappingData (instance.MidiMapping ("Power", CC (80, 0)));
+    instance.Settle();
+    const auto filesBefore = file.getParentDirectory().findChildFiles (juce::File::findFiles, false);
     {
         // The log file could not grow either: the line goes to the capture directly.
         TimeStampLogger::CloseProcessLog();
@@ -144,7 +148,7 @@ TEST_F (MappingFiles, FailedWriteKeepsTheOldFile)
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
     EXPECT_EQ (after, before);
-    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1)
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false), filesBefore)
         << "no temporary file is left behind";
 
     // A settings folder that cannot be made.
