@@ -36,7 +36,7 @@ JYCore::JYCore (JypluginAudioProcessor& owner)
     if (JYInternet::AddUser() == 1)
     {
         auto& internet = *JYInternet::GetInstance();
-        internet.SetUseTestServer (JYPrefs::GetInstance()->values.UseTestServer);
+        internet.ApplyServerPreferences (*JYPrefs::GetInstance());
         TimeStampLogger::Write ("Tamsel Audio Server -> " + internet.GetBaseAddress());
     }
 

@@ -108,8 +108,8 @@ bool JypluginAudioProcessor::InitialiseInstance()
         }
 
         auto& internet = *JYInternet::GetInstance();
-        internet.SetUseTestServer (prefs->values.UseTestServer);
-        internet.Start (core.get(), gui);
+        internet.ApplyServerPreferences (*prefs);
+        internet.Start (gui, true);
     }
 
     if (auto* presets = gui->GetPresetManager())

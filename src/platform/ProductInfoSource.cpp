@@ -1,0 +1,122 @@
+#include "platform/ProductInfoSource.h"
+
+#include "core/TimeStampLogger.h"
+
+namespace
+{
+const juce::Identifier rootTag { "ProductRecords" };
+const juce::Identifier productTag { "Product" };
+
+UpdateInfo RecordFromXml (const juce::XmlElement& e)
+{
+    UpdateInfo r;
+    r.key = e.getStringAttribute ("key");
+    r.installedBuild = e.getIntAttribute ("installedBuild");
+    r.installerBuild = e.getIntAttribute ("installerBuild");
+    r.serverBuild = e.getIntAttribute ("serverBuild");
+    r.serverVersion = e.getStringAttribute ("serverVersion");
+    r.installerFile = e.getStringAttribute ("installerFile");
+    r.downloadPageURL = e.getStringAttribute ("downloadPage");
+    r.productPageURL = e.getStringAttribute ("productPage");
+    r.dataUpdated = e.getBoolAttribute ("dataUpdated");
+    return r;
+}
+
+void RecordToXml (const UpdateInfo& r, juce::XmlElement& e)
+{
+    e.setAttribute ("key", r.key);
+    e.setAttribute ("installedBuild", r.installedBuild);
+    e.setAttribute ("installerBuild", r.installerBuild);
+    e.setAttribute ("serverBuild", r.serverBuild);
+    e.setAttribute ("serverVersion", r.serverVersion);
+    e.setAttribute ("installerFile", r.installerFile);
+    e.setAttribute ("downloadPage", r.downloadPageURL);
+    e.setAttribute ("productPage", r.productPageURL);
+    e.setAttribute ("dataUpdated", r.dataUpdated ? 1 : 0);
+}
+} // namespace
+
+void ProductInfoSource::SetCacheFolder (const juce::File& folder)
+{
+    cacheFolder = folder;
+    ReadFile();
+}
+
+juce::File ProductInfoSource::GetRecordsFile() const
+{
+    return cacheFolder == juce::File() ? juce::File() : cacheFolder.getChildFile (fileName);
+}
+
+bool ProductInfoSource::FindRecord (const juce::String& key, UpdateInfo& out) const
+{
+    const auto found = records.find (key);
+    if (found == records.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+bool ProductInfoSource::StoreRecord (const UpdateInfo& record)
+{
+    records[record.key] = record;
+    return WriteFile();
+}
+
+void ProductInfoSource::Refresh()
+{
+    ReadFile();
+    sendActionMessage (catalogReceivedMessage);
+}
+
+int ProductInfoSource::CountAvailableUpdates (int) const
+{
+    int count = 0;
+    for (const auto& entry : records)
+        if (entry.second.installedBuild != entry.second.serverBuild)
+            ++count;
+    return count;
+}
+
+void ProductInfoSource::ReadFile()
+{
+    records.clear();
+    const auto file = GetRecordsFile();
+    if (! file.existsAsFile())
+        return;
+
+    juce::XmlDocument document (file);
+    const auto root = document.getDocumentElement();
+    if (root == nullptr || ! root->hasTagName (rootTag.toString()))
+    {
+        TimeStampLogger::Write ("Product records file is damaged, no product records read: "
+                                + file.getFullPathName());
+        return;
+    }
+
+    for (auto* element : root->getChildWithTagNameIterator (productTag.toString()))
+    {
+        auto record = RecordFromXml (*element);
+        if (record.key.isNotEmpty())
+            records[record.key] = std::move (record);
+    }
+}
+
+bool ProductInfoSource::WriteFile() const
+{
+    const auto file = GetRecordsFile();
+    if (file == juce::File() || ! cacheFolder.createDirectory())
+        return false;
+
+    juce::XmlElement root (rootTag);
+    for (const auto& entry : records)
+        RecordToXml (entry.second, *root.createNewChildElement (productTag));
+
+    // The old file stays whole until the new one is complete.
+    juce::TemporaryFile temporary (file);
+    if (! root.writeTo (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+    {
+        TimeStampLogger::Write ("Could not write the product records file " + file.getFullPathName());
+        return false;
+    }
+    return true;
+}

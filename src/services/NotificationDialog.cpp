@@ -1,0 +1,187 @@
+#include "services/NotificationDialog.h"
+
+#include "core/TimeStampLogger.h"
+#include "platform/LinkOpener.h"
+#include "services/JYInternet.h"
+
+/** The frame used until the owner supplies one: a document window with a close button around the content. */
+class NotificationDialog::DefaultFrame : public juce::DocumentWindow
+{
+public:
+    DefaultFrame (NotificationDialog& c, const juce::String& title)
+        : juce::DocumentWindow (title, juce::Colour (0xff282828), juce::DocumentWindow::closeButton), content (c)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&content, true);
+    }
+
+    void closeButtonPressed() override
+    {
+        setVisible (false);
+        content.OnDialogClosed (NotificationDialog::dialogId);
+    }
+
+private:
+    NotificationDialog& content;
+};
+
+NotificationDialog::NotificationDialog (Frame f) : frame (std::move (f))
+{
+    addAndMakeVisible (description);
+    description.setMultiLine (true, true);
+    description.setReturnKeyStartsNewLine (false);
+    description.setReadOnly (true);
+    description.setScrollbarsShown (false);
+    description.setCaretVisible (false);
+    description.setPopupMenuEnabled (false);
+    description.setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
+    description.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00495358));
+    description.setColour (juce::TextEditor::highlightColourId, juce::Colour (0));
+    description.setColour (juce::CaretComponent::caretColourId, juce::Colour (0));
+    description.setColour (juce::TextEditor::outlineColourId, juce::Colour (0));
+    description.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0));
+    description.setText ({}, false);
+    description.setBounds (8, 120, 440, 80);
+    description.setBorder (juce::BorderSize<int> (0));
+    setSize (600, 400);
+}
+
+NotificationDialog::~NotificationDialog()
+{
+    Listen (false);
+    if (defaultFrame != nullptr)
+        defaultFrame->clearContentComponent();
+    defaultFrame.reset();
+}
+
+void NotificationDialog::Listen (bool on)
+{
+    // The client is fetched only while it has users, so that a dialog never brings a deleted client back.
+    if (listening == on || JYInternet::GetUserCount() < 1)
+    {
+        if (! on)
+            listening = false;
+        return;
+    }
+    if (on)
+        JYInternet::GetInstance()->addActionListener (this);
+    else
+        JYInternet::GetInstance()->removeActionListener (this);
+    listening = on;
+}
+
+void NotificationDialog::SetNotification (juce::Component* newParent, const NotificationRecord& newRecord)
+{
+    parent = newParent;
+    record = newRecord;
+
+    if (JYInternet::GetUserCount() < 1)
+        return;
+
+    if (JYInternet::GetInstance()->GetImageStore().FindImage (record.imageId, image))
+    {
+        ShowWithImage();
+        return;
+    }
+
+    JYInternet::GetInstance()->QueueImageDownload (record.imageId);
+    Listen (true);
+}
+
+void NotificationDialog::actionListenerCallback (const juce::String& message)
+{
+    if (! message.contains (JYInternet::downloadedImagePrefix))
+        return;
+
+    const auto id = message.replace (JYInternet::downloadedImagePrefix, "").trim();
+    if (id != record.imageId)
+        return;
+
+    if (JYInternet::GetInstance()->GetImageStore().FindImage (id, image))
+        ShowWithImage();
+    else
+        TimeStampLogger::Write ("Image downloaded - but problem loading it?");
+    Listen (false);
+}
+
+void NotificationDialog::ShowWithImage()
+{
+    if (! image.isValid())
+        return;
+
+    const int w = image.getWidth(), h = image.getHeight();
+
+    imageComponent = std::make_unique<juce::ImageComponent> (juce::String());
+    imageComponent->setSize (w, h);
+    imageComponent->setImage (image);
+    addAndMakeVisible (*imageComponent);
+    imageComponent->setTopLeftPosition (5, 5);
+    imageComponent->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    imageComponent->addMouseListener (this, false);
+
+    int contentHeight = h;
+    if (record.text.isNotEmpty())
+    {
+        description.setText (record.text, false);
+        description.setVisible (true);
+
+        juce::AttributedString layoutText;
+        layoutText.setText (record.text);
+        layoutText.setFont (juce::Font());
+        layoutText.setWordWrap (juce::AttributedString::byWord);
+        layoutText.setJustification (juce::Justification::left);
+        juce::TextLayout layout;
+        layout.createLayout (layoutText, (float) w);
+
+        const int boxHeight = (int) layout.getHeight() + 15;
+        description.setBounds (5, h + 10, w, boxHeight);
+        contentHeight = h + 10 + boxHeight;
+    }
+    else
+    {
+        description.setVisible (false);
+    }
+
+    setSize (w + 10, contentHeight);
+
+    if (frame != nullptr)
+    {
+        frame (*this, parent.getComponent(), record.title, dialogId);
+    }
+    else
+    {
+        if (defaultFrame != nullptr)
+            defaultFrame->clearContentComponent();
+        defaultFrame = std::make_unique<DefaultFrame> (*this, record.title);
+        if (parent != nullptr)
+            defaultFrame->centreAroundComponent (parent.getComponent(), defaultFrame->getWidth(), defaultFrame->getHeight());
+        else
+            defaultFrame->centreWithSize (defaultFrame->getWidth(), defaultFrame->getHeight());
+        defaultFrame->setVisible (true);
+    }
+
+    if (JYInternet::GetUserCount() >= 1)
+        JYInternet::GetInstance()->MarkNotificationRead (record.id);
+}
+
+bool NotificationDialog::IsFrameShowing() const
+{
+    return defaultFrame != nullptr && defaultFrame->isVisible();
+}
+
+void NotificationDialog::mouseUp (const juce::MouseEvent& event)
+{
+    if (imageComponent != nullptr && event.eventComponent == imageComponent.get())
+        LinkOpener::OpenLink (record.link);
+}
+
+void NotificationDialog::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff282828));
+}
+
+bool NotificationDialog::OnDialogClosed (juce::String)
+{
+    Listen (false);
+    return true;
+}
