@@ -1,7 +1,7 @@
 #include "presets/PresetDB.h"
 
-#include "core/JYPrefs.h"
 #include "core/TimeStampLogger.h"
+#include "presets/PresetDBSettings.h"
 #include "presets/PresetScanPass.h"
 
 PresetDB* PresetDB::instance = nullptr;
@@ -11,8 +11,7 @@ PresetDB::PresetDB() : juce::Thread ("Preset Scanner")
     jassert (instance == nullptr);
     excludedFolderNames.add (moduleFolderName);
 
-    auto* prefs = JYPrefs::GetInstance();
-    presetExtension = prefs->GetPresetExtension();
+    presetExtension = PresetDBSettings::PresetExtension();
     presetFileSuffix = "." + presetExtension;
 
     defaultPresetFolder = GetDefaultPresetFolder();
@@ -109,7 +108,7 @@ bool PresetDB::SetUserPresetFolder (const juce::String& path)
     }
 
     db->userPresetFolder = folder.isDirectory() ? AsFolderText (path) : db->defaultPresetFolder;
-    JYPrefs::GetInstance()->StoreUserPresetFolder (db->userPresetFolder);
+    PresetDBSettings::StoreUserPresetFolder (db->userPresetFolder);
 
     db->RequestRescan();
     return true;

@@ -335,19 +335,24 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
             tree.appendChild (categoryNode, nullptr);
         }
 
-        auto files = categoryFolder.findChildFiles (juce::File::findFiles, false, "*" + pass.suffix);
-        files.sort();
-        TimeStampLogger::Write ("Scan folder " + category + " " + juce::String (files.size()) + " preset(s) found");
+        // One listing gives the files and their modification times.
+        std::vector<std::pair<juce::File, juce::int64>> files;
+        for (const auto& entry : juce::RangedDirectoryIterator (categoryFolder, false, "*" + pass.suffix,
+                                                                juce::File::findFiles))
+            files.emplace_back (entry.getFile(), entry.getModificationTime().toMilliseconds());
+        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        TimeStampLogger::Write ("Scan folder " + category + " " + juce::String ((int) files.size())
+                                + " preset(s) found");
 
-        for (const auto& file : files)
+        for (const auto& [file, time] : files)
         {
             if (threadShouldExit())
                 break;
 
-            const auto time = file.getLastModificationTime().toMilliseconds();
+            pass.listedFiles.insert (file.getFullPathName());
             const auto name = file.getFileNameWithoutExtension();
             auto node = name.isNotEmpty() ? categoryNode.getChildWithName (name) : juce::ValueTree();
-            auto newID = NewPresetID();
+            juce::String newID;
 
             if (node.isValid())
             {
@@ -365,6 +370,10 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
                     continue;
                 }
                 newID = node[PresetNode::id].toString();
+            }
+            else
+            {
+                newID = NewPresetID();
             }
 
             // The old node goes only once the file has read, so a file that no longer reads keeps its node.
@@ -415,8 +424,10 @@ bool PresetDB::PruneUserPresets (const ScanPass& pass, juce::ValueTree tree)
             if ((bool) node[PresetNode::isFactoryPreset] || IsInFactoryPresetFolder (location))
                 continue;
 
+            // A file this pass has just listed exists; others are looked up.
             const bool keep = juce::File::isAbsolutePath (location) && userRoot != juce::File()
-                              && juce::File (location).isAChildOf (userRoot) && juce::File (location).existsAsFile();
+                              && juce::File (location).isAChildOf (userRoot)
+                              && (pass.listedFiles.count (location) > 0 || juce::File (location).existsAsFile());
             if (! keep)
             {
                 category.removeChild (p, nullptr);

@@ -1,7 +1,7 @@
 #include "presets/PresetPaths.h"
 
-#include "core/JYPrefs.h"
 #include "core/SafeValueTreeReader.h"
+#include "presets/PresetDBSettings.h"
 
 namespace
 {
@@ -16,14 +16,15 @@ juce::String AsFolderText (const juce::String& path)
 
 juce::String GetDefaultPresetFolder()
 {
-    const auto folder = JYPrefs::GetInstance()->GetProductDataFolder (userFolderName, false);
-    return folder == juce::File() ? juce::String() : AsFolderText (folder.getFullPathName());
+    const auto product = PresetDBSettings::ProductDataFolder();
+    return product == juce::File() ? juce::String() : AsFolderText (product.getChildFile (userFolderName).getFullPathName());
 }
 
 juce::String GetFactoryPresetFolder()
 {
-    const auto folder = JYPrefs::GetInstance()->GetProductDataFolder (factoryFolderName, false);
-    return folder == juce::File() ? juce::String() : AsFolderText (folder.getFullPathName());
+    const auto product = PresetDBSettings::ProductDataFolder();
+    return product == juce::File() ? juce::String()
+                                   : AsFolderText (product.getChildFile (factoryFolderName).getFullPathName());
 }
 
 bool IsInFactoryPresetFolder (const juce::String& path)

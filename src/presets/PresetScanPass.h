@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+
 #include "presets/PresetDB.h"
 
 /** One scanner pass: a copy of the collections taken on the message thread when the pass starts, the folders
@@ -11,6 +13,7 @@ struct PresetDB::ScanPass
     juce::StringArray seenNames;               // collections whose folder the pass found
     juce::StringArray removedNames;            // collections whose folders are gone from both roots
     juce::StringArray excludedFolderNames;
+    std::set<juce::String> listedFiles;        // preset files the pass has listed (they exist)
     juce::String userFolder, factoryFolder, suffix;
     juce::int64 filesRead = 0;
     bool completed = false;                    // ran to its end without a stop request

@@ -100,6 +100,12 @@ void SecondPass (benchmark::State& state)
 BENCHMARK (FirstPass)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (SecondPass)->Unit (benchmark::kMillisecond)->Iterations (3);
 
+/** The scanner's log lines are not part of the figures. */
+struct QuietLogger final : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 class TimesReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -124,6 +130,8 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        QuietLogger quiet;
+        juce::Logger::setCurrentLogger (&quiet);
         JYPrefs::AddUser();
         ApplyProductConfiguration (*JYPrefs::GetInstance(), false);
 
@@ -149,6 +157,7 @@ int main (int argc, char** argv)
         }
 
         JYPrefs::RemoveUser();
+        juce::Logger::setCurrentLogger (nullptr);
     }
     oxnel::test::RemoveIsolatedFolders();
     return result;

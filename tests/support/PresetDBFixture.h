@@ -6,7 +6,46 @@
 #include <memory>
 
 #include "presets/PresetDB.h"
+#include "support/TestEnvironment.h"
+
+#if OXNEL_PRESETS_WITHOUT_PREFS
+namespace oxnel::test
+{
+inline juce::File MakerUserFolder() { return juce::File (ConfigHome()).getChildFile ("TamselAudio"); }
+
+/** The sanitizer programs build the preset database without the preferences (see PresetDBSettingsStandIn). */
+class PresetDBBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::Logger::setCurrentLogger (&quiet);
+        MakerUserFolder().deleteRecursively();
+    }
+
+    void TearDown() override
+    {
+        MakerUserFolder().deleteRecursively();
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    static void StartInstance() {}
+    static void StopInstance() {}
+
+    struct QuietLogger : juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    } quiet;
+};
+} // namespace oxnel::test
+#else
 #include "support/PrefsFixture.h"
+
+namespace oxnel::test
+{
+using PresetDBBase = PrefsTest;
+}
+#endif
 
 namespace oxnel::test
 {
@@ -59,15 +98,19 @@ struct MessageLog : juce::ActionListener
 
 inline void PumpMessages (int milliseconds = 20)
 {
+#if JUCE_MODAL_LOOPS_PERMITTED
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+#else
+    juce::Thread::sleep (milliseconds); // the database applies a pass's findings itself when waited for
+#endif
 }
 
-class PresetDBTest : public PrefsTest
+class PresetDBTest : public PresetDBBase
 {
 protected:
     void SetUp() override
     {
-        PrefsTest::SetUp();
+        PresetDBBase::SetUp();
         StartInstance();
         db = std::make_unique<PresetDB>();
     }
@@ -77,7 +120,7 @@ protected:
         db.reset();
         PumpMessages (1);
         StopInstance();
-        PrefsTest::TearDown();
+        PresetDBBase::TearDown();
     }
 
     /** The first start of the instance: load and start the scanner, and wait for its passes to be applied. */
