@@ -335,12 +335,11 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
             tree.appendChild (categoryNode, nullptr);
         }
 
-        // One listing gives the files and their modification times.
+        // One listing gives the files and their modification times, in listing order.
         std::vector<std::pair<juce::File, juce::int64>> files;
         for (const auto& entry : juce::RangedDirectoryIterator (categoryFolder, false, "*" + pass.suffix,
                                                                 juce::File::findFiles))
             files.emplace_back (entry.getFile(), entry.getModificationTime().toMilliseconds());
-        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
         TimeStampLogger::Write ("Scan folder " + category + " " + juce::String ((int) files.size())
                                 + " preset(s) found");
 

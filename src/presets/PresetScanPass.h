@@ -1,5 +1,5 @@
 #pragma once
-#include <set>
+#include <unordered_set>
 
 #include "presets/PresetDB.h"
 
@@ -13,7 +13,11 @@ struct PresetDB::ScanPass
     juce::StringArray seenNames;               // collections whose folder the pass found
     juce::StringArray removedNames;            // collections whose folders are gone from both roots
     juce::StringArray excludedFolderNames;
-    std::set<juce::String> listedFiles;        // preset files the pass has listed (they exist)
+    struct PathHash
+    {
+        size_t operator() (const juce::String& path) const noexcept { return (size_t) path.hashCode64(); }
+    };
+    std::unordered_set<juce::String, PathHash> listedFiles; // preset files the pass has listed (they exist)
     juce::String userFolder, factoryFolder, suffix;
     juce::int64 filesRead = 0;
     bool completed = false;                    // ran to its end without a stop request

@@ -216,4 +216,21 @@ TEST_F (PresetDBFiles, AFailedWriteKeepsTheOldFile)
     EXPECT_TRUE (log.ContainsText ("could not write " + collectionFile.getFullPathName().quoted()));
     EXPECT_EQ (UserPresetRoot().findChildFiles (juce::File::findFiles, false, "*temp*").size(), 0);
 }
+
+TEST_F (PresetDBFiles, AWriteThatCannotReplaceItsTargetIsLoggedAndLeavesNoTemporaryFile)
+{
+    // Whoever runs the test: a folder in the target's place cannot be replaced by a file.
+    db->Load();
+    const auto blocked = UserPresetRoot().getChildFile ("User Presets.presetdb");
+    ASSERT_TRUE (blocked.getChildFile ("keep.txt").create());
+
+    LogCapture log;
+    EXPECT_FALSE (db->Save (true));
+    EXPECT_TRUE (blocked.getChildFile ("keep.txt").existsAsFile()) << "what was there stays";
+    EXPECT_TRUE (log.ContainsText ("could not write " + blocked.getFullPathName().quoted()));
+    EXPECT_TRUE (FavouritesFile().existsAsFile()) << "the other file is written all the same";
+    EXPECT_EQ (UserPresetRoot().findChildFiles (juce::File::findFiles | juce::File::findDirectories, false, "*temp*")
+                   .size(),
+               0);
+}
 } // namespace
