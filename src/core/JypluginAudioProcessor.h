@@ -23,7 +23,9 @@ class JYCore;
       lock around the per-sample loop, always in that order. It allocates nothing and waits for nothing else.
     - prepareToPlay and the oversampling setters change rates, factors and filters under the processor lock.
     - Start-up, teardown, the state functions and the program functions call the module's non-audio operations;
-      they run on the message thread or hold the message manager's lock (see createPluginFilter).
+      the host may call them from any non-audio thread. Each holds a HostEntryLock: they run one at a time, on the
+      message thread, with its lock, or standing in for a message thread that does not answer (never waiting on it
+      for good).
 */
 class JypluginAudioProcessor : public juce::AudioProcessor,
                                public JYMidiMessageListener
