@@ -116,7 +116,7 @@ void JYHost::AskModuleQuestion (const char* tag, const char* title, const char* 
     if (gui == nullptr || gui->moduleDialogsBlocked)
         return;
 
-    gui->ShowMsgDialog ("ModuleQuestion", TextFromModule (title), TextFromModule (message), 0, true,
+    gui->ShowMsgDialog ("ModuleQuestion", TextFromModule (title), TextFromModule (message), 1, true,
                         TextFromModule (tag));
 }
 

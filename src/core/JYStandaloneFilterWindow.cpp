@@ -67,6 +67,14 @@ void JYStandaloneFilterWindow::PlaceAt (int x, int y)
     centreWithSize (getWidth(), getHeight());
 }
 
+void JYStandaloneFilterWindow::focusGained (FocusChangeType)
+{
+    auto* processor = dynamic_cast<JypluginAudioProcessor*> (getAudioProcessor());
+    auto* core = processor != nullptr ? processor->GetCore() : nullptr;
+    if (auto* gui = core != nullptr ? core->GetGuiManager() : nullptr; gui != nullptr && gui->isShowing())
+        gui->grabKeyboardFocus();
+}
+
 void JYStandaloneFilterWindow::closeButtonPressed()
 {
     if (MayQuit())

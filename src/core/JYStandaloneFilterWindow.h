@@ -39,6 +39,10 @@ public:
     /** Quits the application when MayQuit allows it. */
     void closeButtonPressed() override;
 
+    /** The window's keyboard focus goes on to the instance's user interface, so that its command keys and dialogs
+        hear the keys. */
+    void focusGained (FocusChangeType cause) override;
+
     /** Whether closing may quit the application now (the player may choose to stay). */
     bool MayQuit() const;
 

@@ -9,6 +9,9 @@
 #include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
 #include "editor/JypluginAudioProcessorEditor.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeDialogManager.h"
+#include "editor/SafeMsgDialog.h"
 #include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "lookandfeel/JYLookAndFeel.h"
@@ -19,6 +22,7 @@ namespace
 constexpr int audioJobPollMs = 15;
 constexpr int initialPanelWidth = 700;
 constexpr int initialPanelHeight = 450;
+constexpr float dimOpacity = 0.6f;
 
 /** Whether any GuiManager of the process has been painted. Message thread. */
 bool anyGuiManagerPainted = false;
@@ -29,6 +33,15 @@ GuiManager::GuiManager (JYCore& c)
       componentManager (TSApplyContext { this, &c, "" }),
       toolbar (c)
 {
+    // The shared message box answers to this manager and is centred over it; the dialog manager dims the manager
+    // under modal dialogs and tells it when they open and close.
+    // The command keys act while this manager or one of its children has the keyboard focus.
+    setWantsKeyboardFocus (true);
+
+    messageDialog = std::make_unique<SafeMsgDialog> (&core, this, this);
+    dialogManager = std::make_unique<SafeDialogManager> (&core, true, dimOpacity);
+    dialogManager->addActionListener (this);
+
     if (auto* app = GetStandaloneApp())
         app->addActionListener (this);
 }
@@ -37,8 +50,15 @@ GuiManager::~GuiManager()
 {
     jassert (presetManager == nullptr);  // JYCore runs OnShutDown first
 
+    removeKeyListener (&commandKeys);
+    dialogManager->removeActionListener (this);
     if (auto* app = GetStandaloneApp())
         app->removeActionListener (this);
+
+    // The dialogs go before the manager that keeps their stacks (their frames unregister on the way).
+    messageDialog.reset();
+    aboutBox.reset();
+    dialogManager.reset();
 
     audioJobWatcher.stopTimer();
     stopTimer (1);
@@ -67,6 +87,9 @@ void GuiManager::BuildGui()
 
     presetManager = std::make_unique<PresetManager> (core, *this);
     presetManager->addChangeListener (this);
+
+    // The default keys act whenever this manager or one of its children has the keyboard focus.
+    RegisterCommands();
 
     toolTipManager = std::make_unique<JYToolTipManager> (this);
     toolTipManager->SetHoverDelay (JYPrefs::GetInstance()->values.tooltipDelayMils);
@@ -106,6 +129,9 @@ void GuiManager::OnShutDown()
 {
     TimeStampLogger::Write ("GuiManager::OnShutDown() ENTER");
 
+    // From here on dialogs that close no longer restack or dim anything.
+    dialogManager->SetDimming (false);
+
     audioJobWatcher.stopTimer();
     undoManager.removeChangeListener (this);
 
@@ -113,6 +139,9 @@ void GuiManager::OnShutDown()
     JYLookAndFeel::GetInstance();
 
     toolbar.ClearItems();
+
+    // No question of the module's stays open for a module that is gone.
+    dialogManager->CloseAll();
 
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();
@@ -213,6 +242,14 @@ void GuiManager::paint (juce::Graphics&)
 void GuiManager::visibilityChanged()
 {
     UpdateShowingFlag();
+}
+
+void GuiManager::focusGained (FocusChangeType)
+{
+    // While a modal dialog asks, the focus belongs to it (the window may have got the focus back only now).
+    if (dialogManager != nullptr && ! dialogManager->GetModalDialogs().isEmpty())
+        if (auto* newest = dialogManager->GetModalDialogs().getFirst(); newest != nullptr && newest->isShowing())
+            newest->grabKeyboardFocus();
 }
 
 void GuiManager::parentHierarchyChanged()

@@ -19,6 +19,8 @@ class JYToolTipManager;
 class JYStandaloneFilterApp;
 class JypluginAudioProcessorEditor;
 class PresetManager;
+class SafeDialogManager;
+class SafeMsgDialog;
 class TabbedPanel;
 
 /** The per-instance hub of the user interface.
@@ -38,6 +40,7 @@ class GuiManager : public juce::Component,
                    public juce::ActionBroadcaster,
                    public juce::AsyncUpdater,
                    public juce::ChangeListener,
+                   public juce::ApplicationCommandTarget,
                    public juce::MultiTimer
 {
 public:
@@ -55,6 +58,27 @@ public:
         controllerSettingsPlugin = 1u << 8,   ///< "controllers-new-plugins"; waits for the module
         standaloneStartup = 1u << 9,
         tempoDisplay = 1u << 10
+    };
+
+    /** The editor's commands. */
+    enum CommandIds : juce::CommandID
+    {
+        newPresetCommand = 0x7000,          ///< asks to save a modified preset first
+        newPresetWithoutAskingCommand = 0x7001,
+        savePresetCommand = 0x7002,
+        savePresetOverCommand = 0x7003,     ///< enabled only for a modified preset with a preset id
+        undoCommand = 0x7004,
+        redoCommand = 0x7005,
+        midiMappingCommand = 0x7006,
+        mpeMappingCommand = 0x7007,
+        zoomDefaultCommand = 0x7008,
+        zoomInCommand = 0x7009,
+        zoomOutCommand = 0x700A,
+        nextPresetCommand = 0x700B,
+        previousPresetCommand = 0x700C,
+        qwertyKeyboardCommand = 0x700D,
+        cablesCommand = 0x700E,
+        midiPanicCommand = 0x700F
     };
 
     /** Layout constants: the toolbar's height and the tabbed panel's width. */
@@ -249,18 +273,36 @@ public:
     //==============================================================================================================
     // Dialogs
 
-    /** Shows a message (OK) or a question (Yes and No) over the user interface without waiting for it. The answer
-        goes to OnDialogResult with the dialog id, 1 for OK, 3 for Yes, 2 for No, and the user data. The lines are
-        logged. */
+    /** Shows a message (OK) or a Yes/No question on the shared message box, inside the user interface, without
+        waiting. The answer goes to OnDialogResult with the dialog id, 1 for OK, 3 for Yes, 2 for No, and the user
+        data; closing the box gives no answer. withToggle adds a tick box labelled toggleText under the buttons,
+        unticked, which the answer's handler reads (SafeMsgDialog::IsToggleOn). Message thread. */
     void ShowMsgDialog (const juce::String& dialogId, const juce::String& title, const juce::String& message,
-                        int iconKind, bool question, const juce::var& userData);
+                        int iconKind, bool question, const juce::var& userData, bool withToggle = false,
+                        const juce::String& toggleText = {});
 
-    /** Shows a dialog and later calls `answer` with the framework's button result (1 for the first button, 0 for
-        the last of two). Tests replace the real one. */
-    using DialogPresenter = std::function<void (const juce::MessageBoxOptions& options, std::function<void (int)> answer)>;
+    /** The shared message and question box (made with the manager). */
+    SafeMsgDialog& GetMessageDialog() const noexcept { return *messageDialog; }
 
-    /** Replaces the real dialogs (null: the real ones). */
-    void SetDialogPresenter (DialogPresenter presenter) { dialogPresenter = std::move (presenter); }
+    /** The open dialogs of this instance and the dimming under modal ones; null only while the manager is being
+        destroyed. */
+    SafeDialogManager* GetDialogManager() const noexcept { return dialogManager.get(); }
+
+    //==============================================================================================================
+    // Commands
+
+    /** The new-preset action: with a modified preset and "bAskToSave" (and without force) the "newDoc" question is
+        asked and its answer decides; otherwise the blank preset is made at once. */
+    void NewPreset (bool force);
+
+    /** Holds the editor's commands and their keys (the toolbar appends the key texts to its tooltips). */
+    juce::ApplicationCommandManager& GetCommandManager() noexcept { return commandManager; }
+
+    // juce::ApplicationCommandTarget
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
 
     /** The about box, made on first use, shown over the user interface. */
     void ShowAboutBox();
@@ -309,6 +351,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+    void focusGained (FocusChangeType cause) override;
     void parentHierarchyChanged() override;
 
     // SafeDialogListener
@@ -340,6 +383,22 @@ private:
     juce::Component* GetPanelComponent() const;
     juce::Rectangle<int> GetPanelDefaultArea() const;
     void AutoScrollStep();
+    void ShowSaveWindow();
+    void MakeBlankPreset();
+
+    void RegisterCommands();
+    void StepZoom (int percent);
+
+    /** Hands key presses to the command keys. X reports Ctrl with a letter as a control character (Ctrl+K as 0x0b),
+        which the framework's key comparison does not take for the letter: such presses are compared by their key
+        code alone. */
+    struct CommandKeys final : juce::KeyListener
+    {
+        explicit CommandKeys (GuiManager& o) : owner (o) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+        bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+        GuiManager& owner;
+    };
 
     struct AudioJobWatcher final : juce::Timer
     {
@@ -356,8 +415,9 @@ private:
     std::unique_ptr<JYContainer> modulePanel;
     std::unique_ptr<TabbedPanel> tabbedPanel;
     std::unique_ptr<AboutBox> aboutBox;
+    std::unique_ptr<SafeMsgDialog> messageDialog;
+    std::unique_ptr<SafeDialogManager> dialogManager;
     std::unique_ptr<JYToolTipManager> toolTipManager;
-    DialogPresenter dialogPresenter;
 
     std::atomic<uint32_t> jobs { 0 };
     std::atomic<int> pendingProgram { 0 };
@@ -379,6 +439,8 @@ private:
     juce::Point<int> scrollStart, scrollTarget;
     double scrollProgress = 0.0;
 
+    juce::ApplicationCommandManager commandManager;
+    CommandKeys commandKeys { *this };
     AudioJobWatcher audioJobWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiManager)

@@ -1,55 +1,98 @@
-// GuiManager's message and question dialogs and its about box.
+// GuiManager's message box front end, the answers to its dialogs and its about box.
 
 #include "editor/GuiManager.h"
 
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/ModuleObject.h"
 #include "core/TimeStampLogger.h"
 #include "editor/AboutBox.h"
+#include "editor/SafeMsgDialog.h"
+#include "mapping/ControlMappingManager.h"
+#include "presets/PresetManager.h"
 
 namespace
 {
-constexpr int answerOk = 1;
-constexpr int answerNo = 2;
-constexpr int answerYes = 3;
-
-juce::MessageBoxIconType IconOf (int iconKind)
+namespace DialogIds
 {
-    switch (iconKind)
-    {
-        case 1:  return juce::MessageBoxIconType::QuestionIcon;
-        case 2:  return juce::MessageBoxIconType::WarningIcon;
-        case 3:  return juce::MessageBoxIconType::InfoIcon;
-        default: return juce::MessageBoxIconType::NoIcon;
-    }
-}
+const juce::String newDoc { "newDoc" };
+const juce::String mpeWarning { "mpeWarning" };
+const juce::String unlearnAll { "unlearnall" };
+const juce::String moduleQuestion { "ModuleQuestion" };
+} // namespace DialogIds
 } // namespace
 
 void GuiManager::ShowMsgDialog (const juce::String& dialogId, const juce::String& title, const juce::String& message,
-                                int iconKind, bool question, const juce::var& userData)
+                                int iconKind, bool question, const juce::var& userData, bool withToggle,
+                                const juce::String& toggleText)
 {
-    TimeStampLogger::WriteMessageBox (title, message);
+    auto& box = *messageDialog;
 
-    auto options = juce::MessageBoxOptions()
-                       .withIconType (question ? juce::MessageBoxIconType::QuestionIcon : IconOf (iconKind))
-                       .withTitle (title)
-                       .withMessage (message)
-                       .withAssociatedComponent (this);
-    options = question ? options.withButton ("Yes").withButton ("No") : options.withButton ("OK");
-
-    // The answer comes later; the manager may be gone by then.
-    juce::Component::SafePointer<GuiManager> manager (this);
-    auto answer = [manager, dialogId, question, userData] (int buttonResult)
-    {
-        if (manager == nullptr)
-            return;
-
-        // The framework answers 1 for the first button and 0 for the last of two.
-        manager->OnDialogResult (dialogId, ! question ? answerOk : (buttonResult == 1 ? answerYes : answerNo), userData);
-    };
-
-    if (dialogPresenter != nullptr)
-        dialogPresenter (options, std::move (answer));
+    if (question && withToggle)
+        box.AskYesNoWithToggle (dialogId, iconKind, title, message, toggleText, {}, {}, userData);
+    else if (question)
+        box.AskYesNo (dialogId, iconKind, title, message, {}, {}, userData);
+    else if (withToggle)
+        box.ShowMessageWithToggle (dialogId, iconKind, title, message, toggleText, {}, userData);
     else
-        juce::AlertWindow::showAsync (options, std::move (answer));
+        box.ShowMessage (dialogId, iconKind, title, message, {}, userData);
+}
+
+bool GuiManager::OnDialogClosed (juce::String)
+{
+    // A box closed with its close button or Escape simply closes, with no answer.
+    return true;
+}
+
+bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var userData)
+{
+    if (dialogId == DialogIds::newDoc)
+    {
+        if (result == SafeMsgDialog::resultYes)
+            ShowSaveWindow();
+        else if (result == SafeMsgDialog::resultNo)
+            MakeBlankPreset();
+    }
+    else if (dialogId == DialogIds::mpeWarning)
+    {
+        JYPrefs::GetInstance()->values.bDisplayMPEWarning = ! messageDialog->IsToggleOn();
+    }
+    else if (dialogId == DialogIds::unlearnAll)
+    {
+        if (result == SafeMsgDialog::resultYes)
+        {
+            undoManager.beginNewTransaction ("Unlearn MIDI");
+            if (auto* mapping = core.GetMappingManager())
+                mapping->UnlearnAll();
+        }
+    }
+    else if (dialogId == DialogIds::moduleQuestion)
+    {
+        if (auto* module = core.module)
+        {
+            // The module reads the tag during the call only.
+            const auto tag = userData.toString();
+            module->HandleMessage (nullptr, ModuleMessage::questionAnswered,
+                                   result == SafeMsgDialog::resultYes ? 1.0 : 0.0, 0, 0, 0,
+                                   const_cast<char*> (tag.toRawUTF8()));
+        }
+    }
+
+    return true;
+}
+
+void GuiManager::ShowSaveWindow()
+{
+    TimeStampLogger::Write ("The Save Preset window is not available");
+}
+
+void GuiManager::MakeBlankPreset()
+{
+    if (presetManager != nullptr)
+        presetManager->NewPreset();
+
+    presetJustLoaded = true;
+    SetModifiedMark (false);
 }
 
 void GuiManager::ShowAboutBox()

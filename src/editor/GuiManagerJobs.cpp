@@ -1,4 +1,4 @@
-// GuiManager: jobs, broadcast messages, change messages, timers and dialog answers.
+// GuiManager: jobs, broadcast messages, change messages and timers.
 #include "editor/GuiManager.h"
 
 #include "core/JYContainer.h"
@@ -17,10 +17,6 @@ namespace Ids = SharedStringConstants::NotificationIds;
 /** The standalone application object announces a new command line with this message. */
 const juce::String appNewCommandLine { "APP_NEW_COMMAND_LINE" };
 const juce::String userCatalogReceived { "user_catalog_received" };
-
-const juce::String moduleQuestionDialog { "ModuleQuestion" };
-const juce::String unlearnAllDialog { "unlearnall" };
-constexpr int answerYes = 3;
 } // namespace
 
 //==================================================================================================================
@@ -207,37 +203,4 @@ void GuiManager::changeListenerCallback (juce::ChangeBroadcaster* source)
         keepModifiedOnce = false;
         RefreshToolbar();
     }
-}
-
-//==================================================================================================================
-// Dialog answers
-
-bool GuiManager::OnDialogClosed (juce::String)
-{
-    return true;
-}
-
-bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var userData)
-{
-    if (dialogId == unlearnAllDialog)
-    {
-        if (result == answerYes)
-        {
-            undoManager.beginNewTransaction ("Unlearn MIDI");
-            if (auto* mapping = core.GetMappingManager())
-                mapping->UnlearnAll();
-        }
-    }
-    else if (dialogId == moduleQuestionDialog)
-    {
-        if (auto* module = core.module)
-        {
-            // The module reads the tag during the call only.
-            const auto tag = userData.toString();
-            module->HandleMessage (nullptr, ModuleMessage::questionAnswered, result == answerYes ? 1.0 : 0.0, 0, 0, 0,
-                                   const_cast<char*> (tag.toRawUTF8()));
-        }
-    }
-
-    return true;
 }

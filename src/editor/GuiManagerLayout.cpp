@@ -11,6 +11,7 @@
 #include "core/SharedStringConstants.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManagerViewport.h"
+#include "editor/SafeDialogManager.h"
 #include "editor/TabbedPanel.h"
 #include "mapping/ControlMappingManager.h"
 
@@ -67,6 +68,10 @@ void GuiManager::resized()
         else if (auto* panel = GetPanelComponent())
             panel->setBounds (left, top, width, height);
     }
+
+    // The dimming under modal dialogs covers the whole manager.
+    if (dialogManager != nullptr)
+        dialogManager->SetBackgroundSize (getWidth(), getHeight());
 
     if (IsModuleLoaded() && ! IsRunningStandalone() && recordZoomOnResize)
     {

@@ -262,6 +262,12 @@ void JypluginAudioProcessorEditor::resized()
         gui->resized();
 }
 
+void JypluginAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (gui != nullptr && gui->isShowing())
+        gui->grabKeyboardFocus();
+}
+
 //==================================================================================================================
 // Messages
 

@@ -37,6 +37,9 @@ public:
     void resized() override;
     void parentSizeChanged() override {}
 
+    /** The window's focus goes on to the GuiManager, whose command keys act while it or a child has the focus. */
+    void focusGained (FocusChangeType cause) override;
+
     void actionListenerCallback (const juce::String& message) override;
 
     /** The panel's minimum and maximum editor sizes as the window's resize limits. */

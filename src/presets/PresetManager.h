@@ -66,6 +66,19 @@ public:
 
     bool IsLoading() const noexcept { return loading; }
 
+    /** Resets to a blank preset: the panel's controls take the values they had when the module loaded, MPE
+        assignments go (without undo steps), the undo history is cleared, no preset is current (an empty record,
+        index -1) and the tempo is 120. Sends a change message. */
+    void NewPreset();
+
+    /** Loads entry n of the current list and makes it the current preset. False while a load runs, for an entry
+        without a location (no preset is current then) and when the file does not load. */
+    bool LoadPresetAtIndex (int index);
+
+    /** Loads the next (+1) or previous (-1) entry of the current list, wrapping at both ends; entry 0 when none is
+        current. False with an empty list. */
+    bool StepPreset (int step);
+
     /** What the last tree written or read said. */
     const juce::String& GetLastKeywords() const noexcept { return lastKeywords; }
     const juce::String& GetLastCategory() const noexcept { return lastCategory; }

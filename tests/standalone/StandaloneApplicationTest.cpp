@@ -1,6 +1,6 @@
 // The standalone application object, its main window and its plug-in holder, run inside the test process
 // (under a virtual display): command-line tokens, window placement and title, the wrapper type seen during
-// start-up, the devices and the holder's log lines.
+// start-up, the devices and the holder's log lines, and the module's dialogs and the command keys in the window.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,12 @@
 #include "core/TimeStampLogger.h"
 #include "core/JYContainer.h"
 #include "editor/GuiManager.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeDialogManager.h"
+#include "editor/SafeMsgDialog.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
+#include "common/HostAbi.h"
+#include "support/ProbeModule.h"
 #include "support/StoredModuleLocations.h"
 #include "support/SyntheticMouse.h"
 
@@ -379,4 +384,97 @@ TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
     juce::MemoryBlock saved;
     ASSERT_TRUE (saved.fromBase64Encoding (settings.getValue ("filterState")));
     EXPECT_EQ (saved, juce::MemoryBlock ("\0\0\0", 3));
+}
+
+//==================================================================================================================
+// Dialogs and command keys in the running application, with keys typed through the X server (XTEST, as a keyboard
+// types them).
+
+namespace
+{
+/** Types keys into the window through the X server's test extension (the window takes the input focus first). */
+bool TypeKeys (juce::Component& window, const juce::String& keys)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+
+    const auto windowId = juce::String ((juce::pointer_sized_uint) peer->getNativeHandle());
+    juce::ChildProcess xdotool;
+    if (! xdotool.start (juce::StringArray { "xdotool", "windowfocus", "--sync", windowId, "key", keys }))
+        return false;
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+}
+
+/** Lets the message loop run until the condition holds (or a few seconds pass). */
+bool PumpUntil (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return condition();
+}
+} // namespace
+
+TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& box = gui.GetMessageDialog();
+    namespace op = hostabi::op;
+
+    // A question of the module opens inside the window, over the dimmed panel; N answers No with the tag.
+    using Question = void (*) (int32_t, const char*, const char*, const char*);
+    probe.Function<Question> ("ProbeCallTextTextText") (op::askModuleQuestion, "tag-5", "Reset?", "Reset all?");
+    ASSERT_TRUE (box.IsOpen());
+    auto* dimming = gui.GetDialogManager()->GetBackground();
+    ASSERT_NE (dimming, nullptr);
+    EXPECT_TRUE (dimming->isShowing());
+    EXPECT_EQ (box.GetFrame()->getParentComponent(), dimming);
+    EXPECT_TRUE (run.Window().getLocalBounds().contains (run.Window().getLocalArea (box.GetFrame(), box.GetFrame()->getLocalBounds())));
+    EXPECT_EQ (box.GetFrame()->getPeer(), run.Window().getPeer()) << "no window of its own";
+    PumpMessages();
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "n"));
+    EXPECT_TRUE (PumpUntil ([&] { return probe.GetEvents().contains ("HandleMessage 48 0 0 0"); }));
+    EXPECT_STREQ (probe.GetRecord().lastAnswerTag, "tag-5");
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_FALSE (dimming->isShowing());
+
+    // A message closes with Escape, answering nothing.
+    using Message = void (*) (int32_t, int32_t, const char*, const char*);
+    probe.Function<Message> ("ProbeCallIntTextText") (op::postModuleMessage, 3, "Note", "Done.");
+    ASSERT_TRUE (box.IsOpen());
+    PumpMessages();
+    ASSERT_TRUE (TypeKeys (run.Window(), "Escape"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+
+    // Ctrl+M: MIDI panic.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+m"));
+    EXPECT_TRUE (PumpUntil ([&] { return probe.GetEvents().contains ("HandleMessage 43 0 0 0"); }));
+
+    // Ctrl+= zooms the window in; 0 brings it back to 100 %.
+    const auto before = run.Window().getBounds();
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+equal"));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() > before.getWidth(); }));
+    EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.1, 0.01);
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == before.getWidth(); }));
+    EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.0, 0.01);
 }

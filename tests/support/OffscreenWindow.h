@@ -30,7 +30,7 @@ public:
     bool setAlwaysOnTop (bool) override { return true; }
     void toFront (bool) override {}
     void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
+    bool isFocused() const override { return focusable; }
     void grabFocus() override {}
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
     void setAlpha (float) override {}
@@ -50,6 +50,9 @@ public:
 
     /** What has been painted so far. */
     juce::Image image;
+
+    /** When set, the window counts as the focused one, so that its components can take the keyboard focus. */
+    bool focusable = false;
 
 private:
     void handleAsyncUpdate() override
@@ -91,5 +94,20 @@ public:
     }
 
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new OffscreenPeer (*this, styleFlags); }
+
+    /** Lets components inside take the keyboard focus, as in the active window. */
+    void AcceptFocus()
+    {
+        if (auto* peer = dynamic_cast<OffscreenPeer*> (getPeer()))
+            peer->focusable = true;
+    }
+
+    /** A key typed while this window is active: handed to the focused component and up its parents, as the
+        window system's key events are. */
+    bool PressKey (const juce::KeyPress& key)
+    {
+        auto* peer = getPeer();
+        return peer != nullptr && peer->handleKeyPress (key);
+    }
 };
 } // namespace oxnel::test

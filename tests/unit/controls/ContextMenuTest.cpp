@@ -8,6 +8,8 @@
 #include "controls/JYToolTip.h"
 #include "controls/JYToolTipManager.h"
 #include "core/JYPrefs.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeMsgDialog.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEAssignment.h"
 #include "support/LogCapture.h"
@@ -204,16 +206,12 @@ TEST (ContextMenu, MidiLearnStartsAndStopsLearningWithTheControlAsTarget)
 TEST (ContextMenu, UnlearnAllAsksFirst)
 {
     MenuInstance instance;
-    juce::String title, message;
-    instance.probe.Gui().SetDialogPresenter ([&] (const juce::MessageBoxOptions& options, std::function<void (int)>)
-    {
-        title = options.getTitle();
-        message = options.getMessage();
-    });
-
     instance.Open ("Unlearn All");
-    EXPECT_EQ (title, "Are You Sure?");
-    EXPECT_EQ (message, "All controls will be unlearned. Click undo if you change your mind.");
+    auto& box = instance.probe.Gui().GetMessageDialog();
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "unlearnall");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Are You Sure?");
+    EXPECT_EQ (box.GetBody().getText(), "All controls will be unlearned. Click undo if you change your mind.");
 }
 
 TEST (ContextMenu, TheMpeSubMenuAssignsAndRemovesAsUndoableSteps)

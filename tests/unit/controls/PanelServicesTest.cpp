@@ -7,6 +7,7 @@
 
 #include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
+#include "editor/SafeMsgDialog.h"
 #include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 
@@ -17,25 +18,15 @@ namespace
 {
 struct ServiceProbe : ProbeControls
 {
-    ServiceProbe()
-    {
-        Gui().SetDialogPresenter ([this] (const juce::MessageBoxOptions& options, std::function<void (int)> answer)
-        {
-            shown.push_back (options);
-            answers.push_back (std::move (answer));
-        });
-    }
+    SafeMsgDialog& Box() { return Gui().GetMessageDialog(); }
 
-    /** Answers the latest dialog with the framework's result for a button. */
-    void Answer (int buttonResult)
+    /** Presses the shown button that answers with this result, as a click would. */
+    void Answer (int result)
     {
-        auto answer = std::move (answers.back());
-        answers.pop_back();
-        answer (buttonResult);
+        auto* button = Box().FindShownButton (result);
+        ASSERT_NE (button, nullptr) << result;
+        Box().buttonClicked (button);
     }
-
-    std::vector<juce::MessageBoxOptions> shown;
-    std::vector<std::function<void (int)>> answers;
 
     void Call (int position) { Probe().Function<void (*) (int32_t)> ("ProbeCallVoid") (position); }
 
@@ -73,21 +64,25 @@ TEST (PanelServices, TheAboutBoxIsMadeOnceAndShown)
 TEST (PanelServices, QuestionsAnswerTheModuleWithTheirTag)
 {
     ServiceProbe probe;
-    for (const auto& [buttonResult, answer] : { std::pair { 1, 1.0 }, { 0, 0.0 } })
+    for (const auto& [result, answer] : { std::pair { 3, 1.0 }, { 2, 0.0 } })
     {
-        SCOPED_TRACE (buttonResult);
+        SCOPED_TRACE (result);
         LogCapture log;
         probe.Question ("tag-7", "Reset?", "Reset every control?");
-        ASSERT_EQ (probe.answers.size(), 1u);
-        const auto& options = probe.shown.back();
-        EXPECT_EQ (options.getTitle(), "Reset?");
-        EXPECT_EQ (options.getMessage(), "Reset every control?");
-        EXPECT_EQ (options.getNumButtons(), 2);
-        EXPECT_EQ (options.getButtonText (0), "Yes");
+        auto& box = probe.Box();
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Reset?");
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "ModuleQuestion");
+        EXPECT_EQ (box.GetBody().getText(), "Reset every control?");
+        ASSERT_NE (box.FindShownButton (3), nullptr);
+        EXPECT_EQ (box.FindShownButton (3)->getButtonText(), "Yes");
+        EXPECT_EQ (box.FindShownButton (2)->getButtonText(), "No");
+        EXPECT_EQ (box.GetIcon().getImage().getWidth(), 46) << "the question icon";
         EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains ("MsgDlg: Reset?. Body => Reset every control?"));
         EXPECT_STREQ (probe.Record().lastAnswerTag, "") << "nothing reaches the module before the answer";
 
-        probe.Answer (buttonResult);
+        probe.Answer (result);
+        EXPECT_FALSE (box.IsOpen());
         EXPECT_STREQ (probe.Record().lastAnswerTag, "tag-7");
         EXPECT_EQ (probe.Record().lastAnswer, answer);
         std::memset (const_cast<probe::Record&> (probe.Record()).lastAnswerTag, 0, sizeof (probe::Record::lastAnswerTag));
@@ -97,13 +92,17 @@ TEST (PanelServices, QuestionsAnswerTheModuleWithTheirTag)
 TEST (PanelServices, MessagesShowAndAreRefusedWhileBlockedOrFromOtherThreads)
 {
     ServiceProbe probe;
+    auto& box = probe.Box();
     probe.Message (2, "Note", nullptr);
-    ASSERT_EQ (probe.shown.size(), 1u);
-    EXPECT_EQ (probe.shown[0].getTitle(), "Note");
-    EXPECT_EQ (probe.shown[0].getMessage(), "");
-    EXPECT_EQ (probe.shown[0].getNumButtons(), 1);
-    EXPECT_EQ (probe.shown[0].getIconType(), juce::MessageBoxIconType::WarningIcon);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Note");
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "ModuleMessage");
+    EXPECT_EQ (box.GetBody().getText(), "");
+    EXPECT_NE (box.FindShownButton (1), nullptr);
+    EXPECT_EQ (box.FindShownButton (3), nullptr);
+    EXPECT_EQ (box.GetIcon().getImage().getWidth(), 46) << "the warning icon";
     probe.Answer (1);
+    EXPECT_FALSE (box.IsOpen());
     EXPECT_STREQ (probe.Record().lastAnswerTag, "") << "a message sends no answer";
 
     probe.Gui().moduleDialogsBlocked = true;
@@ -118,7 +117,7 @@ TEST (PanelServices, MessagesShowAndAreRefusedWhileBlockedOrFromOtherThreads)
     });
     worker.join();
     PumpMessages (100);
-    EXPECT_EQ (probe.shown.size(), 1u);
+    EXPECT_FALSE (box.IsOpen());
 }
 
 TEST (PanelServices, ZoomingIntoAControlAndBackOut)

@@ -1,0 +1,148 @@
+// GuiManager's answers to its questions, given through the real message box: the new-preset question, the module's
+// questions and messages, "unlearn all", the MPE warning's toggle, and a box closed without an answer.
+#include "support/DialogHost.h"
+
+#include "core/JYPrefs.h"
+#include "editor/SafeMsgDialog.h"
+#include "support/LogCapture.h"
+
+namespace
+{
+using namespace oxnel::test;
+
+class GuiManagerDialogs : public EditorTest
+{
+};
+
+/** Presses the shown button that answers with this result. */
+void Answer (SafeMsgDialog& box, int result)
+{
+    auto* button = box.FindShownButton (result);
+    ASSERT_NE (button, nullptr) << result;
+    box.buttonClicked (button);
+}
+
+TEST_F (GuiManagerDialogs, TheNewPresetQuestionsAnswers)
+{
+    DialogHost host;
+    auto& gui = host.Gui();
+    auto& presets = host.run.Presets();
+    auto& box = gui.GetMessageDialog();
+    JYPrefs::GetInstance()->values.bAskToSave = true;
+
+    struct Case
+    {
+        int answer;
+        bool blankPreset;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { SafeMsgDialog::resultCancel, false, nullptr },
+        { SafeMsgDialog::resultNo, true, nullptr },
+        { SafeMsgDialog::resultYes, false, "The Save Preset window is not available" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        presets.GetCurrentPreset().name = "Lead";
+        gui.SetPresetModified (true, false);
+        LogCapture log;
+
+        gui.NewPreset (false);
+        ASSERT_TRUE (box.IsOpen());
+        Answer (box, c.answer);
+        PumpMessages();
+
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (presets.GetCurrentPreset().name.isEmpty(), c.blankPreset);
+        EXPECT_EQ (gui.IsPresetModified(), ! c.blankPreset);
+        if (c.logged != nullptr)
+            EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains (c.logged));
+    }
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+}
+
+TEST_F (GuiManagerDialogs, ModuleQuestionsAnswerWithTheirTagAndClosingAnswersNothing)
+{
+    DialogHost host;
+    auto& gui = host.Gui();
+    auto& box = gui.GetMessageDialog();
+
+    for (const auto& [result, event] : { std::pair { 3, "HandleMessage 48 1 0 0" }, { 2, "HandleMessage 48 0 0 0" } })
+    {
+        host.run.probe.Reset();
+        gui.ShowMsgDialog ("ModuleQuestion", "Reset?", "Reset all?", 1, true, "tag-9");
+        EXPECT_EQ (box.GetIcon().getWidth(), 46);
+        Answer (box, result);
+        EXPECT_TRUE (host.run.probe.GetEvents().contains (event)) << result;
+        EXPECT_STREQ (host.run.probe.GetRecord().lastAnswerTag, "tag-9");
+    }
+
+    // Closed with the close button or Escape: the box goes, the module hears nothing.
+    for (const bool escape : { false, true })
+    {
+        host.run.probe.Reset();
+        gui.ShowMsgDialog ("ModuleQuestion", "Reset?", "Reset all?", 1, true, "tag-9");
+        PumpMessages();
+        if (escape)
+            host.Press (juce::KeyPress (juce::KeyPress::escapeKey));
+        else
+            box.GetFrame()->GetCloseButton().triggerClick();
+        PumpMessages();
+        EXPECT_FALSE (box.IsOpen()) << escape;
+        EXPECT_FALSE (host.run.probe.GetEvents().joinIntoString ("|").contains ("HandleMessage 48")) << escape;
+    }
+
+    // A module message only closes.
+    host.run.probe.Reset();
+    gui.ShowMsgDialog ("ModuleMessage", "Note", "Done.", 3, false, {});
+    Answer (box, SafeMsgDialog::resultOk);
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_FALSE (host.run.probe.GetEvents().joinIntoString ("|").contains ("HandleMessage 48"));
+}
+
+TEST_F (GuiManagerDialogs, UnlearnAllBeginsOneUndoTransaction)
+{
+    DialogHost host;
+    auto& gui = host.Gui();
+    auto& box = gui.GetMessageDialog();
+    auto& undo = gui.GetUndoManager();
+
+    for (const auto& [result, transaction] : { std::pair { 2, "" }, { 3, "Unlearn MIDI" } })
+    {
+        undo.beginNewTransaction ("");
+        gui.ShowMsgDialog ("unlearnall", "Are You Sure?", "All controls will be unlearned.", 0, true, {});
+        Answer (box, result);
+        EXPECT_EQ (undo.getCurrentTransactionName(), transaction) << result;
+    }
+}
+
+TEST_F (GuiManagerDialogs, TheMpeWarningsToggleDecidesWhetherItShowsAgain)
+{
+    DialogHost host;
+    auto& gui = host.Gui();
+    auto& box = gui.GetMessageDialog();
+    auto& values = JYPrefs::GetInstance()->values;
+
+    for (const bool ticked : { true, false })
+    {
+        gui.ShowMsgDialog ("mpeWarning", "MPE", "MPE mode changes how controls respond.", 3, false, {}, true,
+                           "Don't show this again");
+        ASSERT_TRUE (box.GetToggle().isVisible());
+        EXPECT_EQ (box.GetToggle().getButtonText(), "Don't show this again");
+        EXPECT_FALSE (box.GetToggle().getToggleState());
+        box.GetToggle().setToggleState (ticked, juce::dontSendNotification);
+        Answer (box, SafeMsgDialog::resultOk);
+        EXPECT_EQ (values.bDisplayMPEWarning, ! ticked);
+        EXPECT_FALSE (box.GetToggle().isVisible());
+    }
+
+    // The question form with its toggle.
+    gui.ShowMsgDialog ("mpeWarning", "MPE", "Switch MPE on?", 1, true, {}, true, "Don't ask again");
+    EXPECT_TRUE (box.GetToggle().isVisible());
+    EXPECT_NE (box.FindShownButton (SafeMsgDialog::resultYes), nullptr);
+    EXPECT_TRUE (box.FindShownButton (SafeMsgDialog::resultYes)->hasKeyboardFocus (false));
+    box.GetFrame()->CloseDialog();
+}
+} // namespace
