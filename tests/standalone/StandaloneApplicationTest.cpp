@@ -470,6 +470,8 @@ TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
     EXPECT_TRUE (PumpUntil ([&] { return probe.GetEvents().contains ("HandleMessage 43 0 0 0"); }));
 
     // Ctrl+= zooms the window in; 0 brings it back to 100 %.
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - 1.0) < 0.01; }));
     const auto before = run.Window().getBounds();
     ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+equal"));
     EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() > before.getWidth(); }));
