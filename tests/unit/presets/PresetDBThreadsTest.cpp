@@ -31,7 +31,7 @@ TEST_F (PresetDBThreads, EditsMadeWhilePassesRunWin)
     MakeLibrary (6, 2, 10);
     StartUp();
 
-    juce::StringArray added, deleted, favourites;
+    juce::StringArray added, addedIds, deleted, fakeDeleted, favourites;
     for (int round = 0; round < 6; ++round)
     {
         // Every file newer: the pass reads them all again while the edits below run on this thread.
@@ -50,6 +50,14 @@ TEST_F (PresetDBThreads, EditsMadeWhilePassesRunWin)
         info.presetID = juce::Uuid().toString();
         db->AddPreset (info);
         added.add (set + "/" + name);
+        addedIds.add (info.presetID);
+
+        // A factory preset deleted meanwhile keeps its file: only the edit knows of it.
+        const auto factorySet = "Set " + juce::String (2 * round % 6);
+        auto factoryVictim = Info (factorySet, "Cat 1", "P" + juce::String (round));
+        ASSERT_TRUE (db->DeletePreset (factoryVictim, true));
+        ASSERT_TRUE (factoryVictim.bIsDeletedFactoryPreset);
+        fakeDeleted.add (factorySet + "/P" + juce::String (round));
 
         auto victim = Info (set, "Cat 1", "P" + juce::String (round));
         ASSERT_TRUE (victim.location.isNotEmpty());
@@ -68,10 +76,15 @@ TEST_F (PresetDBThreads, EditsMadeWhilePassesRunWin)
     }
     Settle();
 
-    for (const auto& entry : added)
-        EXPECT_TRUE (Node (entry.upToFirstOccurrenceOf ("/", false, false), "Cat 0",
-                           entry.fromFirstOccurrenceOf ("/", false, false))
-                         .isValid())
+    for (int i = 0; i < added.size(); ++i)
+        EXPECT_EQ (Node (added[i].upToFirstOccurrenceOf ("/", false, false), "Cat 0",
+                         added[i].fromFirstOccurrenceOf ("/", false, false))["id"]
+                       .toString(),
+                   addedIds[i])
+            << added[i] << ": the added node keeps the id it was given";
+    for (const auto& entry : fakeDeleted)
+        EXPECT_TRUE ((bool) Node (entry.upToFirstOccurrenceOf ("/", false, false), "Cat 1",
+                                  entry.fromFirstOccurrenceOf ("/", false, false))["bFakeDeleted"])
             << entry;
     for (const auto& entry : deleted)
         EXPECT_FALSE (Node (entry.upToFirstOccurrenceOf ("/", false, false), "Cat 1",
