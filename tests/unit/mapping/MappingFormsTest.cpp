@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "presets/PresetManager.h"
 #include "support/LogCapture.h"
 #include "unit/mapping/MappingFixture.h"
 
@@ -226,4 +227,35 @@ TEST (MappingForms, Texts)
                                                      { 10, "" } };
     for (const auto& [command, name] : commands)
         EXPECT_EQ (ControlMappingManager::GetTransportCommandName (command), name) << command;
+}
+
+TEST (MappingForms, PresetsCarryTheirOwnMappingsAndStatesCarryAll)
+{
+    MappingInstance instance;
+    auto& mapping = instance.Mapping();
+    auto& presets = *instance.probe.Gui().GetPresetManager();
+    mapping.AddMappingData (instance.MidiMapping ("Cutoff", CC (1, 0), 0.0, 1.0, 0.0, true));
+    mapping.AddMappingData (instance.MidiMapping ("Resonance", CC (2, 0), 0.0, 1.0, 0.0, false));
+
+    juce::ValueTree file ("main"), state ("pt");
+    presets.WritePresetTree (file, presets.GetCurrentPreset(), false, false);
+    presets.WritePresetTree (state, presets.GetCurrentPreset(), false, true);
+    EXPECT_EQ (file.getChildWithName ("mappings").getNumChildren(), 1) << "a preset file: its own mappings";
+    EXPECT_EQ (state.getChildWithName ("mappings").getNumChildren(), 2) << "a plug-in state: all of them";
+
+    // Another preset's mapping replaces this preset's; the global one stays.
+    mapping.RemovePresetMappings();
+    mapping.AddMappingData (instance.MidiMapping ("Power", CC (3, 0), 0.0, 1.0, 0.0, false));
+    presets.LoadPreset (file, false);
+    auto now = mapping.GetMappings();
+    ASSERT_EQ (now.size(), 2u);
+    EXPECT_EQ (now[0].controlName, "Cutoff");
+    EXPECT_EQ (now[1].controlName, "Resonance");
+
+    // A preset without mappings leaves only the global ones.
+    file.removeChild (file.getChildWithName ("mappings"), nullptr);
+    presets.LoadPreset (file, false);
+    now = mapping.GetMappings();
+    ASSERT_EQ (now.size(), 1u);
+    EXPECT_EQ (now[0].controlName, "Cutoff");
 }
