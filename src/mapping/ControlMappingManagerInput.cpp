@@ -35,14 +35,16 @@ double Scale (const MappingData& data, double u) noexcept
     return data.controller_min + (data.controller_max - data.controller_min) * u;
 }
 
-/** Hands a value to a control: its host parameter first, then the control itself (the module is told at once). */
+/** Hands a value to a control: its host parameter first, then the control itself (the module is told at once).
+    The host hears the parameter's new value too: the control's own report later finds the parameter at that value
+    already and tells nobody, so without it a host that keeps its own copy (VST3) would go on showing the old one. */
 void MoveControl (JYComponent& control, double value, bool throughHostParameter)
 {
     if (throughHostParameter)
     {
         if (auto* parameter = control.GetHostParameter())
         {
-            parameter->setValue ((float) value);
+            parameter->setValueNotifyingHost ((float) value);
             parameter->SetLastValue ((float) value);
         }
     }

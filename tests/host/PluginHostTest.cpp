@@ -279,6 +279,84 @@ TEST_P (HostedDeliverable, AutomatingTheExampleModulesCutoffChangesItsSound)
     EXPECT_NEAR (Brightness (*second, 48), bright, 0.05 * bright);
 }
 
+/** The remembered controller mappings of new plug-in instances in the current settings folder. */
+static juce::File RememberedMappingsFile()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+        .getChildFile ("TamselAudio/Oxnel/Settings/controllers-new-plugins");
+}
+
+/** Renders one block that carries a controller message. */
+static void SendController (oxnel::host::HostedPlugin& plugin, int controller, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
+    plugin.Render (midi, 256);
+    WaitForThePluginsMessageThread();
+}
+
+TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateMoveTheCutoff)
+{
+    // CC 74 on the example module's Cutoff, as an earlier instance would have remembered it.
+    {
+        juce::ValueTree mappings ("mappings"), mapping ("c_0");
+        const uint8_t learned[] = { 0xb0, 74, 0 };
+        mapping.setProperty ("controlName", "Cutoff", nullptr);
+        mapping.setProperty ("controlType", 1, nullptr);
+        mapping.setProperty ("controller_min", 0.0, nullptr);
+        mapping.setProperty ("controller_max", 1.0, nullptr);
+        mapping.setProperty ("curve", 0.0, nullptr);
+        mapping.setProperty ("isGlobal", true, nullptr);
+        mapping.setProperty ("data", juce::var (learned, sizeof (learned)), nullptr);
+        mappings.appendChild (mapping, nullptr);
+        ASSERT_TRUE (RememberedMappingsFile().getParentDirectory().createDirectory());
+        juce::FileOutputStream out (RememberedMappingsFile());
+        ASSERT_TRUE (out.openedOk());
+        mappings.writeToStream (out);
+    }
+
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    WaitForThePluginsMessageThread();
+
+    // The mapped controller moves the control (the sound follows) and its host parameter. A VST2 host reads the
+    // parameter from the plug-in at once; a VST3 host keeps a copy of its own, so there only the sound is checked.
+    const bool readsParameterAtOnce = GetParam() == Format::vst2;
+    SendController (*plugin, 74, 0);
+    if (readsParameterAtOnce)
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.0f, 1e-4f);
+    const auto dark = Brightness (*plugin, 48);
+    SendController (*plugin, 74, 100);
+    if (readsParameterAtOnce)
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 100.0f / 127.0f, 1e-3f);
+    const auto bright = Brightness (*plugin, 48);
+    EXPECT_GT (bright, 3.0 * dark) << "dark " << dark << ", bright " << bright;
+
+    // The state carries the mapping into a second instance that has no remembered file.
+    const auto state = plugin->SaveState();
+    FreshConfigFolder (Module::example);
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (state);
+    WaitForThePluginsMessageThread();
+
+    SendController (*second, 74, 0);
+    if (readsParameterAtOnce)
+        EXPECT_NEAR (second->GetParameter (cutoffParameter), 0.0f, 1e-4f);
+    const auto secondDark = Brightness (*second, 48);
+    SendController (*second, 74, 100);
+    if (readsParameterAtOnce)
+        EXPECT_NEAR (second->GetParameter (cutoffParameter), 100.0f / 127.0f, 1e-3f);
+    EXPECT_NEAR (Brightness (*second, 48), bright, 0.05 * bright);
+    EXPECT_NEAR (secondDark, dark, 0.05 * dark + 1e-9);
+
+    // The second instance remembers what it holds: one copy of the mapping.
+    ASSERT_TRUE (RememberedMappingsFile().existsAsFile());
+    juce::FileInputStream in (RememberedMappingsFile());
+    const auto remembered = juce::ValueTree::readFromStream (in);
+    EXPECT_EQ (remembered.getNumChildren(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);
 
 TEST (Vst3Hosting, JuceFindsOneInstrumentInTheBundle)

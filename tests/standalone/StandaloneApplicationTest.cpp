@@ -24,6 +24,8 @@
 #include "editor/SafeMsgDialog.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "common/HostAbi.h"
+#include "mapping/ControlMappingManager.h"
+#include "support/MenuText.h"
 #include "support/ProbeModule.h"
 #include "support/StoredModuleLocations.h"
 #include "support/SyntheticMouse.h"
@@ -324,6 +326,68 @@ TEST (StandaloneApplication, TheExampleModulesControlsShowAndADragChangesTheSoun
     while (tip->IsShown() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (tip->IsShown());
+}
+
+TEST (StandaloneApplication, MidiLearnFromTheKnobsMenuLetsAControllerTurnIt)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& core = *ours->GetCore();
+    auto& panel = *core.GetGuiManager()->GetModulePanel();
+    auto* cutoff = dynamic_cast<JYKnob*> (panel.FindComponentByName ("Cutoff").get());
+    ASSERT_NE (cutoff, nullptr);
+
+    // The player picks "MIDI Learn" in the knob's context menu.
+    juce::String shown;
+    panel.SetMenuPresenter ([&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        shown = oxnel::test::DescribeMenu (menu);
+        return oxnel::test::MenuItemId (menu, "MIDI Learn");
+    });
+    const auto centre = cutoff->localPointToGlobal (cutoff->getLocalBounds().getCentre());
+    cutoff->ShowPopupMenu (centre.x, centre.y, false);
+    panel.SetMenuPresenter (nullptr);
+    ASSERT_TRUE (shown.contains ("MIDI Learn#")) << shown;
+    auto& mapping = *core.GetMappingManager();
+    EXPECT_TRUE (mapping.IsLearning());
+
+    // A controller arrives with the processor's MIDI: it is learned and turns the knob.
+    ours->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    const auto send = [&] (int value)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, value), 0);
+        buffer.clear();
+        ours->processBlock (buffer, midi);
+        PumpMessages();
+    };
+
+    send (0);
+    EXPECT_FALSE (mapping.IsLearning()) << "a learn from the menu ends with its first input";
+    EXPECT_EQ (cutoff->getValue(), 0.0);
+    const auto dark = Brightness (*ours, 48);
+
+    send (127);
+    EXPECT_EQ (cutoff->getValue(), 1.0);
+    const auto bright = Brightness (*ours, 48);
+    EXPECT_GT (bright, 10.0 * dark) << "dark " << dark << ", bright " << bright;
+
+    // The menu names the mapping now.
+    panel.SetMenuPresenter ([&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        shown = oxnel::test::DescribeMenu (menu);
+        return 0;
+    });
+    cutoff->ShowPopupMenu (centre.x, centre.y, false);
+    panel.SetMenuPresenter (nullptr);
+    EXPECT_TRUE (shown.contains ("MIDI Learn#5((MIDI CC 74))")) << shown;
 }
 
 //==================================================================================================================
