@@ -147,6 +147,26 @@ private:
     /** Keeps the events of a block without samples for sample 0 of the next block. Audio thread, processor lock. */
     void CarryMidi (const juce::MidiBuffer& midi);
     void RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi);
+
+    /** Walks a block's MIDI for the per-sample loop: the sample of the next event still to hand over (the block's
+        length when none is left), and whether events kept from blocks without samples wait for sample 0. */
+    struct SampleMidiCursor
+    {
+        SampleMidiCursor (const juce::MidiBuffer& midi, int numSamples, bool hasCarried);
+        int PositionOfNext() const;
+
+        juce::MidiBufferIterator next, end;
+        int numSamples;
+        bool hasCarried;
+        int nextSample = 0;
+    };
+
+    /** The calls of one host sample while the module runs oversampled. Audio thread, processor lock. */
+    void RunOversampledCalls (ModuleObject& module, JYHost& host);
+
+    /** Fills the sample MIDI with the events due at a sample and moves the cursor past them. Audio thread,
+        processor lock. */
+    void HandOverSampleMidi (SampleMidiCursor& cursor, int sample);
     /** Shuts the module object down, forgets it and releases it with the library's FreeModule (when exported). */
     void ReleaseModuleObject();
 
@@ -167,6 +187,8 @@ private:
     double qualityFactor = 1.0;
     double moduleFactor = 1.0;
     double oversamplingFactor = 1.0;
+    int callsPerSample = 1;              ///< module calls per host sample: the whole oversampling factor, at least 1
+    int stretchEnd = 0;                  ///< the per-sample loop's end of the samples it runs at one factor
     OversamplingBiquad leftFilters[8] {};
     OversamplingBiquad rightFilters[8] {};
     juce::CriticalSection processorLock;

@@ -254,23 +254,35 @@ void JypluginAudioProcessor::FilterMidi (juce::MidiBuffer& midi)
     auto* mapping = core->GetMappingManager();
     auto* gui = core->GetGuiManager();
 
-    filteredMidi.clear();
+    // The kept events are copied only once an event has been consumed: until then the block's own buffer holds
+    // exactly them.
     bool consumedAny = false;
 
-    for (const auto event : midi)
+    for (auto event = midi.cbegin(), end = midi.cend(); event != end; ++event)
     {
-        const auto message = event.getMessage();
+        const auto metadata = *event;
+        const auto message = metadata.getMessage();
 
         if (mapping != nullptr && mapping->HandleIncomingMidi (message))
         {
-            consumedAny = true;
+            if (! consumedAny)
+            {
+                filteredMidi.clear();
+                for (auto kept = midi.cbegin(); kept != event; ++kept)
+                {
+                    const auto keptEvent = *kept;
+                    filteredMidi.addEvent (keptEvent.data, keptEvent.numBytes, keptEvent.samplePosition);
+                }
+                consumedAny = true;
+            }
             continue;
         }
 
-        filteredMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        if (consumedAny)
+            filteredMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
-        if (message.isProgramChange() && gui != nullptr && JYPrefs::GetInstance()->values.bProgramChangesChangePresets
-            && gui->GetPresetCountForAudioThread() > 0)
+        if ((metadata.data[0] & 0xf0) == 0xc0 && gui != nullptr
+            && JYPrefs::GetInstance()->values.bProgramChangesChangePresets && gui->GetPresetCountForAudioThread() > 0)
         {
             gui->RequestProgramChange (message.getProgramChangeNumber());
         }
@@ -306,80 +318,149 @@ void JypluginAudioProcessor::CarryMidi (const juce::MidiBuffer& midi)
             log->LogMessage ("MIDI of a block without samples was dropped: no room to keep it for the next block");
 }
 
+namespace
+{
+/** What the host's data block shows after every module call: the call counted, the toggle byte inverted. */
+inline void AdvanceCallCount (JYHost& host) noexcept
+{
+    ++host.sampleCounter;
+    host.toggle ^= 1;
+}
+} // namespace
+
 void JypluginAudioProcessor::RunSampleLoop (int numChannels, int numSamples, juce::MidiBuffer& midi)
 {
-    core->channelCount = numChannels;
+    // Locals hold what the loop needs: a module call may change anything reachable through this object or the
+    // core, so whatever the loop reads through them is read again after every call.
+    JYCore& blockCore = *core;
+    blockCore.channelCount = numChannels;
 
-    auto* module = core->module;
-    auto* host = core->GetHost();
+    ModuleObject* const module = blockCore.module;
     if (module == nullptr)
         return;
 
-    const int lastSample = numSamples - 1;
+    JYHost& host = *blockCore.GetHost();
+    host.toggle = host.toggle != 0 ? 1 : 0;  // inverted by flipping its lowest bit from here on
+    SampleMidiCursor cursor (midi, numSamples, ! carriedMidi.isEmpty());
 
-    auto nextEvent = midi.cbegin();
-    const auto endEvent = midi.cend();
-
-    auto afterModuleCall = [host]
+    int i = 0;
+    while (i < numSamples)
     {
-        ++host->sampleCounter;
-        host->toggle = host->toggle != 0 ? 0 : 1;
-    };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        host->currentSampleIndex = i;
-        sampleMidi.clear();
-
-        // Events kept from blocks without samples come first: they are older than this block's.
-        if (i == 0 && ! carriedMidi.isEmpty())
+        if (i == cursor.nextSample)
         {
-            for (const auto event : carriedMidi)
-                sampleMidi.addEvent (event.data, event.numBytes, 0);
-            carriedMidi.clear();
-        }
+            // A sample with events: only here does the sample MIDI fill and the current MIDI point at it.
+            HandOverSampleMidi (cursor, i);
+            blockCore.currentMidi = &sampleMidi;
+            host.currentSampleIndex = i;
 
-        // Every event of the block is delivered, in buffer order, at its position clamped into the block.
-        while (nextEvent != endEvent && juce::jlimit (0, lastSample, (*nextEvent).samplePosition) == i)
-        {
-            const auto event = *nextEvent;
-            sampleMidi.addEvent (event.data, event.numBytes, 0);
-            ++nextEvent;
-        }
+            if (callsPerSample <= 1)
+            {
+                module->ProcessSample();
+                AdvanceCallCount (host);
+            }
+            else
+            {
+                RunOversampledCalls (*module, host);
+            }
 
-        core->currentMidi = sampleMidi.isEmpty() ? nullptr : &sampleMidi;
-
-        // Read for every sample: a factor the module asks for inside ProcessSample holds from the next sample on.
-        const int factor = oversamplingFactor > 1.0 ? (int) oversamplingFactor : 1;
-
-        if (factor == 1)
-        {
-            module->ProcessSample();
-            afterModuleCall();
+            blockCore.currentMidi = nullptr;
+            sampleMidi.clear();
+            ++i;
             continue;
         }
 
-        core->outputHold = 1;
-        for (int call = 0; call < factor; ++call)
-        {
-            if (call == 1)
-                core->currentMidi = nullptr;
-            if (call == factor - 1)
-                core->outputHold = 0;
+        // The samples up to the next one with events, at the factor of the moment. A factor the module asks for
+        // inside a call ends the stretch after that sample (SetOversamplingFactors), so it holds from the next.
+        stretchEnd = cursor.nextSample;
 
-            module->ProcessSample();
-            afterModuleCall();
+        if (callsPerSample <= 1)
+        {
+            for (; i < stretchEnd; ++i)
+            {
+                host.currentSampleIndex = i;
+                module->ProcessSample();
+                AdvanceCallCount (host);
+            }
+        }
+        else
+        {
+            for (; i < stretchEnd; ++i)
+            {
+                host.currentSampleIndex = i;
+                RunOversampledCalls (*module, host);
+            }
         }
     }
 
-    core->currentMidi = nullptr;
+    blockCore.currentMidi = nullptr;
     midi.clear();
 
-    if (host->midiOut != nullptr && ! host->midiOut->isEmpty())
+    if (host.midiOut != nullptr && ! host.midiOut->isEmpty())
     {
-        midi.addEvents (*host->midiOut, 0, -1, 0);
-        host->midiOut->clear();
+        midi.addEvents (*host.midiOut, 0, -1, 0);
+        host.midiOut->clear();
     }
+}
+
+void JypluginAudioProcessor::RunOversampledCalls (ModuleObject& module, JYHost& host)
+{
+    JYCore& blockCore = *core;
+    const int calls = callsPerSample;
+
+    // The output operation filters every call but writes only the last one's value; the sample's events go to
+    // the first call.
+    blockCore.outputHold = 1;
+    module.ProcessSample();
+    AdvanceCallCount (host);
+    blockCore.currentMidi = nullptr;
+
+    for (int call = 1; call < calls - 1; ++call)
+    {
+        module.ProcessSample();
+        AdvanceCallCount (host);
+    }
+
+    blockCore.outputHold = 0;
+    module.ProcessSample();
+    AdvanceCallCount (host);
+}
+
+JypluginAudioProcessor::SampleMidiCursor::SampleMidiCursor (const juce::MidiBuffer& midi, int samples, bool carried)
+    : next (midi.cbegin()), end (midi.cend()), numSamples (samples), hasCarried (carried)
+{
+    nextSample = hasCarried || numSamples <= 0 ? 0 : PositionOfNext();
+}
+
+int JypluginAudioProcessor::SampleMidiCursor::PositionOfNext() const
+{
+    // Every event of the block is delivered, at its position clamped into the block: one before the block at its
+    // first sample, one beyond it at its last.
+    return next != end ? juce::jlimit (0, numSamples - 1, (*next).samplePosition) : numSamples;
+}
+
+void JypluginAudioProcessor::HandOverSampleMidi (SampleMidiCursor& cursor, int sample)
+{
+    sampleMidi.clear();
+
+    // Events kept from blocks without samples come first: they are older than this block's.
+    if (cursor.hasCarried)
+    {
+        for (const auto event : carriedMidi)
+            sampleMidi.addEvent (event.data, event.numBytes, 0);
+        carriedMidi.clear();
+        cursor.hasCarried = false;
+    }
+
+    // In buffer order; an event stamped before one already delivered goes with the next sample rather than
+    // holding back the rest.
+    while (cursor.next != cursor.end && cursor.PositionOfNext() <= sample)
+    {
+        const auto event = *cursor.next;
+        sampleMidi.addEvent (event.data, event.numBytes, 0);
+        ++cursor.next;
+    }
+
+    cursor.nextSample = cursor.PositionOfNext();
 }
 
 //==================================================================================================================
@@ -436,6 +517,9 @@ void JypluginAudioProcessor::SetOversamplingFactors (double quality, double modu
 
         core->oversampling = (int) product;
     }
+
+    callsPerSample = product > 1.0 ? (int) product : 1;
+    stretchEnd = 0;  // inside a module call: the per-sample loop takes the new factor from the next sample
 
     for (int port = 0; port < 8; ++port)
     {

@@ -215,6 +215,58 @@ TEST (HostAudioBridge, EventsOutsideTheBlockAreDeliveredAtItsEdges)
     EXPECT_EQ (calls[7].midiBytes[1][1], 62);
 }
 
+TEST (HostAudioBridge, AnEventOutOfOrderInTheHostsBufferIsDeliveredLateNotLost)
+{
+    // A host that fills the buffer's bytes itself can leave an event stamped earlier than the one before it.
+    auto midi = MidiAt ({ { 5, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    const auto tail = MidiAt ({ { 2, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
+                                { 6, juce::MidiMessage::noteOff (1, 60) } });
+    midi.data.addArray (tail.data);
+
+    ProbeProcessor run;
+    run.Run (8, midi);
+
+    const auto& calls = run.probe.GetRecord().calls;
+    for (int i : { 0, 1, 2, 3, 4, 7 })
+        EXPECT_TRUE (calls[i].midiWasNull) << i;
+    ASSERT_EQ (calls[5].midiCount, 2);
+    EXPECT_EQ (calls[5].midiBytes[0][1], 60);
+    EXPECT_EQ (calls[5].midiBytes[1][1], 62);
+    ASSERT_EQ (calls[6].midiCount, 1);
+    EXPECT_EQ (calls[6].midiBytes[0][0], 0x80);
+}
+
+TEST (HostAudioBridge, EveryModuleCallAdvancesTheCounterAndToggleAcrossBlocks)
+{
+    for (int factor : { 1, 2, 4 })
+    {
+        SCOPED_TRACE (factor);
+        ProbeProcessor run;
+        run.processor->SetQualityOversampling (factor);
+        auto first = MidiAt ({ { 1, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+        auto second = MidiAt ({ { 0, juce::MidiMessage::noteOff (1, 60) } });
+        run.Run (3, first);
+        run.Run (2, second);
+
+        const auto& record = run.probe.GetRecord();
+        ASSERT_EQ (record.numCalls, 5 * factor);
+        for (int call = 0; call < 5 * factor; ++call)
+        {
+            SCOPED_TRACE (call);
+            const auto& c = record.calls[call];
+            const int sampleOfBlock = call / factor < 3 ? call / factor : call / factor - 3;
+            EXPECT_EQ (c.sampleCounter, call);
+            EXPECT_EQ (c.toggle, call % 2 == 0 ? 1 : 0);
+            EXPECT_EQ (c.currentSampleIndex, sampleOfBlock);
+
+            // The events reach the first call of their sample only.
+            const bool firstCallOfEventSample = call == factor || call == 3 * factor;
+            EXPECT_EQ (c.midiWasNull, firstCallOfEventSample ? 0 : 1);
+            EXPECT_EQ (c.midiCount, firstCallOfEventSample ? 1 : 0);
+        }
+    }
+}
+
 TEST (HostAudioBridge, ModuleMidiOutReplacesTheBlocksMidi)
 {
     probe::Config config;
