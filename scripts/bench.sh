@@ -21,7 +21,8 @@ if [ -n "${OXNEL_BENCH_CPU:-}" ]; then pin=(taskset -c "$OXNEL_BENCH_CPU"); fi
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
 
-for program in oxnel_bench oxnel_control_bench; do
+# The bridge benchmark runs last: its summary of ratios ends the output.
+for program in oxnel_control_bench oxnel_bench; do
   "${display[@]}" "${pin[@]}" "$build_dir/tests/$program" \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true "$@"
 done
