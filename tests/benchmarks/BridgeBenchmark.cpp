@@ -1,7 +1,8 @@
 // The cost of the per-sample bridge: processBlock driving a small module, against a bare loop that calls the same
 // module's ProcessSample directly, in the same instance and the same run. Four cases: no MIDI, a few events per
 // block, and oversampling by 2 and by 4 (the bare loop then calls the module that many times per sample, and the
-// module's output runs through the same anti-alias filters in both).
+// module's output runs through the same anti-alias filters in both). The module is built apart (TrivialModule.cpp),
+// so the bare loop calls it through its interface as the bridge does.
 //
 // Each iteration times a short burst of bridge blocks and a burst of bare blocks back to back (in alternating
 // order), so that load from other processes falls on both alike; a case reports the median over its bursts, and
@@ -21,6 +22,7 @@
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "core/JypluginAudioProcessor.h"
+#include "TrivialModule.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -29,45 +31,18 @@ constexpr int blockSize = 512;
 constexpr int blocksPerBurst = 8;
 constexpr double targetRatio = 1.2;
 
-/** Writes a slowly rising value to output port 0 on every call, as the simplest real module would. A module that
-    plays from MIDI also asks for the call's events and counts them. */
-class TrivialModule final : public ModuleObject
-{
-public:
-    TrivialModule (JYHost& h, bool readMidi) : host (h), readsMidi (readMidi) {}
-
-    void ProcessSample() override
-    {
-        if (readsMidi)
-            if (const auto* midi = host.GetCurrentMidi())
-                eventsSeen += midi->getNumEvents();
-
-        phase += 0.001;
-        if (phase > 1.0)
-            phase -= 2.0;
-        host.SetAudioOutput (0, phase, -phase);
-    }
-
-    int64_t eventsSeen = 0;
-
-private:
-    JYHost& host;
-    const bool readsMidi;
-    double phase = 0.0;
-};
-
-TrivialModule* createdModule = nullptr;
+ModuleObject* createdModule = nullptr;
 bool nextModuleReadsMidi = false;
 
 ModuleObject* GetTrivialModule (JYHost* host)
 {
-    createdModule = new TrivialModule (*host, nextModuleReadsMidi);
+    createdModule = trivial_module::Create (*host, nextModuleReadsMidi);
     return createdModule;
 }
 
 void FreeTrivialModule (ModuleObject* module)
 {
-    delete static_cast<TrivialModule*> (module);
+    trivial_module::Destroy (module);
 }
 
 /** What a case measures. */
@@ -205,8 +180,20 @@ struct Bench
                     }
                 }
 
-                for (int call = 0; call < factor; ++call)
+                if constexpr (factor == 1)
+                {
                     bare.ProcessSample();
+                }
+                else
+                {
+                    // The module's output runs through the filters on every call and is written on the last, as
+                    // under the bridge, so that both loops ask the same work of the module.
+                    core.outputHold = 1;
+                    for (int call = 0; call < factor - 1; ++call)
+                        bare.ProcessSample();
+                    core.outputHold = 0;
+                    bare.ProcessSample();
+                }
             }
         }
         const auto end = std::chrono::steady_clock::now();
@@ -215,7 +202,7 @@ struct Bench
 
     const Case& benchCase;
     std::unique_ptr<JypluginAudioProcessor> processor;
-    TrivialModule* module = nullptr;
+    ModuleObject* module = nullptr;
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer blockMidi;
     std::array<juce::MidiBuffer, blocksPerBurst> burstMidi;
@@ -246,7 +233,7 @@ void BridgeAgainstBareLoop (benchmark::State& state, const Case& c)
     // Warm both paths up once (first touch of the buffers, branch history).
     bench.RunBridgeBurst();
     bench.RunBareBurst();
-    bench.module->eventsSeen = 0;
+    trivial_module::ResetEventsSeen (*bench.module);
 
     bool bridgeFirst = true;
     for (auto _ : state)
@@ -273,7 +260,7 @@ void BridgeAgainstBareLoop (benchmark::State& state, const Case& c)
     // Both loops hand the module every event of every block.
     const auto iterations = (int64_t) state.iterations();
     const auto expectedEvents = c.midi ? 2 * (int64_t) eventPositions.size() * blocksPerBurst * iterations : 0;
-    if (bench.module->eventsSeen != expectedEvents)
+    if (trivial_module::EventsSeen (*bench.module) != expectedEvents)
         state.SkipWithError ("the module did not see every event of the block");
 
     state.counters["bridge_ns"] = Median (bridgeTimes) * 1e9 / blocksPerBurst;
