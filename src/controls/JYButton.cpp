@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/ControlClock.h"
+#include "core/CableLayerHooks.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
@@ -408,6 +409,9 @@ void JYButton::clicked()
 
 void JYButton::mouseMove (const juce::MouseEvent& e)
 {
+    // Cables step aside from the mouse over buttons, not over toggles.
+    if (auto* panel = GetPanel(); panel != nullptr && isEnabled() && GetTypeName() == "button")
+        PassMouseMoveToCableLayer (panel->GetCableLayer(), e);
     ForwardMouseMove (e);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "controls/JYComponentUndo.h"
+#include "core/CableLayerHooks.h"
+#include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
@@ -220,6 +222,8 @@ void JYSliderControl::mouseMove (const juce::MouseEvent& e)
         return;
 
     juce::Slider::mouseMove (e);
+    if (auto* panel = GetPanel())
+        PassMouseMoveToCableLayer (panel->GetCableLayer(), e);
     ForwardMouseMove (e);
 }
 

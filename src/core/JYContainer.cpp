@@ -1,6 +1,7 @@
 #include "core/JYContainer.h"
 
 #include "controls/EightiesAnimation.h"
+#include "core/CableLayerHooks.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
@@ -175,6 +176,10 @@ void JYContainer::DestroyControl (JYComponent& control)
 
 void JYContainer::DeleteModuleControls()
 {
+    // Cables hold module records and call into the module through their jacks: they go while the module is there.
+    if (auto* hooks = CableLayerHooksOf (cableLayer.get()))
+        hooks->RemoveAllCables();
+
     for (auto& reference : GetRegistrySnapshot())
     {
         auto* control = reference.get();
@@ -355,9 +360,10 @@ void JYContainer::resized()
 
 void JYContainer::mouseMove (const juce::MouseEvent& e)
 {
-    // Moves over the background reach the cable layer; moves over controls (heard as their listener) do not.
-    if (e.eventComponent == this && cableLayer != nullptr)
-        cableLayer->mouseMove (e.getEventRelativeTo (cableLayer.get()));
+    // Moves over the background reach the cable layer; moves over controls (heard as their listener) do not: the
+    // controls that let cables step aside hand their moves over themselves.
+    if (e.eventComponent == this)
+        PassMouseMoveToCableLayer (cableLayer.get(), e);
 }
 
 void JYContainer::SetCableLayer (std::unique_ptr<juce::Component> layer)
@@ -365,7 +371,7 @@ void JYContainer::SetCableLayer (std::unique_ptr<juce::Component> layer)
     cableLayer = std::move (layer);
     if (cableLayer != nullptr)
     {
-        addAndMakeVisible (*cableLayer);
+        addAndMakeVisible (*cableLayer, -1);
         cableLayer->setAlwaysOnTop (true);
         cableLayer->setBounds (getLocalBounds());
     }

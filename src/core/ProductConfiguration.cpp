@@ -18,7 +18,11 @@ const juce::String productPageId { "5058" };
 // The product switches, as the product's configuration texts: "1" is on.
 struct SwitchTexts
 {
+   #if OXNEL_CABLES_TEST_BUILD
+    const char* cables = "1";   // the cables test build, never shipped
+   #else
     const char* cables = "0";
+   #endif
     const char* mpe = "1";
     const char* midiPanicAndKeyboardItems = "1";
     const char* openGL = "0";
@@ -35,7 +39,23 @@ bool IsOn (const char* text)
 {
     return juce::String (text) == "1";
 }
+
+bool cablesTestConfiguration = false;
 } // namespace
+
+bool IsCablesTestBuild() noexcept
+{
+   #if OXNEL_CABLES_TEST_BUILD
+    return true;
+   #else
+    return false;
+   #endif
+}
+
+void UseCablesTestConfiguration (bool on) noexcept
+{
+    cablesTestConfiguration = on;
+}
 
 void ApplyProductConfiguration (JYPrefs& prefs, bool runsStandalone)
 {
@@ -47,7 +67,7 @@ void ApplyProductConfiguration (JYPrefs& prefs, bool runsStandalone)
 
     const SwitchTexts texts;
     auto& s = prefs.switches;
-    s.cables = IsOn (texts.cables);
+    s.cables = IsOn (texts.cables) || cablesTestConfiguration;
     s.mpe = IsOn (texts.mpe);
     s.midiPanicAndKeyboardItems = IsOn (texts.midiPanicAndKeyboardItems);
     s.openGL = IsOn (texts.openGL);
