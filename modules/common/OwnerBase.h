@@ -27,11 +27,16 @@ constexpr std::size_t labelTextCapacity = 256;  // bytes of a label's text copy 
 constexpr std::size_t recordSize = 2056;
 } // namespace offset
 
-/** The record with position 52 in the shape of one kind of control (Args: its arguments, Result: its answer):
-    the label's (const char* text), the canvas's (four int32 -> an image pointer), the jack's (int32, int32). The
-    host calls position 52 only on records of kinds that use it, each with its own shape. */
-template <typename Result, typename... Args>
-class OwnerRecord
+/** The record with positions 51 and 52 in the shapes of one kind of control. Position 51 is given as a function
+    type (the jack's void (void* cable record), the platter's int32_t (bool record undo)); position 52 by its answer
+    (Result) and arguments (Args): the label's (const char* text), the canvas's (four int32 -> an image pointer), the
+    jack's (int32, int32), the platter's (int32 -> bool). The host calls these positions only on records of kinds that
+    use them, each with its own shape. */
+template <typename Slot51, typename Result, typename... Args>
+class OwnerRecordOf;
+
+template <typename Result51, typename... Args51, typename Result, typename... Args>
+class OwnerRecordOf<Result51 (Args51...), Result, Args...>
 {
 public:
     /*  0 */ virtual void Unused0() {}
@@ -85,8 +90,9 @@ public:
     /* 48 */ virtual double GetMpeModulation() { return 0.0; }
     /* 49 */ virtual void Unused49() {}
     /* 50 */ virtual void Notify (int32_t /*id*/, double /*value*/, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/, void* /*p*/) {}
-    /* 51 */ virtual void Slot51() {}  // kind-dependent shapes: jack connected, multi-jack add
+    /* 51 */ virtual Result51 Slot51 (Args51...) { return Result51(); }  // jack connected, multi-jack add ...
     /* 52 */ virtual Result Slot52 (Args...) { return Result(); }  // label text, canvas paint, jack disconnected ...
+    /* 53 */ virtual double GetCableLevel() { return 0.0; }        // audio cable records: the signal level
 
     char controlName[512] {};
     char displayText[696] {};
@@ -106,9 +112,13 @@ public:
     uint8_t kindData[536] {};
 
 protected:
-    OwnerRecord() = default;
-    ~OwnerRecord() = default;
+    OwnerRecordOf() = default;
+    ~OwnerRecordOf() = default;
 };
+
+/** A record whose position 51 is not used, position 52 in the given shape. */
+template <typename Result, typename... Args>
+using OwnerRecord = OwnerRecordOf<void(), Result, Args...>;
 
 /** A record whose kind does not use position 52 (knobs, buttons, toggles, meters, scrollbars ...). */
 using OwnerBase = OwnerRecord<void>;
@@ -119,6 +129,26 @@ using LabelOwnerBase = OwnerRecord<void, const char*>;
 /** A canvas's record: position 52 paints an area (left, top, right, bottom) and answers a pointer to a
     juce::Image made by the module, or null; the host reads it only during the call. */
 using CanvasOwnerBase = OwnerRecord<void*, int32_t, int32_t, int32_t, int32_t>;
+
+/** A jack's record: position 51 hears a connection (the cable's record) and position 52 a disconnection (0, the
+    record-undo flag), both only below module API level 2. */
+using JackOwnerBase = OwnerRecordOf<void (void*), void, int32_t, int32_t>;
+
+/** A platter's record: position 51 adds a jack (record-undo flag) and answers its control id (0 or less: none),
+    having made it with host positions 198 and 199; position 52 hears that the free jack with an id was taken off
+    and answers whether it let it go. */
+using PlatterOwnerBase = OwnerRecordOf<int32_t (bool), bool, int32_t>;
+
+/** Poly cable records: what the host reads of their voices. */
+namespace polycable
+{
+constexpr std::size_t voiceRecord = 1256;   // pointer to the voice record
+constexpr std::size_t voiceBankA = 1544;    // 32 doubles, read when the voice record's selector byte is set
+constexpr std::size_t voiceBankB = 1800;    // 32 doubles, read when it is clear
+constexpr std::size_t selectorInVoiceRecord = 24;   // uint8
+constexpr std::size_t countInVoiceRecord = 72;      // int32, the voice count
+constexpr int maxVoices = 32;
+} // namespace polycable
 
 #if defined(__GNUC__)
  #pragma GCC diagnostic push
@@ -139,6 +169,8 @@ static_assert (offsetof (OwnerBase, kindData) == offset::kindData);
 static_assert (sizeof (OwnerBase) == offset::recordSize);
 static_assert (offsetof (LabelOwnerBase, kindData) == offset::kindData && sizeof (LabelOwnerBase) == offset::recordSize);
 static_assert (offsetof (CanvasOwnerBase, kindData) == offset::kindData && sizeof (CanvasOwnerBase) == offset::recordSize);
+static_assert (offsetof (JackOwnerBase, kindData) == offset::kindData && sizeof (JackOwnerBase) == offset::recordSize);
+static_assert (offsetof (PlatterOwnerBase, kindData) == offset::kindData && sizeof (PlatterOwnerBase) == offset::recordSize);
 #if defined(__GNUC__)
  #pragma GCC diagnostic pop
 #endif

@@ -138,8 +138,57 @@ public:
     }
 };
 
+/** Jack records: position 51 hears a connection (x: the cable record's name), 52 a disconnection (x the zero
+    argument, y the record-undo flag). */
+class ProbeJackOwner final : public ProbeOwnerBody<ownerabi::JackOwnerBase>
+{
+public:
+    void Slot51 (void* cableRecord) override;
+    void Slot52 (int32_t zero, int32_t recordUndo) override { NoteOwnerCall (index, 52, zero, recordUndo, 0); }
+};
+
+/** Platter records: position 51 makes a jack on the platter as a module does (host positions 198 and 199) and
+    answers its id, or 0 when told not to grow; position 52 hears that a jack was taken off (x: its id). */
+class ProbePlatterOwner final : public ProbeOwnerBody<ownerabi::PlatterOwnerBase>
+{
+public:
+    int32_t Slot51 (bool recordUndo) override;
+    bool Slot52 (int32_t jackId) override
+    {
+        NoteOwnerCall (index, 52, jackId, 0, 0);
+        return true;
+    }
+
+    int32_t platterId = 0;
+    int32_t jackKind = 0;
+    bool grows = true;
+};
+
+/** Cable records: position 1 hears the cable's id (x), position 53 answers the level set by the test. Poly cable
+    records expose voices through a voice record the test fills. */
+class ProbeCableOwner final : public ProbeOwnerBody<ownerabi::OwnerBase>
+{
+public:
+    void SetCableId (int32_t cableId) override
+    {
+        id = cableId;
+        NoteOwnerCall (index, 1, cableId, 0, 0);
+    }
+
+    double GetCableLevel() override { return level; }
+
+    int32_t id = 0;
+    double level = 0.0;
+    bool inUse = false;
+    uint8_t voiceRecord[128] {};
+};
+
 ProbeOwner owners[probe::maxOwners];
 ProbeCanvasOwner canvasOwners[probe::maxCanvasOwners];
+ProbeJackOwner jackOwners[probe::maxJackOwners];
+ProbePlatterOwner platterOwners[probe::maxPlatterOwners];
+ProbeCableOwner cableOwners[probe::maxCableOwners];
+int nextMadeJack = probe::firstMadeJack;
 
 int32_t PointerName (const void* p, const void* ownCopy)
 {
@@ -153,7 +202,37 @@ int32_t PointerName (const void* p, const void* ownCopy)
     for (int i = 0; i < probe::maxCanvasOwners; ++i)
         if (p == static_cast<const void*> (&canvasOwners[i]))
             return probe::firstCanvasOwner + i;
+    for (int i = 0; i < probe::maxJackOwners; ++i)
+        if (p == static_cast<const void*> (&jackOwners[i]))
+            return probe::firstJackOwner + i;
+    for (int i = 0; i < probe::maxPlatterOwners; ++i)
+        if (p == static_cast<const void*> (&platterOwners[i]))
+            return probe::firstPlatterOwner + i;
+    for (int i = 0; i < probe::maxCableOwners; ++i)
+        if (p == static_cast<const void*> (static_cast<ownerabi::OwnerBase*> (&cableOwners[i])))
+            return probe::firstCableOwner + i;
     return probe::pointerOther;
+}
+
+void ProbeJackOwner::Slot51 (void* cableRecord)
+{
+    NoteOwnerCall (index, 51, PointerName (cableRecord, nullptr), 0, 0);
+}
+
+int32_t ProbePlatterOwner::Slot51 (bool recordUndo)
+{
+    NoteOwnerCall (index, 51, recordUndo ? 1 : 0, 0, 0);
+    if (! grows || nextMadeJack >= probe::maxJackOwners)
+        return 0;
+
+    auto& jack = jackOwners[nextMadeJack];
+    jack.Prepare (probe::firstJackOwner + nextMadeJack, controlName);
+    ++nextMadeJack;
+
+    const auto jackId = hostabi::Call<int32_t, void*, int32_t> (record.host, hostabi::op::createJack,
+                                                                 static_cast<ownerabi::JackOwnerBase*> (&jack), jackKind);
+    hostabi::Call<void, int32_t, int32_t> (record.host, hostabi::op::attachJackToMultiJack, jackId, platterId);
+    return jackId;
 }
 
 /** The control id that each owner record's control got from a create call made through the probe. */
@@ -238,6 +317,44 @@ public:
     }
 
     void SetSampleRate (double rate) override { Note ("SetSampleRate %g", rate); }
+
+    void* CreateCableOwner (int32_t kind) override
+    {
+        for (int i = 0; i < probe::maxCableOwners; ++i)
+        {
+            auto& cable = cableOwners[i];
+            if (cable.inUse)
+                continue;
+
+            cable.Prepare (probe::firstCableOwner + i, kind == 2 ? "poly cable" : "audio cable");
+            cable.inUse = true;
+            cable.id = 0;
+            cable.level = 0.0;
+            std::memset (cable.voiceRecord, 0, sizeof (cable.voiceRecord));
+            Note ("CreateCableOwner %d -> %d", kind, probe::firstCableOwner + i);
+            return static_cast<ownerabi::OwnerBase*> (&cable);
+        }
+        Note ("CreateCableOwner %d -> none", kind);
+        return nullptr;
+    }
+
+    void ReleaseCableOwner (void* owner, int32_t a, int32_t b) override
+    {
+        const auto name = PointerName (owner, nullptr);
+        Note ("ReleaseCableOwner %d %d %d", name, a, b);
+        if (name >= probe::firstCableOwner && name < probe::firstCableOwner + probe::maxCableOwners)
+            cableOwners[name - probe::firstCableOwner].inUse = false;
+    }
+
+    void JackConnected (void* jack, void* other) override
+    {
+        Note ("JackConnected %d %d", PointerName (jack, nullptr), PointerName (other, nullptr));
+    }
+
+    void JackDisconnected (void* jack, int32_t recordUndo) override
+    {
+        Note ("JackDisconnected %d %d", PointerName (jack, nullptr), recordUndo);
+    }
 
     void ApplyUndoState (const char* name, double value, const void* block) override
     {
@@ -454,6 +571,9 @@ OXNEL_MODULE_EXPORT void ProbeReset (const probe::Config* newConfig)
     config = newConfig != nullptr ? *newConfig : probe::Config();
     std::memset (&record, 0, sizeof (record));
     std::memset (controlIds, 0, sizeof (controlIds));
+    nextMadeJack = probe::firstMadeJack;
+    for (auto& cable : cableOwners)
+        cable.inUse = false;
 }
 
 /** Changes how the probe behaves without clearing its record. */
@@ -868,4 +988,97 @@ OXNEL_MODULE_EXPORT double ProbeCallIdToDouble (int32_t position, int32_t id)
 OXNEL_MODULE_EXPORT int32_t ProbeCallIdToInt (int32_t position, int32_t id)
 {
     return hostabi::Call<int32_t, int32_t> (record.host, position, id);
+}
+
+// Jacks, platters and cables (host positions 198 to 200, record positions 1, 51 to 53, module positions 13 to 17).
+
+/** Forgets the events noted so far. */
+OXNEL_MODULE_EXPORT void ProbeClearEvents()
+{
+    record.numEvents = 0;
+}
+
+/** Prepares jack record `index` (noted as owner firstJackOwner + index) and returns its address. */
+OXNEL_MODULE_EXPORT void* ProbeJackOwnerPrepare (int32_t index, const char* name)
+{
+    if (index < 0 || index >= probe::maxJackOwners)
+        return nullptr;
+    jackOwners[index].Prepare (probe::firstJackOwner + index, name);
+    return static_cast<ownerabi::JackOwnerBase*> (&jackOwners[index]);
+}
+
+/** CreateJack (198) with jack record `index` (a negative index passes null) and a kind. */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateJack (int32_t index, int32_t kind)
+{
+    void* owner = index >= 0 && index < probe::maxJackOwners
+                      ? static_cast<void*> (static_cast<ownerabi::JackOwnerBase*> (&jackOwners[index]))
+                      : nullptr;
+    return hostabi::Call<int32_t, void*, int32_t> (record.host, hostabi::op::createJack, owner, kind);
+}
+
+/** Prepares platter record `index` (noted as owner firstPlatterOwner + index); `grows`: whether it makes a jack when
+    the host asks for one. */
+OXNEL_MODULE_EXPORT void* ProbePlatterOwnerPrepare (int32_t index, const char* name, int32_t grows)
+{
+    if (index < 0 || index >= probe::maxPlatterOwners)
+        return nullptr;
+    auto& platter = platterOwners[index];
+    platter.Prepare (probe::firstPlatterOwner + index, name);
+    platter.grows = grows != 0;
+    platter.platterId = 0;
+    return static_cast<ownerabi::PlatterOwnerBase*> (&platter);
+}
+
+/** CreateMultiJack (200) with platter record `index` (a negative index passes null) and a kind; the record keeps
+    the id and kind for the jacks it makes. */
+OXNEL_MODULE_EXPORT int32_t ProbeCallCreateMultiJack (int32_t index, int32_t kind)
+{
+    const bool valid = index >= 0 && index < probe::maxPlatterOwners;
+    void* owner = valid ? static_cast<void*> (static_cast<ownerabi::PlatterOwnerBase*> (&platterOwners[index])) : nullptr;
+    const auto id = hostabi::Call<int32_t, void*, int32_t> (record.host, hostabi::op::createMultiJack, owner, kind);
+    if (valid)
+    {
+        platterOwners[index].platterId = id;
+        platterOwners[index].jackKind = kind;
+    }
+    return id;
+}
+
+/** AttachJackToMultiJack (199). */
+OXNEL_MODULE_EXPORT void ProbeCallAttachJack (int32_t jackId, int32_t platterId)
+{
+    hostabi::Call<void, int32_t, int32_t> (record.host, hostabi::op::attachJackToMultiJack, jackId, platterId);
+}
+
+/** The level that cable record `index` answers (position 53). */
+OXNEL_MODULE_EXPORT void ProbeCableOwnerSetLevel (int32_t index, double level)
+{
+    if (index >= 0 && index < probe::maxCableOwners)
+        cableOwners[index].level = level;
+}
+
+/** The voices that cable record `index` exposes: without a voice record the pointer stays null; otherwise the
+    selector byte, the voice count and both banks of 32 values. */
+OXNEL_MODULE_EXPORT void ProbeCableOwnerSetVoices (int32_t index, int32_t withVoiceRecord, int32_t selector,
+                                                   int32_t count, const double* bankA, const double* bankB)
+{
+    if (index < 0 || index >= probe::maxCableOwners)
+        return;
+
+    auto& cable = cableOwners[index];
+    auto* bytes = reinterpret_cast<uint8_t*> (static_cast<ownerabi::OwnerBase*> (&cable));
+    void* voices = withVoiceRecord != 0 ? static_cast<void*> (cable.voiceRecord) : nullptr;
+    std::memcpy (bytes + ownerabi::polycable::voiceRecord, &voices, sizeof (voices));
+    cable.voiceRecord[ownerabi::polycable::selectorInVoiceRecord] = (uint8_t) selector;
+    std::memcpy (cable.voiceRecord + ownerabi::polycable::countInVoiceRecord, &count, sizeof (count));
+    std::memcpy (bytes + ownerabi::polycable::voiceBankA, bankA, sizeof (double) * ownerabi::polycable::maxVoices);
+    std::memcpy (bytes + ownerabi::polycable::voiceBankB, bankB, sizeof (double) * ownerabi::polycable::maxVoices);
+}
+
+/** The id that cable record `index` was given (position 1), 0 when none; -1 when the record is not in use. */
+OXNEL_MODULE_EXPORT int32_t ProbeCableOwnerId (int32_t index)
+{
+    if (index < 0 || index >= probe::maxCableOwners || ! cableOwners[index].inUse)
+        return -1;
+    return cableOwners[index].id;
 }

@@ -38,6 +38,16 @@ constexpr int32_t pointerOther = -3;
 constexpr int32_t firstCanvasOwner = 100;
 constexpr int maxCanvasOwners = 4;
 
+/** Jack, platter and cable records, noted as owners from these numbers on. Jack records from firstMadeJack on are the
+    ones a platter record uses when the host asks it for a jack. */
+constexpr int32_t firstJackOwner = 200;
+constexpr int maxJackOwners = 64;
+constexpr int firstMadeJack = 32;
+constexpr int32_t firstPlatterOwner = 300;
+constexpr int maxPlatterOwners = 8;
+constexpr int32_t firstCableOwner = 400;
+constexpr int maxCableOwners = 64;
+
 /** One ApplyUndoState call, and what GetHostStatus (2) answered during it. */
 struct UndoCall
 {

@@ -24,8 +24,5 @@ void JYHost::SetKeyboardQwertyOctave (int32_t, int32_t) {}
 void JYHost::SetKeyboardShowKeyLetters (int32_t, bool) {}
 void JYHost::SetKeyboardIntProperty (int32_t, int32_t) {}
 int32_t JYHost::GetKeyboardIntProperty (int32_t) { return 0; }
-int32_t JYHost::CreateJack (ModuleControlOwner*, int32_t) { return 0; }
-void JYHost::AttachJackToMultiJack (int32_t, int32_t) {}
-int32_t JYHost::CreateMultiJack (ModuleControlOwner*, int32_t) { return 0; }
 void JYHost::SetKeyboardOrientation (int32_t, int32_t) {}
 void JYHost::ShowMidiOnKeyboard (int32_t, const juce::MidiBuffer*) {}

@@ -37,6 +37,13 @@ inline bool PlatterJackRemoved (ModuleControlOwner& owner, int32_t jackId)
     return CallSlot<bool, int32_t> (owner, 52, jackId);
 }
 
+/** Audio cable records, position 53 (after the kind-dependent positions 51 and 52): the cable's current signal
+    level (0 adds no signal dot). */
+inline double GetCableLevel (ModuleControlOwner& owner)
+{
+    return CallSlot<double> (owner, 53);
+}
+
 /** Canvas records, position 52: the module paints the area; the image (or null) belongs to the module and is
     read only during the caller's paint. */
 inline juce::Image* PaintCanvasArea (ModuleControlOwner& owner, int32_t left, int32_t top, int32_t right, int32_t bottom)

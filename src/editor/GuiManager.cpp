@@ -1,5 +1,6 @@
 #include "editor/GuiManager.h"
 
+#include "cables/CableMgr.h"
 #include "controls/JYToolTipManager.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
@@ -82,6 +83,11 @@ void GuiManager::BuildGui()
     }
 
     modulePanel = std::make_unique<JYContainer> (core);
+
+    // The cable layer exists only in a product whose cables switch is on.
+    if (JYPrefs::GetInstance()->switches.cables)
+        modulePanel->SetCableLayer (std::make_unique<CableMgr> (core));
+
     modulePanel->setSize (initialPanelWidth, initialPanelHeight);
     addAndMakeVisible (*modulePanel);
 
