@@ -212,6 +212,70 @@ struct PatchNameRecord final : NamedRecord<ownerabi::LabelOwnerBase>
     ExampleModule& module;
 };
 
+/** What a patch point of the panel carries: the slow LFO out (audio, sends), the cutoff in (audio, receives), the
+    voices' envelopes out (poly, sends) and the voices' cutoffs in (poly, receives). */
+enum class PatchRole
+{
+    lfoOut,
+    cutoffIn,
+    envelopesOut,
+    voiceCutoffIn,
+    count
+};
+
+constexpr int32_t KindOfRole (PatchRole role)
+{
+    switch (role)
+    {
+        case PatchRole::lfoOut: return 1;
+        case PatchRole::cutoffIn: return 0;
+        case PatchRole::envelopesOut: return 5;
+        case PatchRole::voiceCutoffIn: return 4;
+        case PatchRole::count: break;
+    }
+    return 0;
+}
+
+/** The record of one jack on a platter: the module knows by it which patch point a cable was plugged into. */
+struct JackRecord final : NamedRecord<ownerabi::JackOwnerBase>
+{
+    JackRecord() : NamedRecord ("") {}
+
+    PatchRole role = PatchRole::lfoOut;
+    int32_t controlId = 0;
+    bool inUse = false;
+};
+
+/** The record of one platter: it makes another jack when the host asks (position 51) and lets a free one go
+    (position 52). */
+struct PlatterRecord final : NamedRecord<ownerabi::PlatterOwnerBase>
+{
+    PlatterRecord (ExampleModule& m, const char* name, PatchRole patchRole)
+        : NamedRecord (name), module (m), role (patchRole) {}
+
+    int32_t Slot51 (bool recordUndo) override;
+    bool Slot52 (int32_t jackId) override;
+
+    ExampleModule& module;
+    PatchRole role;
+    int32_t controlId = 0;
+};
+
+/** The record of one audio or poly cable: the LFO's level (position 53) for audio cables; the voices' envelope
+    levels for poly cables, through a voice record (selector byte clear: the bank at 1800 holds the values). */
+struct CableRecord final : NamedRecord<ownerabi::OwnerBase>
+{
+    CableRecord() : NamedRecord ("Cable") {}
+
+    double GetCableLevel() override;
+
+    ExampleModule* module = nullptr;
+    bool inUse = false;
+    int32_t kind = 0;
+    JackRecord* ends[2] {};
+    uint8_t voiceRecord[128] {};
+};
+
 class ExampleModule final : public moduleabi::ModuleBase
 {
 public:
@@ -388,6 +452,101 @@ public:
 
     void SetSampleRate (double rate) override { synth.SetSampleRate (rate); }
 
+    //==============================================================================================================
+    // Patch cables. The host makes a record for every audio and poly cable, tells which jacks a cable joins, and
+    // gives the record back when the cable goes. Message thread; the audio thread reads the routes.
+
+    void* CreateCableOwner (int32_t kind) override
+    {
+        for (auto& record : cableRecords)
+            if (! record.inUse)
+            {
+                record.inUse = true;
+                record.module = this;
+                record.kind = kind;
+                record.ends[0] = record.ends[1] = nullptr;
+                std::memset (record.voiceRecord, 0, sizeof (record.voiceRecord));
+                auto* bytes = reinterpret_cast<uint8_t*> (static_cast<ownerabi::OwnerBase*> (&record));
+                void* voices = kind == 2 ? static_cast<void*> (record.voiceRecord) : nullptr;
+                std::memcpy (bytes + ownerabi::polycable::voiceRecord, &voices, sizeof (voices));
+                const int32_t count = example::Synth::numVoices;
+                std::memcpy (record.voiceRecord + ownerabi::polycable::countInVoiceRecord, &count, sizeof (count));
+                return static_cast<ownerabi::OwnerBase*> (&record);
+            }
+        return nullptr;
+    }
+
+    void ReleaseCableOwner (void* owner, int32_t, int32_t) override
+    {
+        if (auto* record = FindCableRecord (owner))
+        {
+            record->inUse = false;
+            record->ends[0] = record->ends[1] = nullptr;
+            UpdateRoutes();
+        }
+    }
+
+    void JackConnected (void* jack, void* cable) override
+    {
+        auto* jackRecord = FindJackRecord (jack);
+        auto* cableRecord = FindCableRecord (cable);
+        if (jackRecord == nullptr || cableRecord == nullptr)
+            return;
+
+        auto*& end = cableRecord->ends[0] == nullptr || cableRecord->ends[0] == jackRecord ? cableRecord->ends[0]
+                                                                                           : cableRecord->ends[1];
+        end = jackRecord;
+        UpdateRoutes();
+    }
+
+    void JackDisconnected (void* jack, int32_t) override
+    {
+        auto* jackRecord = FindJackRecord (jack);
+        for (auto& record : cableRecords)
+            for (auto*& end : record.ends)
+                if (end == jackRecord)
+                    end = nullptr;
+        UpdateRoutes();
+    }
+
+    /** Makes one more jack on a platter (host positions 198 and 199) and answers its id (0: none). */
+    int32_t AddJackTo (PlatterRecord& platter)
+    {
+        using namespace hostabi;
+        for (auto& jack : jackRecords)
+            if (! jack.inUse)
+            {
+                jack.inUse = true;
+                jack.role = platter.role;
+                std::snprintf (jack.controlName, sizeof (jack.controlName), "%s", platter.controlName);
+                std::snprintf (jack.displayText, sizeof (jack.displayText), "%s", platter.displayText);
+                jack.controlId = Call<int32_t, void*, int32_t> (host, op::createJack,
+                                                                static_cast<ownerabi::JackOwnerBase*> (&jack),
+                                                                KindOfRole (platter.role));
+                Call<void, int32_t, int32_t> (host, op::attachJackToMultiJack, jack.controlId, platter.controlId);
+                if (jack.controlId <= 0)
+                    jack.inUse = false;
+                return jack.controlId;
+            }
+        return 0;
+    }
+
+    /** A platter took a free jack off: its record is free again. */
+    bool JackTakenOff (int32_t jackId)
+    {
+        for (auto& jack : jackRecords)
+            if (jack.inUse && jack.controlId == jackId)
+            {
+                jack.inUse = false;
+                jack.controlId = 0;
+                return true;
+            }
+        return false;
+    }
+
+    /** The LFO's current level, 0 to 1 (what an audio cable from it shows). */
+    double GetLfoLevel() const { return std::abs (lfoValue.load (std::memory_order_relaxed)); }
+
     /** The panel, built while the host asks for the module object: its size and its skin (the picture behind it,
         from the resource file), then its controls. */
     void BuildPanel()
@@ -401,7 +560,31 @@ public:
         BuildOutputMeter();
         BuildEnvelopeCurve();
         BuildActivityImage();
+        BuildJackPlatters();
     }
+
+    /** The patch points of the output section: a platter for each, with one free jack to begin with. */
+    void BuildJackPlatters()
+    {
+        using namespace hostabi;
+        const int32_t positions[][2] = { { 656, 314 }, { 706, 314 }, { 656, 362 }, { 706, 362 } };
+        for (size_t i = 0; i < platterRecords.size(); ++i)
+        {
+            auto& platter = platterRecords[i];
+            platter.controlId = Call<int32_t, void*, int32_t> (host, op::createMultiJack,
+                                                               static_cast<ownerabi::PlatterOwnerBase*> (&platter),
+                                                               KindOfRole (platter.role));
+            if (platter.controlId == 0)
+                continue;
+
+            Place (platter.controlId, positions[i][0], positions[i][1], 24, 24);
+            Call<void, int32_t, const char*> (host, op::setControlSkin, platter.controlId, "ExampleJack");
+            if (const auto jackId = AddJackTo (platter); jackId > 0)
+                Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, jackId, 24, 24);
+        }
+    }
+
+    int32_t GetPlatterId (int index) const { return platterRecords[(size_t) index].controlId; }
 
     /** The knobs, faders and the octave switch of the sound, each on its dotted guide of the panel picture, with
         automation indices in parameter order. */
@@ -575,6 +758,7 @@ public:
             for (const auto event : *midi)
                 HandleMidi (event.getMessage());
 
+        PatchSignals();
         const double sample = synth.Render();
         // The host scales what the module writes by 0.2.
         hostabi::Call<void, int32_t, double, double> (host, hostabi::op::setAudioOutput, 0, 5.0 * sample, 5.0 * sample);
@@ -630,6 +814,69 @@ private:
         }
         windowSamples = 0;
         windowPeak = 0.0;
+    }
+
+    /** The patched signals: the slow LFO (0.5 Hz) moves every voice's cutoff while the LFO out is patched to the
+        cutoff in; each voice's envelope opens its own cutoff while the envelopes out are patched to the voice
+        cutoffs in. Poly cables show the voices' envelope levels. Audio thread. */
+    void PatchSignals()
+    {
+        lfoPhase += 0.5 / std::max (1.0, hostabi::Read<double> (host, hostabi::offset::moduleSampleRate));
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+        const double lfo = std::sin (lfoPhase * 6.283185307179586);
+        lfoValue.store (lfo, std::memory_order_relaxed);
+
+        synth.parameters.cutoffModulation = lfoToCutoff.load (std::memory_order_relaxed) ? (float) (0.25 * lfo) : 0.0f;
+        synth.parameters.envelopeToCutoff = envelopesToCutoffs.load (std::memory_order_relaxed);
+
+        if (samplesSinceCount != 0)
+            return;
+        for (auto& record : cableRecords)
+            if (record.inUse && record.kind == 2)
+            {
+                double levels[example::Synth::numVoices];
+                for (int v = 0; v < example::Synth::numVoices; ++v)
+                    levels[v] = synth.VoiceEnvelope (v);
+                auto* bytes = reinterpret_cast<uint8_t*> (static_cast<ownerabi::OwnerBase*> (&record));
+                std::memcpy (bytes + ownerabi::polycable::voiceBankB, levels, sizeof (levels));
+            }
+    }
+
+    /** Which routes the cables make now. Message thread. */
+    void UpdateRoutes()
+    {
+        bool audio = false, poly = false;
+        for (const auto& record : cableRecords)
+        {
+            if (! record.inUse || record.ends[0] == nullptr || record.ends[1] == nullptr)
+                continue;
+            const auto joins = [&record] (PatchRole a, PatchRole b)
+            {
+                return (record.ends[0]->role == a && record.ends[1]->role == b)
+                       || (record.ends[0]->role == b && record.ends[1]->role == a);
+            };
+            audio = audio || joins (PatchRole::lfoOut, PatchRole::cutoffIn);
+            poly = poly || joins (PatchRole::envelopesOut, PatchRole::voiceCutoffIn);
+        }
+        lfoToCutoff.store (audio);
+        envelopesToCutoffs.store (poly);
+    }
+
+    JackRecord* FindJackRecord (void* owner)
+    {
+        for (auto& record : jackRecords)
+            if (owner == static_cast<void*> (static_cast<ownerabi::JackOwnerBase*> (&record)))
+                return &record;
+        return nullptr;
+    }
+
+    CableRecord* FindCableRecord (void* owner)
+    {
+        for (auto& record : cableRecords)
+            if (owner == static_cast<void*> (static_cast<ownerabi::OwnerBase*> (&record)))
+                return &record;
+        return nullptr;
     }
 
     /** The audio thread's copy of what the controls set. */
@@ -730,6 +977,16 @@ private:
     NamedRecord<ownerabi::OwnerBase> outputMeterRecord { "OutputLevel" };
     int32_t patchNameLabel = 0, panicButton = 0, noteLight = 0, outputMeter = 0;
 
+    std::array<PlatterRecord, (size_t) PatchRole::count> platterRecords { {
+        { *this, "LfoOut", PatchRole::lfoOut }, { *this, "CutoffIn", PatchRole::cutoffIn },
+        { *this, "EnvelopesOut", PatchRole::envelopesOut }, { *this, "VoiceCutoffsIn", PatchRole::voiceCutoffIn } } };
+    std::array<JackRecord, 64> jackRecords;
+    std::array<CableRecord, 32> cableRecords;
+    std::atomic<bool> lfoToCutoff { false };
+    std::atomic<bool> envelopesToCutoffs { false };
+    std::atomic<double> lfoValue { 0.0 };
+    double lfoPhase = 0.0;   // audio thread
+
     // Audio thread only.
     bool lightShown = false;
     double levelShown = 0.0;
@@ -765,6 +1022,21 @@ const char* ParameterRecord::GetValueText()
             break;
     }
     return valueText;
+}
+
+int32_t PlatterRecord::Slot51 (bool)
+{
+    return module.AddJackTo (*this);
+}
+
+bool PlatterRecord::Slot52 (int32_t jackId)
+{
+    return module.JackTakenOff (jackId);
+}
+
+double CableRecord::GetCableLevel()
+{
+    return module != nullptr && kind == 0 ? module->GetLfoLevel() : 0.0;
 }
 
 void PanicRecord::ValueChanged (double value, int32_t, bool, bool)

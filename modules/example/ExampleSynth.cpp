@@ -168,7 +168,8 @@ float Voice::Render (double sampleRate, const SynthParameters& p, const Envelope
 
     // Cutoff: exponential over 30 Hz .. 16 kHz, opened by the filter envelope.
     const float envelope = filterEnvelope.Next();
-    const float position = std::clamp (p.cutoff + p.envelopeAmount * envelope, 0.0f, 1.0f);
+    const float patched = p.cutoffModulation + (p.envelopeToCutoff ? 0.4f * envelopeLevel : 0.0f);
+    const float position = std::clamp (p.cutoff + p.envelopeAmount * envelope + patched, 0.0f, 1.0f);
     const double cutoffHz = 30.0 * std::pow (16000.0 / 30.0, (double) position);
     const double f = 2.0 * std::sin (std::min (0.45, cutoffHz / sampleRate) * twoPi * 0.5);
     const double damping = 2.0 * (1.0 - 0.95 * std::clamp ((double) p.resonance, 0.0, 1.0));
@@ -181,7 +182,8 @@ float Voice::Render (double sampleRate, const SynthParameters& p, const Envelope
         band += (float) (f * 0.5 * high);
     }
 
-    return low * shape.Apply (amplitude.Next()) * velocity;
+    envelopeLevel = amplitude.Next();
+    return low * shape.Apply (envelopeLevel) * velocity;
 }
 
 void Synth::SetSampleRate (double rate)

@@ -24,6 +24,8 @@ struct SynthParameters
     float pulseWidth = 0.5f;     ///< 0.05..0.95: the part of a period the pulse is high
     float tune = 0.0f;           ///< semitones, -12..12
     float subLevel = 0.0f;       ///< 0..1: a square an octave below
+    float cutoffModulation = 0.0f;   ///< added to the cutoff position of every voice (a patched LFO)
+    bool envelopeToCutoff = false;   ///< each voice's amplitude envelope also opens its own cutoff (patched)
 };
 
 /** The curve that the amplitude envelope's level is bent through: levels at 65 evenly spaced points of the linear
@@ -79,6 +81,9 @@ public:
     int GetNote() const { return note; }
     int64_t GetAge() const { return age; }
 
+    /** The amplitude envelope's level at the last sample (0 while silent). */
+    float GetEnvelopeLevel() const { return IsActive() ? envelopeLevel : 0.0f; }
+
 private:
     int note = -1;
     float velocity = 0.0f;
@@ -86,6 +91,7 @@ private:
     float tuneOfIncrement = 0.0f;
     float low = 0.0f, band = 0.0f;
     Envelope amplitude, filterEnvelope;
+    float envelopeLevel = 0.0f;
     int64_t age = 0;
 };
 
@@ -106,6 +112,9 @@ public:
     SynthParameters parameters;
     EnvelopeShape shape;
     int ActiveVoiceCount() const;
+
+    /** The amplitude envelope level of voice i (0 .. numVoices - 1). */
+    float VoiceEnvelope (int i) const { return voices[(std::size_t) i].GetEnvelopeLevel(); }
 
 private:
     double sampleRate = 48000.0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cables/JYJack.h"
+#include "cables/JYMultiJack.h"
 #include "controls/JYKnob.h"
 #include "controls/JYSlider.h"
 #include "controls/JYSwitch.h"
@@ -543,4 +545,75 @@ TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
     ASSERT_TRUE (TypeKeys (run.Window(), "0"));
     EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == before.getWidth(); }));
     EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.0, 0.01);
+}
+
+//==================================================================================================================
+
+namespace
+{
+/** The platters that the panel shows, in registry order. */
+std::vector<JYMultiJack*> ShowingPlatters (JYContainer& panel)
+{
+    std::vector<JYMultiJack*> platters;
+    for (auto* control : panel.GetRegistry())
+        if (auto* platter = dynamic_cast<JYMultiJack*> (control); platter != nullptr && platter->isShowing()
+                                                                  && platter->IsOnScreen())
+            platters.push_back (platter);
+    return platters;
+}
+} // namespace
+
+TEST (StandaloneApplication, TheExampleModulesPlattersShowAndAClickOpensAndClosesOne)
+{
+    for (const bool cablesTestBuild : { false, true })
+    {
+        SCOPED_TRACE (cablesTestBuild ? "the cables test build" : "the product build");
+        UseCablesTestConfiguration (cablesTestBuild || IsCablesTestBuild());
+        StoreWindowPosition (-1, -1);
+        const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                      juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+        {
+            RunningApp run;
+            PumpMessages();
+
+            auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+            ASSERT_NE (ours, nullptr);
+            auto& panel = *ours->GetCore()->GetGuiManager()->GetModulePanel();
+            EXPECT_EQ (panel.GetCableLayer() != nullptr, cablesTestBuild || IsCablesTestBuild());
+
+            const auto platters = ShowingPlatters (panel);
+            ASSERT_EQ (platters.size(), 4u);
+            EXPECT_EQ (platters[0]->GetName(), "LfoOut");
+            EXPECT_EQ (platters[0]->GetNumJacks(), 1);
+
+            // Its socket is drawn from the module's skin.
+            const auto picture = platters[0]->createComponentSnapshot (platters[0]->getLocalBounds(), true);
+            EXPECT_GT (picture.getPixelAt (2, 12).getAlpha(), 0) << "the socket's nut is drawn";
+
+            // A click opens it; once its animation has run (its clock moved on, so that the real mouse, which is
+            // elsewhere, does not close it meanwhile) it is larger and shows its jack. Another click closes it.
+            auto& platter = *platters[0];
+            const auto home = platter.getBounds();
+            const auto finishAnimation = [&platter]
+            {
+                platter.SetAnimationStartForTesting (0);
+                platter.LayoutJacks();
+            };
+            oxnel::test::SyntheticMouse mouse (platter);
+            mouse.Down ({ 12.0f, 12.0f });
+            mouse.Up ({ 12.0f, 12.0f });
+            EXPECT_TRUE (platter.IsOpen());
+            finishAnimation();
+            EXPECT_GT (platter.getWidth(), home.getWidth()) << "open, the platter is larger";
+            EXPECT_TRUE (platter.GetJack (0)->isShowing());
+
+            mouse.Down ({ 12.0f, 12.0f });
+            mouse.Up ({ 12.0f, 12.0f });
+            EXPECT_FALSE (platter.IsOpen());
+            finishAnimation();
+            EXPECT_EQ (platter.getBounds(), home);
+            EXPECT_FALSE (platter.GetJack (0)->isVisible());
+        }
+        UseCablesTestConfiguration (false);
+    }
 }
