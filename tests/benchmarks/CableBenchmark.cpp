@@ -68,7 +68,7 @@ void HandlePanelMouseMove (benchmark::State& state)
         return;
     }
 
-    auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
     int step = 0;
     for (auto _ : state)
     {

@@ -8,7 +8,8 @@ using namespace oxnel::test;
 
 namespace
 {
-/** The shared cable settings changed for one test and given back afterwards. */
+/** The shared cable settings changed for one test and given back afterwards. Made after the instance, whose start
+    reads the settings file over them. */
 struct CableSettingsScope
 {
     CableSettingsScope() : saved (JYPrefs::GetInstance()->cableSettings) {}
@@ -49,9 +50,9 @@ TEST (Cables, ThicknessFollowsTheJacksAndTheSetting)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.jackWidth) + " " + juce::String (c.factor));
+        CablePanel panel;
         CableSettingsScope settings;
         settings->thickness = c.factor;
-        CablePanel panel;
         const int a = JackCentredAt (panel, 1, { 100, 100 }, c.jackWidth);
         const int b = JackCentredAt (panel, 0, { 300, 100 }, c.jackWidth);
         auto* cable = panel.Layer()->Connect (a, b, false);
@@ -69,9 +70,9 @@ TEST (Cables, ThicknessFollowsTheJacksAndTheSetting)
 
 TEST (Cables, HangingCurveAndItsSwing)
 {
+    CablePanel panel;
     CableSettingsScope settings;
     settings->animateCables = true;
-    CablePanel panel;
     auto* layer = panel.Layer();
 
     // Ends (0, 0) and (300, 0): the rest control point hangs a fifth of the distance below, at the sag.
@@ -107,9 +108,9 @@ TEST (Cables, HangingCurveAndItsSwing)
 
 TEST (Cables, ASteepCableKeepsItsSide)
 {
+    CablePanel panel;
     CableSettingsScope settings;
     settings->cablesMoveAway = true;
-    CablePanel panel;
     auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 100, 20 }), JackCentredAt (panel, 0, { 100, 320 }),
                                           false);
     ASSERT_NE (cable, nullptr);
@@ -153,12 +154,12 @@ TEST (Cables, DrawnOpacityRimAndBodyByPixel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        CablePanel panel;
         CableSettingsScope settings;
         settings->threeDCables = c.threeD;
         settings->cableShadows = false;
         settings->animateCables = false;
         settings->thickness = c.factor;
-        CablePanel panel;
         auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 50, 100 }, 40),
                                               JackCentredAt (panel, 0, { 350, 100 }, 40), false, colour);
         ASSERT_NE (cable, nullptr);
@@ -176,11 +177,11 @@ TEST (Cables, DrawnOpacityRimAndBodyByPixel)
 
 TEST (Cables, ShadowsLieSevenPixelsDownAndRight)
 {
+    CablePanel panel;
     CableSettingsScope settings;
     settings->threeDCables = false;
     settings->cableShadows = true;
     settings->animateCables = false;
-    CablePanel panel;
     auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 50, 100 }, 40),
                                           JackCentredAt (panel, 0, { 350, 100 }, 40), false, juce::Colours::white);
     ASSERT_NE (cable, nullptr);

@@ -9,7 +9,8 @@ using namespace oxnel::test;
 
 namespace
 {
-/** Switches the platter animation off (or on) in the shared cable settings while it lives. */
+/** Switches the platter animation off (or on) in the shared cable settings while it lives. Made after the
+    instance, whose start reads the settings file over them. */
 struct PlatterAnimations
 {
     explicit PlatterAnimations (bool on) : saved (JYPrefs::GetInstance()->cableSettings.jackPlatterAnimations)
@@ -44,8 +45,8 @@ TEST (Platters, OpenSizeAndPlaceInsideTheLayer)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (c.name) + (withLayer ? "" : " (no layer)"));
-            PlatterAnimations animations (false);
             CablePanel panel (withLayer);
+            PlatterAnimations animations (false);
             auto* platter = panel.Platter (panel.MakePlatter (0, "P", 0, c.jacks, 20, c.home.x, c.home.y));
             ASSERT_NE (platter, nullptr);
 
@@ -67,8 +68,8 @@ TEST (Platters, OpenSizeAndPlaceInsideTheLayer)
 
 TEST (Platters, AnimatedOpeningStartsAtHomeAndEndsAtTheTarget)
 {
-    PlatterAnimations animations (true);
     CablePanel panel;
+    PlatterAnimations animations (true);
     auto* platter = panel.Platter (panel.MakePlatter (0, "P", 0, 12, 20, 200, 200));
 
     platter->StartAnimation (false);
@@ -91,8 +92,8 @@ TEST (Platters, AnimatedOpeningStartsAtHomeAndEndsAtTheTarget)
 
 TEST (Platters, ACableFromStraightAboveTakesTheTopSlot)
 {
-    PlatterAnimations animations (false);
     CablePanel panel;
+    PlatterAnimations animations (false);
     const int platterId = panel.MakePlatter (0, "P", 0, 4, 20, 300, 300);
     auto* platter = panel.Platter (platterId);
 
@@ -119,8 +120,8 @@ TEST (Platters, ACableFromStraightAboveTakesTheTopSlot)
 
 TEST (Platters, ClicksOpenAndCloseAndATakenOffJackWaits)
 {
-    PlatterAnimations animations (false);
     CablePanel panel;
+    PlatterAnimations animations (false);
     const int platterId = panel.MakePlatter (0, "P", 0, 7, 20, 300, 300);
     auto* platter = panel.Platter (platterId);
 
