@@ -17,6 +17,9 @@
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "lookandfeel/JYLookAndFeel.h"
 #include "presets/PresetManager.h"
+#include "services/JYInternet.h"
+#include "services/SoftwareUpdater.h"
+#include "services/UpdatePrompts.h"
 
 namespace
 {
@@ -72,6 +75,51 @@ GuiManager::~GuiManager()
 //==================================================================================================================
 // Start-up and teardown
 
+/** The update prompts ask through this user interface's message boxes and show its toolbar's update item. */
+struct GuiManager::UpdatePromptsHost final : UpdatePrompts::Host
+{
+    explicit UpdatePromptsHost (GuiManager& o) : owner (o) {}
+
+    bool IsMessageBoxOpen() override { return owner.messageDialog != nullptr && owner.messageDialog->IsOpen(); }
+
+    void AskYesNo (const juce::String& dialogId, int iconKind, const juce::String& title,
+                   const juce::String& text) override
+    {
+        owner.ShowMsgDialog (dialogId, title, text, iconKind, true, {});
+    }
+
+    void ShowUpdateItem (bool show) override { owner.ShowUpdateItem (show); }
+    juce::Component* GetNotificationParent() override { return &owner; }
+
+    GuiManager& owner;
+};
+
+void GuiManager::ConnectUpdates()
+{
+    auto* client = JYInternet::GetInstance();
+    client->addActionListener (this);
+    client->GetProductInfo().addActionListener (this);
+
+    updatePromptsHost = std::make_unique<UpdatePromptsHost> (*this);
+    updatePrompts.reset();
+    softwareUpdater = std::make_unique<SoftwareUpdater> (this);
+    updatePrompts = std::make_unique<UpdatePrompts> (*updatePromptsHost, *softwareUpdater);
+}
+
+void GuiManager::DisconnectUpdates()
+{
+    updatePrompts.reset();
+    softwareUpdater.reset();
+    updatePromptsHost.reset();
+
+    if (JYInternet::GetUserCount() > 0)
+    {
+        auto* client = JYInternet::GetInstance();
+        client->removeActionListener (this);
+        client->GetProductInfo().removeActionListener (this);
+    }
+}
+
 void GuiManager::BuildGui()
 {
     // Every widget of the editor draws with the process-wide look and feel.
@@ -104,6 +152,8 @@ void GuiManager::BuildGui()
     addChildComponent (toolbar);
     modulePanel->SetEditorExtras (false, true);
 
+    ConnectUpdates();
+
     undoManager.addChangeListener (this);
     JYPrefs::GetInstance()->addActionListener (this);
 
@@ -120,6 +170,12 @@ void GuiManager::FinishStartup()
 
     if (heldPluginState.isValid())
         RaiseJob (Job::heldState);
+
+    if (softwareUpdater != nullptr && softwareUpdater->CheckVersion())
+    {
+        JYInternet::GetInstance()->updateOfferPending = true;
+        AskToUpdate();
+    }
 
     if (! IsRunningStandalone())
         RaiseJob (Job::controllerSettingsPlugin);
@@ -168,6 +224,7 @@ void GuiManager::OnShutDown()
     // The panel goes while the viewport that may show it still exists: both only let go of it.
     modulePanel.reset();
     toolTipManager.reset();
+    DisconnectUpdates();
 
     // This component's own look and feel (the shared one, set by BuildGui) is let go of.
     setLookAndFeel (nullptr);

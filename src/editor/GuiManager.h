@@ -21,6 +21,8 @@ class JypluginAudioProcessorEditor;
 class PresetManager;
 class SafeDialogManager;
 class SafeMsgDialog;
+class SoftwareUpdater;
+class UpdatePrompts;
 class TabbedPanel;
 
 /** The per-instance hub of the user interface.
@@ -304,6 +306,35 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
+    //==============================================================================================================
+    // Updates and notifications
+
+    /** True when the product-information source counts updates, a newer version exists, or the plug-in record's
+        installed and server builds differ. */
+    bool HasUpdateAvailable();
+
+    /** The update offer: run at the end of start-up and when fresh product information arrives. */
+    void AskToUpdate();
+
+    /** The question of the toolbar's "Update Available!" item. */
+    void AskToUpdateNow();
+
+    /** After the update mode changed: clears the update marker when an update is available and the mode is not 0. */
+    void HandleUpdateMode();
+
+    /** Deletes the update marker; removes the toolbar's update item when "bShouldShowUpdatesOnToolbar" is off. */
+    void ClearUpdateMarker();
+
+    /** Shows or removes the toolbar's "Update Available!" item. */
+    void ShowUpdateItem (bool show);
+    bool IsUpdateItemShown() const noexcept { return updateItemShown; }
+
+    /** Opens the notification window for the first unread notification of the web client. */
+    void ShowNotification();
+
+    SoftwareUpdater* GetSoftwareUpdater() const noexcept { return softwareUpdater.get(); }
+    UpdatePrompts* GetUpdatePrompts() const noexcept { return updatePrompts.get(); }
+
     /** The about box, made on first use, shown over the user interface. */
     void ShowAboutBox();
     AboutBox* GetAboutBox() const noexcept { return aboutBox.get(); }
@@ -418,6 +449,15 @@ private:
     std::unique_ptr<SafeMsgDialog> messageDialog;
     std::unique_ptr<SafeDialogManager> dialogManager;
     std::unique_ptr<JYToolTipManager> toolTipManager;
+
+    /** What the update prompts need of this user interface. */
+    struct UpdatePromptsHost;
+    std::unique_ptr<UpdatePromptsHost> updatePromptsHost;
+    std::unique_ptr<SoftwareUpdater> softwareUpdater;
+    std::unique_ptr<UpdatePrompts> updatePrompts;
+    bool updateItemShown = false;
+    void ConnectUpdates();
+    void DisconnectUpdates();
 
     std::atomic<uint32_t> jobs { 0 };
     std::atomic<int> pendingProgram { 0 };

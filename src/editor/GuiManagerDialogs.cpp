@@ -10,6 +10,7 @@
 #include "editor/SafeMsgDialog.h"
 #include "mapping/ControlMappingManager.h"
 #include "presets/PresetManager.h"
+#include "services/UpdatePrompts.h"
 
 namespace
 {
@@ -65,6 +66,11 @@ bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var us
             if (auto* mapping = core.GetMappingManager())
                 mapping->UnlearnAll();
         }
+    }
+    else if (dialogId == UpdatePrompts::askToUpdateId)
+    {
+        if (updatePrompts != nullptr)
+            updatePrompts->OnAnswer (result);
     }
     else if (dialogId == DialogIds::moduleQuestion)
     {

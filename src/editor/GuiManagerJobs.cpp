@@ -9,6 +9,7 @@
 #include "core/TimeStampLogger.h"
 #include "mapping/ControlMappingManager.h"
 #include "presets/PresetManager.h"
+#include "services/UpdatePrompts.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ namespace Ids = SharedStringConstants::NotificationIds;
 /** The standalone application object announces a new command line with this message. */
 const juce::String appNewCommandLine { "APP_NEW_COMMAND_LINE" };
 const juce::String userCatalogReceived { "user_catalog_received" };
+const juce::String notificationsReceived { "notifications_received" };
 } // namespace
 
 //==================================================================================================================
@@ -116,6 +118,7 @@ void GuiManager::RunJob (Job job)
     switch (job)
     {
         case Job::notification:
+            ShowNotification();
             if (isShowing())
                 grabKeyboardFocus();
             break;
@@ -177,6 +180,13 @@ void GuiManager::actionListenerCallback (const juce::String& message)
     }
     else if (message == appNewCommandLine)
         RaiseJob (Job::commandLineFile);
+    else if (message == notificationsReceived)
+    {
+        if (isShowing())
+            ShowNotification();
+    }
+    else if (message == userCatalogReceived)
+        AskToUpdate();
 }
 
 void GuiManager::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -16,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 
 extern char** environ;
@@ -218,4 +219,88 @@ TEST (StandaloneProcess, ACrashedCopyDoesNotBlockTheNextStart)
                                          && folders.AllLogs().indexOf ("Standalone audio init")
                                                 != folders.AllLogs().lastIndexOf ("Standalone audio init"); }));
     EXPECT_EQ (next.WaitForExit (200), -1) << "the next start must keep running";
+}
+
+namespace
+{
+/** The names and sizes of the top-level windows on the display, as "name|width|height" lines. */
+juce::StringArray WindowsOnDisplay()
+{
+    juce::ChildProcess lister;
+    juce::StringArray windows;
+    if (! lister.start (juce::StringArray { "xwininfo", "-root", "-tree" }))
+        return windows;
+    const auto text = lister.readAllProcessOutput();
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        // e.g.   0x400007 "News of the day": ("Oxnel" "Oxnel")  130x80+595+460  +595+460
+        if (! line.contains ("\""))
+            continue;
+        const auto name = line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        const auto size = line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("+", false, false);
+        windows.add (name + "|" + size.upToFirstOccurrenceOf ("x", false, false) + "|"
+                     + size.fromFirstOccurrenceOf ("x", false, false));
+    }
+    return windows;
+}
+} // namespace
+
+TEST (StandaloneProcess, TheMakersNotificationShowsOverItsImageAndIsMarkedRead)
+{
+    if (! HasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    oxnel::test::ClearProxyVariables();
+    oxnel::test::LoopbackServer server;
+    ASSERT_TRUE (server.IsListening());
+    server.Route ("/api/notifications?has_read=false",
+                  oxnel::test::LoopbackServer::Response::Json (
+                      R"({"data": [{"id": 12, "title": "News of the day", "image_id": 5, "link": "https://example.com/n",
+                                    "has_read": false}]})"));
+    server.Route ("/api/images/5",
+                  oxnel::test::LoopbackServer::Response::Data (oxnel::test::EncodedPicture ("png", 120, 80), "image/png"));
+    server.Route ("/api/notifications/12/read", oxnel::test::LoopbackServer::Response::Json ("{}"));
+
+    // The service's settings: the test server at the loopback address, and an access token in the environment.
+    ProcessFolders folders;
+    juce::XmlElement settings ("PROPERTIES");
+    for (const auto& [key, value] : { std::pair<const char*, juce::String> { "UseTestServer", "1" },
+                                      { "TestServerAddress", server.BaseAddress() } })
+    {
+        auto* entry = settings.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", key);
+        entry->setAttribute ("val", value);
+    }
+    const auto settingsFile = folders.root.getChildFile ("config/TamselAudio/Oxnel/Settings/Oxnel.settings");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.writeTo (settingsFile));
+
+    setenv ("OXNEL_ACCESS_TOKEN", "standalone-token-1", 1);
+    AppProcess app (folders, {});
+    unsetenv ("OXNEL_ACCESS_TOKEN");
+    ASSERT_TRUE (app.Started());
+
+    EXPECT_TRUE (server.WaitForRequests ("GET", "/api/notifications?has_read=false", 1, 60000));
+    EXPECT_TRUE (server.WaitForRequests ("GET", "/api/images/5", 1, 30000));
+    EXPECT_TRUE (server.WaitForRequests ("POST", "/api/notifications/12/read", 1, 30000));
+
+    // The window is titled with the notification's title; it is as wide as its image with the border, and below the
+    // image (80 high) lies the text box with the notification's text (10 + the text's height + 15).
+    const auto notificationWindow = []
+    {
+        for (const auto& w : WindowsOnDisplay())
+            if (w.startsWith ("News of the day|"))
+                return w;
+        return juce::String();
+    };
+    ASSERT_TRUE (WaitUntil ([&] { return notificationWindow().isNotEmpty(); }, 20000))
+        << WindowsOnDisplay().joinIntoString ("\n");
+    const auto size = juce::StringArray::fromTokens (notificationWindow(), "|", "");
+    EXPECT_EQ (size[1].getIntValue(), 130);
+    EXPECT_GT (size[2].getIntValue(), 80 + 10 + 15);
+    EXPECT_LT (size[2].getIntValue(), 80 + 10 + 15 + 40);
+
+    for (const auto& r : server.Requests())
+        EXPECT_EQ (r.headers["Authorization"], "Bearer standalone-token-1") << r.target;
+    EXPECT_FALSE (folders.AllLogs().contains ("standalone-token-1"));
 }
