@@ -5,6 +5,7 @@
 #include "core/JYCore.h"
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
+#include "core/ModuleUnloadCallbacks.h"
 #include "core/ProductConfiguration.h"
 #include "core/SafeValueTreeReader.h"
 #include "core/TimeStampLogger.h"
@@ -312,6 +313,9 @@ void JypluginAudioProcessor::ReleaseModuleObject()
 
     // No block may call the module once it is shutting down.
     SetHostBusy (true);
+
+    // Dialogs and questions that belong to the module close while it can still take their answers' clean-up.
+    ModuleUnloadCallbacks::Call (*core);
 
     auto* module = core->module;
     module->Shutdown();

@@ -6,6 +6,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
+#include "core/ModuleUnloadCallbacks.h"
 #include "core/TimeStampLogger.h"
 #include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
@@ -46,6 +47,14 @@ GuiManager::GuiManager (JYCore& c)
     dialogManager = std::make_unique<SafeDialogManager> (&core, true, dimOpacity);
     dialogManager->addActionListener (this);
 
+    // Before a module shuts down (a reload, or the instance going), its dialogs and questions close while it still
+    // runs: none stays open over the next module or answers into one that is gone.
+    ModuleUnloadCallbacks::Register (core, [this]
+    {
+        if (dialogManager != nullptr)
+            dialogManager->CloseAll();
+    });
+
     if (auto* app = GetStandaloneApp())
         app->addActionListener (this);
 }
@@ -55,6 +64,7 @@ GuiManager::~GuiManager()
     jassert (presetManager == nullptr);  // JYCore runs OnShutDown first
 
     removeKeyListener (&commandKeys);
+    ModuleUnloadCallbacks::Unregister (core);
     dialogManager->removeActionListener (this);
     if (auto* app = GetStandaloneApp())
         app->removeActionListener (this);

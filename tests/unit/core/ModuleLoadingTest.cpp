@@ -12,9 +12,13 @@
 #include "core/JYHost.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeDialogManager.h"
+#include "editor/SafeMsgDialog.h"
 #include "platform/ModalFileChooser.h"
 #include "support/FileChoosers.h"
 #include "support/LogCapture.h"
+#include "support/OffscreenWindow.h"
 #include "support/ProbeModule.h"
 #include "support/ResourceTrees.h"
 #include "support/StoredModuleLocations.h"
@@ -396,6 +400,70 @@ TEST (ModuleLoading, AReloadWhenTheLibraryIsHeldByNobodyElseRunsTheNewModule)
     EXPECT_GT (last ("GetModule"), last ("FreeModule"));
     EXPECT_EQ (instance.Core().module, probe.GetRecord().createdObject);
     EXPECT_GE (probe.GetRecord().numCalls, 64);
+}
+
+TEST (ModuleLoading, AReloadClosesTheOpenDialogsBeforeTheOldModuleShutsDown)
+{
+    ProbeLibrary probe;
+    const StoredLocations locations (ProbeLibrary::GetFile(), ResourceFile());
+    const Instance instance;
+    ASSERT_TRUE (instance.loaded);
+    auto& gui = *instance.Core().GetGuiManager();
+    auto& box = gui.GetMessageDialog();
+    auto& manager = *gui.GetDialogManager();
+    oxnel::test::OffscreenWindow window { gui, 600, 400 };
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    // A frame of our own notes whether the old module had been told to shut down when the frame left its host.
+    struct ClosingWatch final : juce::ComponentListener
+    {
+        explicit ClosingWatch (const ProbeLibrary& p) : library (p) {}
+        void componentParentHierarchyChanged (juce::Component& frame) override
+        {
+            if (frame.getParentComponent() == nullptr && ! closed)
+            {
+                closed = true;
+                moduleShutDownFirst = library.GetEvents().contains ("Shutdown");
+            }
+        }
+        const ProbeLibrary& library;
+        bool closed = false, moduleShutDownFirst = false;
+    } watch { probe };
+
+    juce::Component content;
+    content.setSize (200, 100);
+    SafeDialog frame (&instance.Core(), true, false, false);
+    frame.ShowCentred (&gui, &content, "Settings", "settings");
+    frame.addComponentListener (&watch);
+
+    // The module's own question on top of it.
+    probe.Reset();
+    gui.ShowMsgDialog ("ModuleQuestion", "Reset?", "Reset all?", 1, true, "tag-old");
+    ASSERT_TRUE (box.IsOpen());
+    ASSERT_EQ (manager.GetModalDialogs().size(), 2);
+
+    ASSERT_TRUE (instance.processor->LoadModuleFromFiles());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    frame.removeComponentListener (&watch);
+
+    EXPECT_TRUE (watch.closed);
+    EXPECT_FALSE (watch.moduleShutDownFirst) << "the dialogs close while the old module still runs";
+    EXPECT_FALSE (frame.IsOpen());
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_TRUE (manager.GetModalDialogs().isEmpty());
+    const auto* dimming = manager.GetBackground();
+    EXPECT_TRUE (dimming == nullptr || dimming->getParentComponent() == nullptr) << "no dimming over the new panel";
+    EXPECT_FALSE (probe.GetEvents().joinIntoString ("|").contains ("HandleMessage 48")) << "closing answers nothing";
+
+    // The new module asks and hears its answer through the same box.
+    probe.Reset();
+    gui.ShowMsgDialog ("ModuleQuestion", "Reset?", "Reset all?", 1, true, "tag-new");
+    ASSERT_TRUE (box.IsOpen());
+    auto* yes = box.FindShownButton (SafeMsgDialog::resultYes);
+    ASSERT_NE (yes, nullptr);
+    box.buttonClicked (yes);
+    EXPECT_TRUE (probe.GetEvents().contains ("HandleMessage 48 1 0 0"));
+    EXPECT_STREQ (probe.GetRecord().lastAnswerTag, "tag-new");
 }
 
 TEST (ModuleLoading, AFailedReloadLeavesTheInstanceSilentAndNotBusy)
