@@ -100,6 +100,7 @@ struct GuiManager::UpdatePromptsHost final : UpdatePrompts::Host
 
     void ShowUpdateItem (bool show) override { owner.ShowUpdateItem (show); }
     juce::Component* GetNotificationParent() override { return &owner; }
+    JYCore* GetDialogOwner() override { return &owner.core; }
 
     GuiManager& owner;
 };

@@ -4,28 +4,7 @@
 #include "platform/LinkOpener.h"
 #include "services/JYInternet.h"
 
-/** The frame used until the owner supplies one: a document window with a close button around the content. */
-class NotificationDialog::DefaultFrame : public juce::DocumentWindow
-{
-public:
-    DefaultFrame (NotificationDialog& c, const juce::String& title)
-        : juce::DocumentWindow (title, juce::Colour (0xff282828), juce::DocumentWindow::closeButton), content (c)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (&content, true);
-    }
-
-    void closeButtonPressed() override
-    {
-        setVisible (false);
-        content.OnDialogClosed (NotificationDialog::dialogId);
-    }
-
-private:
-    NotificationDialog& content;
-};
-
-NotificationDialog::NotificationDialog (Frame f) : frame (std::move (f))
+NotificationDialog::NotificationDialog (JYCore* o) : owner (o)
 {
     addAndMakeVisible (description);
     description.setMultiLine (true, true);
@@ -49,9 +28,8 @@ NotificationDialog::NotificationDialog (Frame f) : frame (std::move (f))
 NotificationDialog::~NotificationDialog()
 {
     Listen (false);
-    if (defaultFrame != nullptr)
-        defaultFrame->clearContentComponent();
-    defaultFrame.reset();
+    // The frame goes first: it closes and lets go of this content while the content still exists.
+    safeDialog.reset();
 }
 
 void NotificationDialog::Listen (bool on)
@@ -144,21 +122,11 @@ void NotificationDialog::ShowWithImage()
 
     setSize (w + 10, contentHeight);
 
-    if (frame != nullptr)
-    {
-        frame (*this, parent.getComponent(), record.title, dialogId);
-    }
-    else
-    {
-        if (defaultFrame != nullptr)
-            defaultFrame->clearContentComponent();
-        defaultFrame = std::make_unique<DefaultFrame> (*this, record.title);
-        if (parent != nullptr)
-            defaultFrame->centreAroundComponent (parent.getComponent(), defaultFrame->getWidth(), defaultFrame->getHeight());
-        else
-            defaultFrame->centreWithSize (defaultFrame->getWidth(), defaultFrame->getHeight());
-        defaultFrame->setVisible (true);
-    }
+    // Every showing gets a new frame; the old one closes (without asking this content) and goes.
+    safeDialog.reset();
+    safeDialog = std::make_unique<SafeDialog> (owner, true, false, false);
+    safeDialog->SetListener (this);
+    safeDialog->ShowCentred (parent.getComponent(), this, record.title, dialogId);
 
     if (JYInternet::GetUserCount() >= 1)
         JYInternet::GetInstance()->MarkNotificationRead (record.id);
@@ -166,7 +134,7 @@ void NotificationDialog::ShowWithImage()
 
 bool NotificationDialog::IsFrameShowing() const
 {
-    return defaultFrame != nullptr && defaultFrame->isVisible();
+    return safeDialog != nullptr && safeDialog->IsOpen();
 }
 
 void NotificationDialog::mouseUp (const juce::MouseEvent& event)

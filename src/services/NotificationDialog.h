@@ -1,16 +1,18 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/SafeDialog.h"
 #include "editor/SafeDialogListener.h"
 #include "services/NotificationRecord.h"
 
-/** The window content that shows one notification of the maker: its image, with its text below, in a dialog frame
-    titled with the notification's title. A click on the image opens the notification's link (http and https only).
-    When the image is not stored yet, it is downloaded first and the content listens to the web client until it
-    arrives. One per GuiManager, used again for every notification. Message thread only.
+class JYCore;
+
+/** The content that shows one notification of the maker: its image, with its text below, in a modal dialog frame
+    inside the editor, titled with the notification's title. A click on the image opens the notification's link (http
+    and https only). When the image is not stored yet, it is downloaded first and the content listens to the web client
+    until it arrives. One per GuiManager, used again for every notification. Message thread only.
 */
 class NotificationDialog : public juce::Component,
                            public SafeDialogListener,
@@ -20,19 +22,15 @@ class NotificationDialog : public juce::Component,
 public:
     static constexpr const char* dialogId = "notificationDlg";
 
-    /** Puts the content into a dialog frame over the parent, titled, with the dialog id; the frame tells the content
-        (as its SafeDialogListener) when it closes. */
-    using Frame = std::function<void (NotificationDialog& content, juce::Component* parent, const juce::String& title,
-                                      const juce::String& id)>;
-
-    /** With no frame given, a plain document window frames the content. */
-    explicit NotificationDialog (Frame frame = {});
+    /** The owner's instance registers the frames with its dialog manager; with none, the frames stand alone. */
+    explicit NotificationDialog (JYCore* owner);
     ~NotificationDialog() override;
 
     /** Shows the record at once when its image is stored, else downloads the image first. */
     void SetNotification (juce::Component* parent, const NotificationRecord& record);
 
-    /** Lays the content out around the image and opens the frame; marks the notification read. */
+    /** Lays the content out around the image and opens a new frame centred over the parent (nothing without a
+        parent); marks the notification read. */
     void ShowWithImage();
 
     const NotificationRecord& GetRecord() const noexcept { return record; }
@@ -40,7 +38,10 @@ public:
     juce::ImageComponent* GetImageComponent() const noexcept { return imageComponent.get(); }
     bool IsListening() const noexcept { return listening; }
 
-    /** True while the default frame is on screen. */
+    /** The frame of the latest showing, or null before the first. */
+    SafeDialog* GetFrame() const noexcept { return safeDialog.get(); }
+
+    /** True while the frame is open. */
     bool IsFrameShowing() const;
 
     // juce::Component
@@ -57,10 +58,8 @@ public:
 private:
     void Listen (bool on);
 
-    class DefaultFrame;
-
-    Frame frame;
-    std::unique_ptr<juce::DocumentWindow> defaultFrame;
+    JYCore* owner;
+    std::unique_ptr<SafeDialog> safeDialog;
     juce::Component::SafePointer<juce::Component> parent;
     NotificationRecord record;
     std::unique_ptr<juce::ImageComponent> imageComponent;

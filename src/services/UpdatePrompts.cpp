@@ -135,7 +135,7 @@ void UpdatePrompts::SetNotificationDialog (std::unique_ptr<NotificationDialog> d
 void UpdatePrompts::ShowNotification()
 {
     if (notificationDialog == nullptr)
-        notificationDialog = std::make_unique<NotificationDialog>();
+        notificationDialog = std::make_unique<NotificationDialog> (host.GetDialogOwner());
 
     const auto list = JYInternet::GetInstance()->GetNotifications();
     if (list.empty())

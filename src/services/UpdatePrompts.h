@@ -3,6 +3,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class JYCore;
 class NotificationDialog;
 class SoftwareUpdater;
 
@@ -38,6 +39,9 @@ public:
 
         /** The component the notification window opens over. */
         virtual juce::Component* GetNotificationParent() = 0;
+
+        /** The instance whose dialog manager takes the notification window's frame (null: none). */
+        virtual JYCore* GetDialogOwner() { return nullptr; }
     };
 
     UpdatePrompts (Host& host, SoftwareUpdater& updater);
@@ -69,7 +73,7 @@ public:
 
     NotificationDialog* GetNotificationDialog() const noexcept { return notificationDialog.get(); }
 
-    /** Replaces the notification window (tests give one with a frame of their own). */
+    /** Replaces the notification window (tests give their own). */
     void SetNotificationDialog (std::unique_ptr<NotificationDialog> dialog);
 
 private:

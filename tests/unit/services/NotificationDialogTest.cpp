@@ -1,9 +1,11 @@
-// The notification window's content: layout around the image and the text, waiting for the image, clicks.
+// The notification window: layout around the image and the text, its frame inside the editor, waiting for the image,
+// clicks, closing.
 #include <gtest/gtest.h>
 
 #include "platform/LinkOpener.h"
 #include "services/JYInternet.h"
 #include "services/NotificationDialog.h"
+#include "support/DialogHost.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
@@ -11,13 +13,6 @@ using namespace oxnel::test;
 
 namespace
 {
-struct ShownFrame
-{
-    juce::String title, id;
-    juce::Component* parent = nullptr;
-    int count = 0;
-};
-
 class NotificationDialogTest : public ::testing::Test
 {
 protected:
@@ -59,34 +54,41 @@ protected:
         target.mouseUp (e);
     }
 
+    /** Closes the frame of the last showing, so that a later check sees whether the dialog was shown again. */
+    void CloseFrame()
+    {
+        if (auto* frame = dialog->GetFrame())
+            frame->CloseDialog();
+    }
+
     const juce::MemoryBlock picture = EncodedPicture ("png", 120, 80);
-    ShownFrame shown;
     juce::StringArray opened;
-    std::unique_ptr<NotificationDialog> dialog = std::make_unique<NotificationDialog> (
-        [this] (NotificationDialog&, juce::Component* parent, const juce::String& title, const juce::String& id)
-        {
-            shown.title = title;
-            shown.id = id;
-            shown.parent = parent;
-            ++shown.count;
-        });
+    juce::Component parent;
+    std::unique_ptr<NotificationDialog> dialog = std::make_unique<NotificationDialog> (nullptr);
 };
 } // namespace
 
 TEST_F (NotificationDialogTest, TheLayoutFollowsTheImageAndTheText)
 {
-    juce::Component parent;
+    parent.setSize (600, 400);
     dialog->SetNotification (&parent, Record ({}));
-    ASSERT_EQ (shown.count, 1);
-    EXPECT_EQ (shown.title, "News of the day");
-    EXPECT_EQ (shown.id, "notificationDlg");
-    EXPECT_EQ (shown.parent, &parent);
+    auto* frame = dialog->GetFrame();
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (frame->IsOpen());
+    EXPECT_TRUE (frame->IsModal());
+    EXPECT_EQ (frame->GetTitle(), "News of the day");
+    EXPECT_EQ (frame->GetDialogId(), "notificationDlg");
+    EXPECT_EQ (frame->GetContent(), dialog.get());
+    EXPECT_EQ (frame->GetHost(), &parent);
+    EXPECT_EQ (frame->GetListener(), dialog.get());
+    EXPECT_EQ (dialog->getParentComponent(), frame);
     EXPECT_EQ (dialog->getWidth(), 130);
     EXPECT_EQ (dialog->getHeight(), 80);
     EXPECT_FALSE (dialog->GetTextBox().isVisible());
     ASSERT_NE (dialog->GetImageComponent(), nullptr);
     EXPECT_EQ (dialog->GetImageComponent()->getBounds(), juce::Rectangle<int> (5, 5, 120, 80));
 
+    CloseFrame();
     dialog->SetNotification (&parent, Record ("A longer text that the box wraps over more than one line of its width"));
     const auto& box = dialog->GetTextBox();
     EXPECT_TRUE (box.isVisible()) << "the text box comes back after a notification without text";
@@ -97,10 +99,15 @@ TEST_F (NotificationDialogTest, TheLayoutFollowsTheImageAndTheText)
     EXPECT_EQ (dialog->getWidth(), 130);
     EXPECT_EQ (dialog->getHeight(), 80 + 10 + box.getHeight());
 
+    EXPECT_TRUE (dialog->IsFrameShowing());
+    EXPECT_EQ (dialog->GetFrame()->getParentComponent(), &parent) << "one frame at a time";
+    EXPECT_EQ (parent.getNumChildComponents(), 1);
+
     dialog->SetNotification (&parent, Record ({}));
     EXPECT_FALSE (box.isVisible());
     EXPECT_EQ (dialog->getHeight(), 80);
-    EXPECT_EQ (shown.count, 3);
+    EXPECT_TRUE (dialog->IsFrameShowing()) << "a frame still open is replaced";
+    EXPECT_EQ (parent.getNumChildComponents(), 1);
 }
 
 TEST_F (NotificationDialogTest, AClickOnTheImageOpensOnlyWebLinks)
@@ -121,7 +128,7 @@ TEST_F (NotificationDialogTest, AClickOnTheImageOpensOnlyWebLinks)
         opened.clear();
         auto record = Record ({});
         record.link = c.link;
-        dialog->SetNotification (nullptr, record);
+        dialog->SetNotification (&parent, record);
         ASSERT_NE (dialog->GetImageComponent(), nullptr);
 
         Release (*dialog, *dialog);
@@ -136,23 +143,70 @@ TEST_F (NotificationDialogTest, ItWaitsForItsOwnImageOnly)
 {
     LogCapture log;
     // The image is not stored: the dialog listens until the message for its own id arrives.
-    dialog->SetNotification (nullptr, Record ({}, "17"));
-    EXPECT_EQ (shown.count, 0);
+    dialog->SetNotification (&parent, Record ({}, "17"));
+    EXPECT_EQ (dialog->GetFrame(), nullptr);
     EXPECT_TRUE (dialog->IsListening());
 
     dialog->actionListenerCallback ("downloaded_image_7");
-    EXPECT_EQ (shown.count, 0);
+    EXPECT_EQ (dialog->GetFrame(), nullptr);
     EXPECT_TRUE (dialog->IsListening());
 
     ASSERT_TRUE (client().GetImageStore().StoreImage ("17", picture.getData(), picture.getSize()));
     dialog->actionListenerCallback ("downloaded_image_17 ");
-    EXPECT_EQ (shown.count, 1);
+    EXPECT_TRUE (dialog->IsFrameShowing());
     EXPECT_FALSE (dialog->IsListening());
+    CloseFrame();
 
     // An announced image that is not in the store is logged, and the dialog stops listening.
-    dialog->SetNotification (nullptr, Record ({}, "42"));
+    dialog->SetNotification (&parent, Record ({}, "42"));
     dialog->actionListenerCallback ("downloaded_image_42");
-    EXPECT_EQ (shown.count, 1);
+    EXPECT_FALSE (dialog->IsFrameShowing());
     EXPECT_FALSE (dialog->IsListening());
     EXPECT_TRUE (log.ContainsText ("Image downloaded - but problem loading it?"));
+}
+
+TEST_F (NotificationDialogTest, InsideTheEditorItIsAModalDialogThatClosesByButtonOrEscape)
+{
+    DialogHost host;
+    dialog = std::make_unique<NotificationDialog> (&host.Core());
+    // Whatever fails below, the dialog goes before the instance its frame registers with.
+    struct Release
+    {
+        std::unique_ptr<NotificationDialog>& d;
+        ~Release() { d.reset(); }
+    } release { dialog };
+
+    for (const bool escape : { false, true })
+    {
+        SCOPED_TRACE (escape ? "Escape" : "close button");
+        // Waiting for one image while the next notification's image is stored: shown, and still listening.
+        dialog->SetNotification (&host.Gui(), Record ({}, "17"));
+        dialog->SetNotification (&host.Gui(), Record ("Below the image"));
+        PumpMessages();
+        auto* frame = dialog->GetFrame();
+        ASSERT_NE (frame, nullptr);
+        EXPECT_TRUE (dialog->IsListening());
+        EXPECT_EQ (frame->GetHost(), &host.Gui());
+        EXPECT_TRUE (host.Gui().isParentOf (frame)) << "the frame lives inside the editor";
+        EXPECT_FALSE (frame->isOnDesktop());
+        EXPECT_EQ (host.Manager().GetModalDialogs(), juce::Array<SafeDialog*> { frame });
+        EXPECT_TRUE (host.Manager().GetBackground() != nullptr && host.Manager().GetBackground()->isVisible())
+            << "the editor is dimmed under it";
+
+        if (escape)
+            EXPECT_TRUE (host.Press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        else
+            frame->GetCloseButton().triggerClick();
+        PumpMessages();
+
+        EXPECT_FALSE (dialog->IsFrameShowing());
+        EXPECT_FALSE (dialog->IsListening()) << "closing stops the wait for an image";
+        EXPECT_EQ (host.Manager().GetModalDialogs().size(), 0);
+    }
+
+    // A dialog deleted while its frame is open leaves the manager empty.
+    dialog->SetNotification (&host.Gui(), Record ({}));
+    ASSERT_TRUE (dialog->IsFrameShowing());
+    dialog.reset();
+    EXPECT_EQ (host.Manager().GetModalDialogs().size(), 0);
 }

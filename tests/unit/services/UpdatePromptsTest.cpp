@@ -188,18 +188,16 @@ TEST_F (UpdatePromptsTest, ClearingTheUpdateMarker)
 
 TEST_F (UpdatePromptsTest, TheNotificationWindowOpensForTheFirstUnreadNotification)
 {
-    int shown = 0;
-    juce::String title;
-    prompts->SetNotificationDialog (std::make_unique<NotificationDialog> (
-        [&] (NotificationDialog&, juce::Component* parent, const juce::String& t, const juce::String&)
-        {
-            ++shown;
-            title = t;
-            EXPECT_EQ (parent, &host.parent);
-        }));
+    host.parent.setSize (600, 400);
+    prompts->SetNotificationDialog (std::make_unique<NotificationDialog> (nullptr));
+    const auto shownTitle = [&]
+    {
+        auto* frame = prompts->GetNotificationDialog()->GetFrame();
+        return frame != nullptr && frame->IsOpen() && frame->GetHost() == &host.parent ? frame->GetTitle() : juce::String();
+    };
 
     prompts->ShowNotification();
-    EXPECT_EQ (shown, 0) << "an empty list opens nothing";
+    EXPECT_EQ (prompts->GetNotificationDialog()->GetFrame(), nullptr) << "an empty list opens nothing";
 
     auto* client = JYInternet::GetInstance();
     client->ParseNotifications (juce::JSON::parse (
@@ -214,8 +212,7 @@ TEST_F (UpdatePromptsTest, TheNotificationWindowOpensForTheFirstUnreadNotificati
     ASSERT_TRUE (client->GetImageStore().StoreImage ("8", png.getData(), png.getSize()));
 
     prompts->ShowNotification();
-    EXPECT_EQ (shown, 1);
-    EXPECT_EQ (title, "First");
+    EXPECT_EQ (shownTitle(), "First");
     ASSERT_EQ (client->GetNotifications().size(), 1u) << "shown means marked read";
     EXPECT_EQ (client->GetNotifications()[0].title, "Second");
 }

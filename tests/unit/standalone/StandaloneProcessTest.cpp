@@ -284,21 +284,13 @@ TEST (StandaloneProcess, TheMakersNotificationShowsOverItsImageAndIsMarkedRead)
     EXPECT_TRUE (server.WaitForRequests ("GET", "/api/images/5", 1, 30000));
     EXPECT_TRUE (server.WaitForRequests ("POST", "/api/notifications/12/read", 1, 30000));
 
-    // The window is titled with the notification's title; it is as wide as its image with the border, and below the
-    // image (80 high) lies the text box with the notification's text (10 + the text's height + 15).
-    const auto notificationWindow = []
-    {
-        for (const auto& w : WindowsOnDisplay())
-            if (w.startsWith ("News of the day|"))
-                return w;
-        return juce::String();
-    };
-    ASSERT_TRUE (WaitUntil ([&] { return notificationWindow().isNotEmpty(); }, 20000))
-        << WindowsOnDisplay().joinIntoString ("\n");
-    const auto size = juce::StringArray::fromTokens (notificationWindow(), "|", "");
-    EXPECT_EQ (size[1].getIntValue(), 130);
-    EXPECT_GT (size[2].getIntValue(), 80 + 10 + 15);
-    EXPECT_LT (size[2].getIntValue(), 80 + 10 + 15 + 40);
+    // The notification is marked read right after its dialog opened. The dialog is framed inside the editor, so the
+    // display shows no window of its own, and the application goes on running with it open.
+    EXPECT_EQ (app.WaitForExit (1500), -1) << "the application ended while showing the notification";
+    const auto windows = WindowsOnDisplay();
+    EXPECT_FALSE (windows.isEmpty()) << "xwininfo lists the display's windows";
+    for (const auto& w : windows)
+        EXPECT_FALSE (w.startsWith ("News of the day|")) << "the notification opened a window of its own";
 
     for (const auto& r : server.Requests())
         EXPECT_EQ (r.headers["Authorization"], "Bearer standalone-token-1") << r.target;
