@@ -84,6 +84,12 @@ public:
     /** Writes the control's value into a panel state tree. */
     virtual void StoreValue (juce::ValueTree& state) { juce::ignoreUnused (state); }
 
+    /** Whether a panel state tree holds the control's value (by convention the property named like the control). */
+    virtual bool IsStoredIn (const juce::ValueTree& state) const
+    {
+        return GetName().isNotEmpty() && state.hasProperty (juce::Identifier (GetName()));
+    }
+
     /** Appends, each once, the resources of the current skin, CollectExtraImages's, and those of the skin of
         every theme whose resource the ResourceManager holds. */
     virtual void CollectSkinImages (juce::Array<KolvResource*>& resources);

@@ -355,6 +355,15 @@ void JYCurveControl::RestoreValue (const juce::ValueTree& state)
     SendChange();
 }
 
+bool JYCurveControl::IsStoredIn (const juce::ValueTree& state) const
+{
+    // The shape is kept as its two control points, each coordinate under its own name.
+    for (const auto& name : GetStoredPropertyNames())
+        if (! state.hasProperty (juce::Identifier (name)))
+            return false;
+    return GetName().isNotEmpty();
+}
+
 void JYCurveControl::SetDoublePropertyValue (double value, const juce::String& property, bool update, bool)
 {
     const int index = GetStoredPropertyNames().indexOf (property);

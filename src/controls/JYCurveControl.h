@@ -134,6 +134,7 @@ public:
     bool HasSavedValue() const override { return true; }
     void StoreValue (juce::ValueTree& state) override;
     void RestoreValue (const juce::ValueTree& state) override;
+    bool IsStoredIn (const juce::ValueTree& state) const override;
     void CollectSkinImages (juce::Array<KolvResource*>&) override {}
     void ApplySkin (ComponentSkin&) override {}
     juce::String GetTypeName() const override { return "curveControl"; }

@@ -93,7 +93,7 @@ void JYToolTipManager::ShowValueTip (JYComponent* control, bool adjusting, bool 
     if (shutDown || control == nullptr || ! control->ShowsValueTip())
         return;
 
-    if (parent == nullptr || editing)
+    if (parent == nullptr || editing || busy)
         return;
 
     for (int i = bubbles.size(); --i >= 0;)

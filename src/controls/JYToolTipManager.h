@@ -62,6 +62,10 @@ public:
     void SetHoverDelay (int milliseconds) noexcept { hoverDelay = milliseconds; }
     int GetHoverDelay() const noexcept { return hoverDelay; }
 
+    /** Set while a preset is being applied: no bubble is shown for the values it sets. */
+    void SetBusy (bool isBusy) noexcept { busy = isBusy; }
+    bool IsBusy() const noexcept { return busy; }
+
     /** Set while a bubble is being edited. */
     void SetEditing (bool isEditing) noexcept { editing = isEditing; }
     bool IsEditing() const noexcept { return editing; }
@@ -95,6 +99,7 @@ private:
     juce::Point<int> armedMousePosition;
     int hoverDelay = 700;
     bool editing = false;
+    bool busy = false;
     Mouse mouse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYToolTipManager)

@@ -43,8 +43,7 @@ void JYContainer::RestoreModuleState (const juce::ValueTree& state)
 
         control->RestoreValue (state);
 
-        if (! fromDefaults && reference.get() != nullptr
-            && (control->GetName().isEmpty() || ! state.hasProperty (juce::Identifier (control->GetName()))))
+        if (! fromDefaults && reference.get() != nullptr && ! control->IsStoredIn (state))
         {
             TimeStampLogger::Write ("Loading default state for control '" + control->GetName()
                                     + "' missing in preset.");

@@ -213,8 +213,9 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
 
     SetMPEMode (state.getProperty (Ids::usingMpe, false));
 
+    // A preset tree without control values is refused by the load: the mappings stay then too.
     const auto presetTree = state.getChildWithName (presetTreeChild);
-    if (presetTree.isValid())
+    if (PresetManager::IsUsablePresetTree (presetTree))
     {
         // The tree carries every mapping, global ones included: the old ones go only when it replaces them.
         if (auto* mapping = core.GetMappingManager())

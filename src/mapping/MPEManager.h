@@ -39,6 +39,18 @@ public:
     /** "X", "Y", "Z"; with details " (Pitch)", " (Timbre)" or " (Pressure)" appended. */
     static juce::String GetDimensionName (int dimension, bool withDetails);
 
+    /** Removes every assignment without undo steps and puts the pitch-bend range back to 48, in use (a preset
+        load and a new preset start from here). Message thread. */
+    void ClearAll();
+
+    /** Fills a preset's "mpe" child: "pitchBendRange", "usesPitchBend", then "controls" with one child "c<n>" per
+        assigned control in panel order. Message thread. */
+    void WriteState (juce::ValueTree& mpeTree) const;
+
+    /** Replaces every assignment with those of a preset's "mpe" child (ClearAll first, no undo steps). Entries
+        whose control is not on the panel are dropped. Message thread. */
+    void ReadState (const juce::ValueTree& mpeTree);
+
     int GetPitchBendRange() const noexcept { return pitchBendRange; }
     bool IsInUse() const noexcept { return inUse; }
 

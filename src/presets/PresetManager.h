@@ -49,10 +49,13 @@ public:
         Refused while a load is being applied or finished. */
     bool LoadPresetFromStream (juce::InputStream& stream, bool deferFinish);
 
+    /** Whether a tree can give a sound: a valid tree (of any type) holding the child "pd". */
+    static bool IsUsablePresetTree (const juce::ValueTree& tree);
+
     /** Loads the sound from a preset tree: clears the old state and the undo history, applies "pd" and the
-        other children, takes the tree's name, type and keywords into the current preset. Returns true when the
-        tree held "pd". With deferFinish (and a successful load) the end of the load runs after the queued
-        messages. */
+        other children, takes the tree's name, type and keywords into the current preset. A tree that is not
+        usable (IsUsablePresetTree) is refused with a log line and changes nothing. With deferFinish the end of
+        the load runs after the queued messages, and further loads are refused until then. */
     bool LoadPreset (const juce::ValueTree& tree, bool deferFinish);
 
     /** Loads a preset file and makes it the current preset (location and name from the file). Refused while a

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "controls/JYToolTipManager.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JypluginAudioProcessor.h"
@@ -7,6 +8,7 @@
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "mapping/ControlMappingManager.h"
+#include "mapping/MPEManager.h"
 
 namespace
 {
@@ -25,6 +27,7 @@ const juce::Identifier mpeChild { "mpe" };
 const juce::Identifier mappingsChild { "mappings" };
 
 constexpr int presetFileVersion = 1;
+constexpr int toolTipPruneIntervalMs = 5000;
 constexpr double lowestTempo = 1.0;
 constexpr double highestTempo = 450.0;
 } // namespace
@@ -55,9 +58,12 @@ void PresetManager::WritePresetTree (juce::ValueTree& tree, const PresetInfo& in
     tree.appendChild (pd, nullptr);
     SaveModuleState (pd);
 
-    // The MPE assignments and the controller mappings fill their own children; a plug-in state carries the
-    // global mappings as well as the preset's.
-    tree.appendChild (juce::ValueTree (mpeChild), nullptr);
+    juce::ValueTree mpe (mpeChild);
+    tree.appendChild (mpe, nullptr);
+    if (auto* mpeManager = core.GetMPEManager())
+        mpeManager->WriteState (mpe);
+
+    // A preset file carries only the preset's own mappings; a plug-in state carries the global ones as well.
 
     juce::ValueTree mappings (mappingsChild);
     if (auto* mapping = core.GetMappingManager())
@@ -71,7 +77,10 @@ void PresetManager::WritePresetTree (juce::ValueTree& tree, const PresetInfo& in
 bool PresetManager::LoadPresetFromStream (juce::InputStream& stream, bool deferFinish)
 {
     if (loading)
+    {
+        TimeStampLogger::Write ("LoadPresetFromStream() refused: a preset is still being loaded");
         return false;
+    }
 
     juce::MemoryBlock bytes;
     stream.readIntoMemoryBlock (bytes);
@@ -87,78 +96,106 @@ bool PresetManager::LoadPresetFromStream (juce::InputStream& stream, bool deferF
     return LoadPreset (tree, deferFinish);
 }
 
+bool PresetManager::IsUsablePresetTree (const juce::ValueTree& tree)
+{
+    return tree.isValid() && tree.getChildWithName (moduleStateChild).isValid();
+}
+
 bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
 {
     TimeStampLogger::Write ("LoadPreset() ENTER");
+
+    // A tree that cannot give a sound is refused before anything of the present one is cleared. The root's type
+    // is not looked at: a file's tree is "main", a plug-in state's "pt".
+    if (! IsUsablePresetTree (tree))
+    {
+        TimeStampLogger::Write (tree.isValid() ? "LoadPreset() refused: the preset holds no control values ('pd')"
+                                               : "LoadPreset() refused: no preset data");
+        TimeStampLogger::Write ("LoadPreset() EXIT");
+        return false;
+    }
+
     loading = true;
 
+    auto* mpeManager = core.GetMPEManager();
+    auto* toolTips = gui.GetToolTipManager();
     auto& undo = gui.GetUndoManager();
+
+    if (mpeManager != nullptr)
+        mpeManager->ClearAll();
+
+    // The values the preset sets are no player's gestures: no value bubbles while it is applied.
+    if (toolTips != nullptr)
+    {
+        toolTips->SetBusy (true);
+        toolTips->stopTimer (JYToolTipManager::pruneTimerId);
+    }
+
     undo.clearUndoHistory();
 
-    bool result = false;
+    if (const int version = tree.getProperty (Ids::fileVersion, 0); version > 0)
+        TimeStampLogger::Write ("Loading preset with version " + juce::String (version));
 
-    if (! tree.isValid())
+    const auto name = tree.getProperty (Ids::presetName).toString();
+    if (name.isNotEmpty())
+        TimeStampLogger::Write ("Loading preset with name " + name);
+
+    lastPresetType = tree.getProperty (Ids::presetType, 0);
+    lastKeywords = tree.getProperty (Ids::optionalKeywords, juce::String()).toString();
+
+    // Only the standalone application plays at its own tempo; a plug-in follows its host.
+    auto* processor = core.GetProcessor();
+    if (processor != nullptr && processor->IsStandalone() && tree.hasProperty (Ids::standaloneTempo))
     {
-        loading = false;
+        const double tempo = tree.getProperty (Ids::standaloneTempo, core.freeRunningTempo);
+        if (tempo >= lowestTempo && tempo <= highestTempo)
+            core.SetStandaloneTempo (tempo);
+    }
+
+    currentPreset.name = name;
+    currentPreset.displayName = name;
+    currentPreset.keywords = lastKeywords;
+    currentPreset.presetType = lastPresetType;
+
+    RestoreModuleState (tree.getChildWithName (moduleStateChild));
+
+    if (mpeManager != nullptr)
+        if (const auto mpe = tree.getChildWithName (mpeChild); mpe.isValid())
+            mpeManager->ReadState (mpe);
+
+    // The preset's own mappings replace the last preset's; global ones stay.
+    if (auto* mapping = core.GetMappingManager())
+    {
+        mapping->RemovePresetMappings();
+        if (const auto mappings = tree.getChildWithName (mappingsChild); mappings.isValid())
+            mapping->ReadMappings (mappings, true);
+    }
+
+    if (deferFinish)
+    {
+        finishPending = true;
+        triggerAsyncUpdate();
     }
     else
     {
-        if (const int version = tree.getProperty (Ids::fileVersion, 0); version > 0)
-            TimeStampLogger::Write ("Loading preset with version " + juce::String (version));
-
-        const auto name = tree.getProperty (Ids::presetName).toString();
-        if (name.isNotEmpty())
-            TimeStampLogger::Write ("Loading preset with name " + name);
-
-        lastPresetType = tree.getProperty (Ids::presetType, 0);
-        lastKeywords = tree.getProperty (Ids::optionalKeywords, juce::String()).toString();
-
-        auto* processor = core.GetProcessor();
-        if (processor != nullptr && processor->IsStandalone() && tree.hasProperty (Ids::standaloneTempo))
-        {
-            const double tempo = tree.getProperty (Ids::standaloneTempo, core.freeRunningTempo);
-            if (tempo >= lowestTempo && tempo <= highestTempo)
-                core.SetStandaloneTempo (tempo);
-        }
-
-        currentPreset.name = name;
-        currentPreset.displayName = name;
-        currentPreset.keywords = lastKeywords;
-        currentPreset.presetType = lastPresetType;
-
-        const auto pd = tree.getChildWithName (moduleStateChild);
-        if (pd.isValid())
-        {
-            RestoreModuleState (pd);
-            result = true;
-        }
-
-        // The preset's own mappings replace the last preset's; global ones stay.
-        if (auto* mapping = core.GetMappingManager())
-        {
-            mapping->RemovePresetMappings();
-            if (const auto mappings = tree.getChildWithName (mappingsChild); mappings.isValid())
-                mapping->ReadMappings (mappings, true);
-        }
-
-        if (result && deferFinish)
-        {
-            finishPending = true;
-            triggerAsyncUpdate();
-        }
-        else
-        {
-            loading = false;
-        }
+        loading = false;
     }
 
     // The history was just cleared: its change message must not mark the new sound as modified.
     gui.SetPresetModified (false, true);
     undo.clearUndoHistory();
+
+    if (toolTips != nullptr)
+    {
+        toolTips->SetBusy (false);
+        if (! toolTips->isTimerRunning (JYToolTipManager::pruneTimerId))
+            toolTips->startTimer (JYToolTipManager::pruneTimerId, toolTipPruneIntervalMs);
+    }
+
     gui.repaint();
 
     TimeStampLogger::Write ("LoadPreset() EXIT");
-    return result;
+    return true;
 }
 
 void PresetManager::handleAsyncUpdate()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/JYCurveControl.h"
+#include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 #include "support/SoundFixture.h"
 
@@ -325,6 +326,30 @@ TEST (CurveControl, ColourStatesAndStoredControlPoints)
 
     curve.SetDoublePropertyValue (0.7, "Shape.unknown", true, true);
     EXPECT_EQ (curve.GetControlPoint2(), juce::Point<float> (0.3f, 0.9f));
+}
+
+TEST (CurveControl, ShapeComesBackFromThePanelStateLikeAnyValue)
+{
+    CurveInstance s;
+    auto& curve = s.MakeCurve();
+    s.Host().SetCurveControlPoint1 (curve.GetId(), 0.1f, 0.2f);
+    s.Host().SetCurveControlPoint2 (curve.GetId(), 0.3f, 0.4f);
+
+    juce::ValueTree saved ("pd");
+    s.Panel().SaveModuleState (saved);
+
+    s.Host().SetCurveControlPoint1 (curve.GetId(), 0.8f, 0.8f);
+    s.Host().SetCurveControlPoint2 (curve.GetId(), 0.9f, 0.9f);
+
+    LogCapture log;
+    s.Panel().RestoreModuleState (saved);
+    ExpectPoint (curve.GetControlPoint1(), { 0.1f, 0.2f }, "first point");
+    ExpectPoint (curve.GetControlPoint2(), { 0.3f, 0.4f }, "second point");
+    EXPECT_EQ (log.CountLinesContaining ("missing in preset"), 0);
+
+    // A state without the shape (saved before the control existed) still gives the default one, and says so.
+    s.Panel().RestoreModuleState (juce::ValueTree ("pd"));
+    EXPECT_GT (log.CountLinesContaining ("Loading default state for control 'Shape' missing in preset."), 0);
 }
 
 TEST (CurveControl, OperationsOnOtherControlsAndUnknownIdsAnswerTheirDefaults)
