@@ -69,6 +69,13 @@ public:
 
     bool IsLoading() const noexcept { return loading; }
 
+    /** The path of a preset file: user preset folder/collection/category/name.oxnelpreset, each part made legal
+        as a file name first. With preferFactoryWhenMissing, when no file exists at that path but one exists at
+        the same place under the factory preset folder, that one. False (and an empty path, with a log line) when
+        a part made legal is "", "." or ".."; every path given lies inside its root. */
+    bool BuildPresetPath (juce::String& path, const juce::String& collection, const juce::String& category,
+                          const juce::String& name, bool preferFactoryWhenMissing) const;
+
     /** Resets to a blank preset: the panel's controls take the values they had when the module loaded, MPE
         assignments go (without undo steps), the undo history is cleared, no preset is current (an empty record,
         index -1) and the tempo is 120. Sends a change message. */

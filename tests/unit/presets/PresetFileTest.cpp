@@ -10,7 +10,9 @@
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEAssignment.h"
 #include "mapping/MPEManager.h"
+#include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetPaths.h"
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
 #include "support/LogCapture.h"
@@ -386,4 +388,111 @@ TEST_F (PresetFile, APluginStateWhosePresetHoldsNoControlValuesKeepsTheSoundAndM
 
     EXPECT_TRUE (run.Take() == before);
     EXPECT_EQ (run.Mapping().GetNumMappings(), 2);
+}
+
+TEST_F (PresetFile, PathsAreBuiltFromLegalNamesInsideTheirRoot)
+{
+    PresetInstance run;
+    const juce::File userRoot (PresetDB::GetInstance()->GetUserPresetFolder());
+
+    struct Case
+    {
+        const char *collection, *category, *name;
+        const char* expected;  // relative to the user folder; nullptr: no path
+    };
+    const Case cases[] = {
+        { "Mine", "Pads", "Warm", "Mine/Pads/Warm.oxnelpreset" },
+        { "My:Set", "Pads", "Left/Right", "MySet/Pads/LeftRight.oxnelpreset" },
+        { "Mine", "Pads", "..", nullptr },
+        { "Mine", "Pads", "", nullptr },
+        { "Mine", "Pads", ":/", nullptr },
+        { "..", "Pads", "Warm", nullptr },
+        { "Mine", ".", "Warm", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String path = "stale";
+        const bool built = run.Presets().BuildPresetPath (path, c.collection, c.category, c.name, true);
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE (built) << c.name;
+            EXPECT_TRUE (path.isEmpty()) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE (built) << c.name;
+            EXPECT_EQ (path, userRoot.getChildFile (c.expected).getFullPathName()) << c.name;
+            EXPECT_TRUE (juce::File (path).isAChildOf (userRoot)) << c.name;
+        }
+    }
+
+    // A save on a name that gives no path writes nothing and says so.
+    PresetInfo unnamed = WarmPad();
+    unnamed.location = "";
+    EXPECT_FALSE (run.Presets().SavePreset (unnamed, true, false, false));
+}
+
+TEST_F (PresetFile, TheFactoryFileStandsInOnlyForAMissingUserFile)
+{
+    PresetInstance run;
+    const juce::File userFile (juce::File (PresetDB::GetInstance()->GetUserPresetFolder())
+                                   .getChildFile ("Mine/Pads/Warm.oxnelpreset"));
+    const juce::File factoryFile (juce::File (GetFactoryPresetFolder()).getChildFile ("Mine/Pads/Warm.oxnelpreset"));
+
+    struct Case
+    {
+        bool user, factory, prefer;
+        const juce::File& expected;
+    };
+    const Case cases[] = {
+        { true, true, true, userFile },     { false, true, true, factoryFile }, { false, false, true, userFile },
+        { false, true, false, userFile },   { true, false, true, userFile },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [file, present] : { std::pair { &userFile, c.user }, std::pair { &factoryFile, c.factory } })
+        {
+            if (present)
+                ASSERT_TRUE (file->create().wasOk());
+            else
+                file->deleteFile();
+        }
+
+        juce::String path;
+        EXPECT_TRUE (run.Presets().BuildPresetPath (path, "Mine", "Pads", "Warm", c.prefer));
+        EXPECT_EQ (path, c.expected.getFullPathName()) << c.user << c.factory << c.prefer;
+    }
+}
+
+TEST_F (PresetFile, AFailedSaveLeavesTheOldFile)
+{
+    PresetInstance run;
+    run.MakeSound();
+    const auto folder = juce::File (ConfigHome()).getChildFile ("TamselAudio/save-test");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    auto info = WarmPad();
+    info.location = folder.getChildFile ("Warm Pad.oxnelpreset").getFullPathName();
+    ASSERT_TRUE (run.Presets().SavePreset (info, true, false, false));
+    const auto firstBytes = [&] {
+        juce::MemoryBlock b;
+        juce::File (info.location).loadFileAsData (b);
+        return b;
+    }();
+
+    // A folder that cannot be made (a file stands where it would go): false, and nothing else changes.
+    ASSERT_TRUE (folder.getChildFile ("blocked").create().wasOk());
+    auto blocked = info;
+    blocked.name = "Other";
+    blocked.location = folder.getChildFile ("blocked/Other.oxnelpreset").getFullPathName();
+    run.SetValue (run.cutoff, 0.6);
+    EXPECT_FALSE (run.Presets().SavePreset (blocked, true, false, false));
+    EXPECT_EQ (run.Presets().GetCurrentPreset(), info);
+
+    juce::MemoryBlock after;
+    juce::File (info.location).loadFileAsData (after);
+    EXPECT_EQ (after, firstBytes);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 2) << "no temporary file is left";
 }
