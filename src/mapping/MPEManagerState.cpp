@@ -37,8 +37,8 @@ JYContainer* PanelOf (JYCore& core)
 void MPEManager::ClearAll()
 {
     if (auto* panel = PanelOf (core))
-        for (auto& reference : panel->GetRegistrySnapshot())
-            if (auto* control = reference.get(); control != nullptr && control->GetMpeAssignment() != nullptr)
+        for (auto* control : panel->GetRegistry())
+            if (control != nullptr && control->GetMpeAssignment() != nullptr)
                 RemoveAssignment (*control, false);
 
     const juce::ScopedLock scope (lock);
@@ -60,9 +60,8 @@ void MPEManager::WriteState (juce::ValueTree& mpeTree) const
         return;
 
     int index = 0;
-    for (auto& reference : panel->GetRegistrySnapshot())
+    for (auto* control : panel->GetRegistry())
     {
-        auto* control = reference.get();
         const auto* assignment = control != nullptr ? control->GetMpeAssignment() : nullptr;
         if (assignment == nullptr)
             continue;
