@@ -264,6 +264,11 @@ public:
         if (config.startTimerId != 0)
             hostabi::Call<void, int32_t, int32_t> (host, hostabi::op::startModuleTimer, config.startTimerId,
                                                    config.startTimerInterval);
+
+        // Made here, never on the audio thread.
+        keyboardMidi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+        for (int i = 0; i < probe::keyboardLabelsSet; ++i)
+            std::snprintf (keyboardLabels[i], sizeof (keyboardLabels[i]), "L%d", 48 + i);
     }
 
     void Shutdown() override
@@ -272,8 +277,17 @@ public:
         record.busyAtShutdown = hostabi::Read<uint8_t> (host, hostabi::offset::busy);
     }
 
-    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t b, int32_t, void* data) override
+    void HandleMessage (void* owner, int32_t id, double value, int32_t a, int32_t b, int32_t c, void* data) override
     {
+        if (id >= 39 && id <= 42)
+        {
+            if (record.numKeyboardMessages < probe::maxKeyboardMessages)
+                record.keyboardMessages[record.numKeyboardMessages++] = { id, PointerName (owner, nullptr), a, b, c,
+                                                                          inProcessSample ? 1 : 0,
+                                                                          (uint64_t) pthread_self() };
+            return;
+        }
+
         Note ("HandleMessage %d %g %d %d", id, value, a, b);
         if (id == hostabi::message::contextMenuItems && data != nullptr && config.menuItemCount >= 0)
         {
@@ -407,6 +421,14 @@ public:
 
     void ProcessSample() override
     {
+        inProcessSample = true;
+        ProcessOneSample();
+        inProcessSample = false;
+    }
+
+private:
+    void ProcessOneSample()
+    {
         const int64_t callNumber = record.numCalls++;
 
         Capture (record.lastCall);
@@ -433,9 +455,28 @@ public:
         }
     }
 
-private:
     std::vector<uint8_t> state;
     char displayText[32] {};
+    bool inProcessSample = false;
+    juce::MidiBuffer keyboardMidi;
+    char keyboardLabels[probe::keyboardLabelsSet][8] {};
+
+    void RunKeyboardScript (int32_t id)
+    {
+        using namespace hostabi;
+        Call<void, int32_t, int32_t, int32_t, float> (host, op::keyboardNoteOn, id, 1, 60, 0.8f);
+        Call<void, int32_t, int32_t, int32_t, float> (host, op::keyboardNoteOff, id, 1, 60, 0.5f);
+        Call<void, int32_t, int32_t, int32_t, float> (host, op::keyboardNoteOn, id, 2, 62, 1.0f);
+        Call<void, int32_t, int32_t> (host, op::keyboardAllNotesOff, id, 0);
+        Call<void, int32_t, const juce::MidiBuffer*> (host, op::showMidiOnKeyboard, id, &keyboardMidi);
+        for (int i = 0; i < probe::keyboardLabelsSet; ++i)
+            Call<void, int32_t, int32_t, const char*> (host, op::setKeyboardNoteLabel, id, 48 + i, keyboardLabels[i]);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setKeyboardRange, id, 36, 96);
+        Call<void, int32_t, float, bool> (host, op::setKeyboardVelocity, id, 0.5f, false);
+        Call<void, int32_t, int32_t> (host, op::setKeyboardMiddleCOctave, id, 4);
+        record.keyboardScript.noteOnAnswer = Call<bool, int32_t, int32_t, int32_t> (host, op::isKeyboardNoteOn, id, 1, 60) ? 1 : 0;
+        record.keyboardScript.middleCAnswer = Call<int32_t, int32_t> (host, op::getKeyboardMiddleCOctave, id);
+    }
 
     void MakeAudioCall()
     {
@@ -477,6 +518,9 @@ private:
                 break;
             case probe::audioCallIdToInt:
                 record.audioCallResult = Call<int32_t, int32_t> (host, config.audioCallPosition, config.audioCallId);
+                break;
+            case probe::audioCallKeyboard:
+                RunKeyboardScript (config.audioCallId);
                 break;
             default:
                 break;
@@ -1081,4 +1125,48 @@ OXNEL_MODULE_EXPORT int32_t ProbeCableOwnerId (int32_t index)
     if (index < 0 || index >= probe::maxCableOwners || ! cableOwners[index].inUse)
         return -1;
     return cableOwners[index].id;
+}
+
+// Shapes of the keyboard operations.
+
+OXNEL_MODULE_EXPORT void ProbeCallIdTenColours (int32_t position, int32_t id, const uint32_t* colours)
+{
+    hostabi::Call<void, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                  uint32_t, uint32_t> (record.host, position, id, colours[0], colours[1], colours[2], colours[3],
+                                       colours[4], colours[5], colours[6], colours[7], colours[8], colours[9]);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdThreeFloats (int32_t position, int32_t id, float a, float b, float c)
+{
+    hostabi::Call<void, int32_t, float, float, float> (record.host, position, id, a, b, c);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdBool (int32_t position, int32_t id, bool flag)
+{
+    hostabi::Call<void, int32_t, bool> (record.host, position, id, flag);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdFloatBool (int32_t position, int32_t id, float value, bool flag)
+{
+    hostabi::Call<void, int32_t, float, bool> (record.host, position, id, value, flag);
+}
+
+OXNEL_MODULE_EXPORT bool ProbeCallIdIntIntToBool (int32_t position, int32_t id, int32_t a, int32_t b)
+{
+    return hostabi::Call<bool, int32_t, int32_t, int32_t> (record.host, position, id, a, b);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdIntIntFloat (int32_t position, int32_t id, int32_t a, int32_t b, float value)
+{
+    hostabi::Call<void, int32_t, int32_t, int32_t, float> (record.host, position, id, a, b, value);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdIntText (int32_t position, int32_t id, int32_t value, const char* text)
+{
+    hostabi::Call<void, int32_t, int32_t, const char*> (record.host, position, id, value, text);
+}
+
+OXNEL_MODULE_EXPORT void ProbeCallIdPointer (int32_t position, int32_t id, const void* pointer)
+{
+    hostabi::Call<void, int32_t, const void*> (record.host, position, id, pointer);
 }

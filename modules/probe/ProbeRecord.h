@@ -16,6 +16,8 @@ constexpr int maxOwners = 16;
 constexpr int maxOwnerCalls = 256;
 constexpr int maxUndoCalls = 16;
 constexpr int undoBlockBytes = 16;
+constexpr int maxKeyboardMessages = 256;
+constexpr int keyboardLabelsSet = 10;
 
 /** One call of an owner record's operation by the host. */
 struct OwnerCall
@@ -71,7 +73,28 @@ enum AudioCall : int32_t
     audioCallIdDoubleToDouble = 7,  // the double operation at audioCallPosition (audioCallId, audioCallValue);
                                     // result: audioCallDoubleResult
     audioCallIdToDouble = 8,    // the double operation at audioCallPosition (audioCallId); result: audioCallDoubleResult
-    audioCallIdToInt = 9        // the int operation at audioCallPosition (audioCallId); result: audioCallResult
+    audioCallIdToInt = 9,       // the int operation at audioCallPosition (audioCallId); result: audioCallResult
+    audioCallKeyboard = 10      // the keyboard script on the keyboard audioCallId (see KeyboardScriptResult)
+};
+
+/** A keyboard message (39 to 42) the module received. */
+struct KeyboardMessage
+{
+    int32_t id;
+    int32_t owner;              // the owner record's index (PointerName)
+    int32_t a, b, c;
+    int32_t duringProcessSample;
+    uint64_t thread;            // pthread_self of the receiving thread
+};
+
+/** What the keyboard script (audioCallKeyboard) does inside ProcessSample, in this order:
+    132 (1, 60, 0.8), 133 (1, 60, 0.5), 132 (2, 62, 1.0), 134 (0), 202 with a note-on of note 64 (velocity 100,
+    channel 1), 135 for notes 48 to 57 with the labels "L48" ... "L57", 126 (36, 96), 129 (0.5, false), 142 (4),
+    131 (1, 60) and 143; it notes the two answers. */
+struct KeyboardScriptResult
+{
+    int32_t noteOnAnswer;
+    int32_t middleCAnswer;
 };
 
 /** The host's data block as one call of ProcessSample saw it, and what the call got. */
@@ -169,6 +192,9 @@ struct Record
     CallRecord lastCall;                // the latest call, whatever its number
     CallRecord calls[maxCalls];         // the first maxCalls calls
     double audioCallDoubleResult;       // what a double audio call answered
+    int32_t numKeyboardMessages;
+    KeyboardMessage keyboardMessages[maxKeyboardMessages];
+    KeyboardScriptResult keyboardScript;
 };
 } // namespace probe
 

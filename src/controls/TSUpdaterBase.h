@@ -53,6 +53,7 @@ public:
         soundStartedKind = 40,
         soundStoppedKind = 41,
         deleteStoppedSoundKind = 42,
+        keyboardRequestsKind = 60,
         hostCallKindBase = 1000   ///< + the host operation's position
     };
 
@@ -264,7 +265,22 @@ public:
     TSHostCall (int32_t hostPosition, int32_t controlId, Replay replayFunction) noexcept
         : TSUpdaterBase (controlId), position (hostPosition), replay (replayFunction) {}
 
-    int32_t GetKind() const noexcept override { return hostCallKindBase + position; }
+    /** One kind per operation, or, with a key, one per operation and key (an operation whose calls for different
+        notes must all arrive keeps one waiting call per note). Keys are clamped to -32768..32767. */
+    int32_t GetKind() const noexcept override
+    {
+        if (! hasKey)
+            return hostCallKindBase + position;
+        const auto k = key < -32768 ? -32768 : (key > 32767 ? 32767 : key);
+        return hostCallKindBase + position + 256 * (k + 32769);
+    }
+
+    void SetKey (int32_t newKey) noexcept
+    {
+        key = newKey;
+        hasKey = true;
+    }
+
     bool Apply (const TSApplyContext& context) const override;
     TSUpdaterBase* Clone (void* storage) const override;
     const char* GetPostedText() const noexcept override { return postedText; }
@@ -274,4 +290,6 @@ public:
     int32_t ints[6] {};
     double doubles[3] {};
     const char* postedText = nullptr;   ///< valid only while the command is posted; null: no text
+    int32_t key = 0;
+    bool hasKey = false;
 };

@@ -22,6 +22,9 @@ class ModuleControlOwner;
       lock and the processor lock held; they use the block fields of JYCore without further locking.
     - Positions 10, 14 to 19, 25 to 29, 196, 197 and 231 are safe from any thread (control changes are deferred to
       the message thread when needed, naming the control by id).
+    - The keyboard positions (123 to 143, 201, 202) follow the keyboard's own rules (JYKeyboard): 131 and 143
+      answer at once on every thread; 132, 133, 134 and 202 queue requests for the message thread from any thread,
+      the audio thread included; the setters act at once on the message thread and are deferred elsewhere.
     - Positions 11, 229 and 232 do nothing off the message thread (229 answers -1).
     - Every other position changes components or the undo history and runs on the message thread only: called on
       another thread it is logged and handed to the message thread (JYHostThreading), never run where it was
@@ -198,26 +201,26 @@ public:
 
     // ---- Keyboard
     /* 123 */ virtual int32_t CreateKeyboard (ModuleControlOwner* owner, int32_t orientation);
-    /* 124 */ virtual void SetKeyboardColors (int32_t id, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t c5, uint32_t c6, uint32_t c7, uint32_t c8, uint32_t c9);
+    /* 124 */ virtual void SetKeyboardColors (int32_t id, uint32_t white, uint32_t black, uint32_t separator, uint32_t mouseOver, uint32_t keyDown, uint32_t textLabel, uint32_t blackKeyText, uint32_t arrowBackground, uint32_t arrow, uint32_t shadow);
     /* 125 */ virtual void SetKeyboardKeyShape (int32_t id, float keyWidth, float blackKeyWidthProportion, float blackKeyLengthProportion);
     /* 126 */ virtual void SetKeyboardRange (int32_t id, int32_t lowestNote, int32_t highestNote);
-    /* 127 */ virtual void SetKeyboardFlag (int32_t id, bool flag);
-    /* 128 */ virtual void SetKeyboardIntOption (int32_t id, int32_t pixels);
+    /* 127 */ virtual void SetKeyboardScrollButtonsVisible (int32_t id, bool visible);
+    /* 128 */ virtual void SetKeyboardScrollButtonWidth (int32_t id, int32_t pixels);
     /* 129 */ virtual void SetKeyboardVelocity (int32_t id, float velocity, bool useMousePosition);
     /* 130 */ virtual void SetKeyboardChannel (int32_t id, int32_t channel);
     /* 131 */ virtual bool IsKeyboardNoteOn (int32_t id, int32_t channel, int32_t note);
     /* 132 */ virtual void KeyboardNoteOn (int32_t id, int32_t channel, int32_t note, float velocity);
     /* 133 */ virtual void KeyboardNoteOff (int32_t id, int32_t channel, int32_t note, float velocity);
     /* 134 */ virtual void KeyboardAllNotesOff (int32_t id, int32_t channel);
-    /* 135 */ virtual void SetKeyboardKeyMapping (int32_t id, int32_t note, const char* text);
-    /* 136 */ virtual void RemoveKeyboardKeyMapping (int32_t id, int32_t note);
-    /* 137 */ virtual void ClearKeyboardHighlights (int32_t id);
-    /* 138 */ virtual void HighlightKeyboardNote (int32_t id, int32_t a, int32_t b);
-    /* 139 */ virtual void RemoveKeyboardHighlight (int32_t id, int32_t note);
+    /* 135 */ virtual void SetKeyboardNoteLabel (int32_t id, int32_t note, const char* text);
+    /* 136 */ virtual void RemoveKeyboardNoteLabel (int32_t id, int32_t note);
+    /* 137 */ virtual void ClearKeyboardNoteLabels (int32_t id);
+    /* 138 */ virtual void SetKeyboardComputerKey (int32_t id, int32_t keyCode, int32_t noteOffset);
+    /* 139 */ virtual void RemoveKeyboardComputerKey (int32_t id, int32_t noteOffset);
     /* 140 */ virtual void SetKeyboardQwertyOctave (int32_t id, int32_t octave);
     /* 141 */ virtual void SetKeyboardShowKeyLetters (int32_t id, bool show);
-    /* 142 */ virtual void SetKeyboardIntProperty (int32_t id, int32_t value);
-    /* 143 */ virtual int32_t GetKeyboardIntProperty (int32_t id);
+    /* 142 */ virtual void SetKeyboardMiddleCOctave (int32_t id, int32_t octave);
+    /* 143 */ virtual int32_t GetKeyboardMiddleCOctave (int32_t id);
 
     // ---- Line
     /* 144 */ virtual int32_t CreateLine (ModuleControlOwner* owner);
