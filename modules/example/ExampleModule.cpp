@@ -295,9 +295,11 @@ public:
 
     void Shutdown() override { synth.AllNotesOff(); }
 
-    void HandleMessage (void*, int32_t id, double, int32_t, int32_t, int32_t, void*) override
+    void HandleMessage (void*, int32_t id, double, int32_t a, int32_t, int32_t, void*) override
     {
-        if (id == allNotesOffMessage)
+        if (id == keyboardPlayedMessage || id == keyboardReleasedMessage)
+            QueueKeyboardNote (a, id == keyboardPlayedMessage);
+        else if (id == allNotesOffMessage)
             synth.AllNotesOff();
         else if (id == afterRestoreMessage)
             ReadEnvelopeShape();   // the curve's points came back with the preset
@@ -561,6 +563,7 @@ public:
         BuildEnvelopeCurve();
         BuildActivityImage();
         BuildJackPlatters();
+        BuildKeyboard();
     }
 
     /** The patch points of the output section: a platter for each, with one free jack to begin with. */
@@ -585,6 +588,38 @@ public:
     }
 
     int32_t GetPlatterId (int index) const { return platterRecords[(size_t) index].controlId; }
+
+    /** The keyboard along the bottom of the panel: five octaves from C2 to C7, its Cs labelled. Played keys start
+        and stop voices; the notes the host plays are shown on it. */
+    void BuildKeyboard()
+    {
+        using namespace hostabi;
+        keyboard = Call<int32_t, void*, int32_t> (host, op::createKeyboard, &keyboardRecord, 0);
+        if (keyboard == 0)
+            return;
+
+        Place (keyboard, keyboardX, keyboardY, keyboardWidth, keyboardHeight);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setKeyboardRange, keyboard, lowestKey, highestKey);
+        Call<void, int32_t, float, float, float> (host, op::setKeyboardKeyShape, keyboard, 20.0f, 0.6f, 0.62f);
+        Call<void, int32_t, bool> (host, op::setKeyboardScrollButtonsVisible, keyboard, false);
+        Call<void, int32_t, float, bool> (host, op::setKeyboardVelocity, keyboard, keyboardVelocity, false);
+        Call<void, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+             uint32_t> (host, op::setKeyboardColors, keyboard, 0xfff4efe8u, 0xff1b1e23u, 0xff4b525cu, 0x40e07a2fu,
+                        0xffe07a2fu, 0xff4b525cu, 0xffffffffu, 0xff2d3138u, 0xfff4e8dcu, 0x4c000000u);
+
+        for (int note = lowestKey; note <= highestKey; note += 12)
+        {
+            char label[8];
+            std::snprintf (label, sizeof (label), "C%d", note / 12 - 1);
+            Call<void, int32_t, int32_t, const char*> (host, op::setKeyboardNoteLabel, keyboard, note, label);
+        }
+    }
+
+    int32_t GetKeyboardId() const { return keyboard; }
+
+    static constexpr int32_t keyboardX = 20, keyboardY = 386, keyboardWidth = 720, keyboardHeight = 30;
+    static constexpr int32_t lowestKey = 36, highestKey = 96;
+    static constexpr float keyboardVelocity = 0.8f;
 
     /** The knobs, faders and the octave switch of the sound, each on its dotted guide of the panel picture, with
         automation indices in parameter order. */
@@ -754,9 +789,23 @@ public:
             activeVoices.store (synth.ActiveVoiceCount(), std::memory_order_relaxed);
         }
 
+        TakeKeyboardNotes();
+
         if (const auto* midi = hostabi::Call<const juce::MidiBuffer*> (host, hostabi::op::getCurrentMidi))
+        {
+            bool hasNotes = false;
             for (const auto event : *midi)
-                HandleMidi (event.getMessage());
+            {
+                const auto message = event.getMessage();
+                hasNotes = hasNotes || message.isNoteOnOrOff();
+                HandleMidi (message);
+            }
+
+            // The host's notes are shown on the panel keyboard (the host queues them for its message thread).
+            if (hasNotes && keyboard != 0)
+                hostabi::Call<void, int32_t, const juce::MidiBuffer*> (host, hostabi::op::showMidiOnKeyboard, keyboard,
+                                                                      midi);
+        }
 
         PatchSignals();
         const double sample = synth.Render();
@@ -786,7 +835,48 @@ public:
     example::Synth synth;
 
 private:
+    static constexpr int32_t keyboardPlayedMessage = 39;
+    static constexpr int32_t keyboardReleasedMessage = 40;
     static constexpr int32_t allNotesOffMessage = 43;
+
+    /** A key played or released on the panel keyboard, for the audio side: a single-writer, single-reader ring
+        (message thread in, audio thread out) without locks. A full ring drops the key. */
+    void QueueKeyboardNote (int32_t note, bool on)
+    {
+        if (note < 0 || note > 127)
+            return;
+
+        int start1, size1, start2, size2;
+        keyboardFifo.prepareToWrite (1, start1, size1, start2, size2);
+        if (size1 + size2 < 1)
+            return;
+        keyboardNotes[(size_t) (size1 > 0 ? start1 : start2)] = on ? note : -1 - note;
+        keyboardFifo.finishedWrite (1);
+    }
+
+    /** Audio thread: starts and stops the voices of the keys played since the last sample. */
+    void TakeKeyboardNotes()
+    {
+        const auto ready = keyboardFifo.getNumReady();
+        if (ready == 0)
+            return;
+
+        int start1, size1, start2, size2;
+        keyboardFifo.prepareToRead (ready, start1, size1, start2, size2);
+        const auto play = [this] (int32_t entry)
+        {
+            if (entry >= 0)
+                synth.NoteOn (entry, keyboardVelocity);
+            else
+                synth.NoteOff (-1 - entry);
+        };
+        for (int i = 0; i < size1; ++i)
+            play (keyboardNotes[(size_t) (start1 + i)]);
+        for (int i = 0; i < size2; ++i)
+            play (keyboardNotes[(size_t) (start2 + i)]);
+        keyboardFifo.finishedRead (size1 + size2);
+    }
+
     static constexpr int32_t afterRestoreMessage = 24;
     static constexpr int32_t activityTimer = 1;
 
@@ -986,6 +1076,12 @@ private:
     std::atomic<bool> envelopesToCutoffs { false };
     std::atomic<double> lfoValue { 0.0 };
     double lfoPhase = 0.0;   // audio thread
+
+    NamedRecord<ownerabi::OwnerBase> keyboardRecord { "Keyboard" };
+    int32_t keyboard = 0;
+    static constexpr int keyboardFifoSize = 256;
+    juce::AbstractFifo keyboardFifo { keyboardFifoSize };
+    std::array<int32_t, keyboardFifoSize> keyboardNotes {};
 
     // Audio thread only.
     bool lightShown = false;

@@ -28,6 +28,8 @@
 #include "common/HostAbi.h"
 #include "mapping/ControlMappingManager.h"
 #include "support/MenuText.h"
+#include "core/JYMidiMessageListener.h"
+#include "keyboards/JYKeyboard.h"
 #include "support/ProbeModule.h"
 #include "support/StoredModuleLocations.h"
 #include "support/SyntheticMouse.h"
@@ -390,6 +392,89 @@ TEST (StandaloneApplication, MidiLearnFromTheKnobsMenuLetsAControllerTurnIt)
     cutoff->ShowPopupMenu (centre.x, centre.y, false);
     panel.SetMenuPresenter (nullptr);
     EXPECT_TRUE (shown.contains ("MIDI Learn#5((MIDI CC 74))")) << shown;
+}
+
+namespace
+{
+/** The energy of the processor's output over some blocks, with the given MIDI in the first block. */
+double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi = {}, int blocks = 8)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    double energy = 0.0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            energy += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+    }
+    return energy;
+}
+
+struct PlayedMidi final : JYMidiMessageListener
+{
+    void OnMidiMessage (const juce::MidiMessage& message) override { notes.add (message.getNoteNumber()); }
+    juce::Array<int> notes;
+};
+} // namespace
+
+TEST (StandaloneApplication, TheExampleModulesKeyboardPlaysAndShowsTheHostsNotes)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& panel = *ours->GetCore()->GetGuiManager()->GetModulePanel();
+
+    EXPECT_EQ (CountShowing<JYKeyboard> (panel), 1);
+    auto* keys = dynamic_cast<JYKeyboard*> (panel.FindComponentByName ("Keyboard").get());
+    ASSERT_NE (keys, nullptr);
+    EXPECT_EQ (keys->getBounds(), juce::Rectangle<int> (20, 386, 720, 30));
+    auto& drawn = keys->GetKeyboard();
+    EXPECT_EQ (drawn.getRangeStart(), 36);
+    EXPECT_EQ (drawn.getRangeEnd(), 96);
+    EXPECT_EQ (drawn.getNoteLabel (60), "C4");
+
+    // What the player sees: light keys with dark separators, and a lit key while it sounds.
+    const auto keyD = drawn.getRectangleForKey (62);
+    const auto picture = keys->createComponentSnapshot (keys->getLocalBounds(), true);
+    EXPECT_GT (picture.getPixelAt ((int) keyD.getCentreX(), 26).getBrightness(), 0.8f);
+
+    PlayedMidi played;
+    keys->SetMidiListener (&played);
+    ours->prepareToPlay (48000.0, 256);
+    const auto silence = Energy (*ours);
+
+    // A click on a key sounds while it is held, and stops with the release.
+    oxnel::test::SyntheticMouse mouse (drawn);
+    const auto c4 = drawn.getRectangleForKey (60);
+    mouse.Down ({ c4.getCentreX(), c4.getBottom() - 4.0f });
+    const auto held = Energy (*ours);
+    EXPECT_GT (held, silence + 1.0) << "silence " << silence << ", held " << held;
+    EXPECT_TRUE (drawn.isNoteSounding (60));
+    mouse.Up ({ c4.getCentreX(), c4.getBottom() - 4.0f });
+    Energy (*ours, {}, 200);
+    EXPECT_LT (Energy (*ours), held / 100.0) << "released";
+
+    // A note from the host plays and lights its key, and is not played back as a key of the panel.
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
+    EXPECT_GT (Energy (*ours, midi), silence + 1.0);
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (! keys->IsNoteOn (1, 64) && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (keys->IsNoteOn (1, 64));
+    EXPECT_TRUE (drawn.isNoteSounding (64));
+    const auto lit = keys->createComponentSnapshot (keys->getLocalBounds(), true);
+    const auto e4 = drawn.getRectangleForKey (64);
+    EXPECT_NE (lit.getPixelAt ((int) e4.getCentreX(), 26), picture.getPixelAt ((int) e4.getCentreX(), 26));
+    EXPECT_EQ (played.notes, juce::Array<int> ({ 60, 60 })) << "only the clicked key went the played way";
+    keys->SetMidiListener (nullptr);
 }
 
 //==================================================================================================================

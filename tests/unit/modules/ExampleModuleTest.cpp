@@ -22,6 +22,7 @@
 #include "core/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "graphics/JYImageSet.h"
+#include "keyboards/JYKeyboard.h"
 #include "platform/DynamicLibrary.h"
 #include "support/FileChoosers.h"
 #include "support/StoredModuleLocations.h"
@@ -298,6 +299,55 @@ TEST (ExampleModule, ItsPanelHoldsItsControlsInTheirSkins)
     const auto saw = picture.getPixelAt (40, 175), pulse = picture.getPixelAt (96, 175);
     EXPECT_GT (saw.getRed(), 180);
     EXPECT_LT (pulse.getBrightness(), 0.35f);
+}
+
+TEST (ExampleModule, KeysOfItsKeyboardStartAndStopVoices)
+{
+    ExampleInstance instance;
+    ASSERT_TRUE (instance.started);
+    auto* keys = instance.Find<JYKeyboard> ("Keyboard");
+    ASSERT_NE (keys, nullptr);
+    EXPECT_EQ (keys->GetLowestNote(), 36);
+    EXPECT_EQ (keys->GetHighestNote(), 96);
+
+    juce::MidiBuffer none;
+    EXPECT_EQ (instance.Play (none, 4), 0.0f);
+
+    keys->GetState().noteOn (1, 60, 1.0f);   // as the drawn keyboard presses a clicked key
+    EXPECT_GT (instance.Play (none, 20), 0.01f);
+    keys->GetState().noteOff (1, 60, 0.0f);
+    EXPECT_LT (instance.Play (none, 400), 1.0e-3f);
+}
+
+TEST (ExampleModule, AHostNoteLightsItsKeyAndPlaysOneVoice)
+{
+    // The same note into two instances; in one the keyboard shows it (and tells the module) while it plays. A key
+    // shown for the host must not start a second voice.
+    ExampleInstance plain, shown;
+    ASSERT_TRUE (plain.started && shown.started);
+    auto* keys = shown.Find<JYKeyboard> ("Keyboard");
+    ASSERT_NE (keys, nullptr);
+
+    juce::MidiBuffer first, second;
+    first.addEvent (juce::MidiMessage::noteOn (1, 64, 0.9f), 0);
+    second.addEvent (juce::MidiMessage::noteOn (1, 64, 0.9f), 0);
+    const auto plainPeak = plain.Play (first, 2);
+    shown.Play (second, 2);
+    shown.ApplyDeferred();
+    EXPECT_TRUE (keys->IsNoteOn (1, 64));
+    EXPECT_TRUE (keys->GetKeyboard().isNoteSounding (64));
+
+    juce::MidiBuffer none;
+    const auto plainLater = plain.Play (none, 20);
+    const auto shownLater = shown.Play (none, 20);
+    EXPECT_GT (plainPeak, 0.0f);
+    EXPECT_NEAR (shownLater, plainLater, 1.0e-4f);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+    shown.Play (off, 1);
+    shown.ApplyDeferred();
+    EXPECT_FALSE (keys->IsNoteOn (1, 64));
 }
 
 TEST (ExampleModule, NoteLightAndMeterFollowTheSound)
