@@ -30,6 +30,32 @@ float FiniteOrZero (float value) noexcept
     return std::isfinite (value) ? value : 0.0f;
 }
 
+/** Calls push with a request for each note event of the buffer inside the range, in buffer order: a note-on with a
+    velocity above 0 as a note-on, a note-off or a note-on with velocity 0 as a note-off (velocity / 127). */
+template <typename Push>
+void ForEachShownNote (const juce::MidiBuffer& buffer, int low, int high, Push&& push) noexcept
+{
+    using Request = KeyboardRequestQueue::Request;
+    for (const auto event : buffer)
+    {
+        if (event.numBytes < 3 || event.data == nullptr)
+            continue;
+
+        const auto type = event.data[0] & 0xF0;
+        const auto channel = (event.data[0] & 0x0F) + 1;
+        const auto note = (int) event.data[1];
+        const auto velocity = (int) event.data[2];
+
+        if ((type != 0x90 && type != 0x80) || note < low || note > high)
+            continue;
+
+        if (type == 0x90 && velocity > 0)
+            push (Request { Request::noteOn, channel, note, (float) velocity / 127.0f });
+        else
+            push (Request { Request::noteOff, channel, note, type == 0x90 ? 0.0f : (float) velocity / 127.0f });
+    }
+}
+
 /** The module's velocity as the integer of messages 41 and 42: truncated (inside the range of int32). */
 int32_t TruncatedVelocity (float velocity) noexcept
 {
@@ -48,6 +74,8 @@ JYKeyboard::JYKeyboard (JYCore& instanceCore, int orientation)
 {
     setWantsKeyboardFocus (false);
     applying.reserve ((size_t) queueCapacity);
+    ownQueue = std::make_unique<KeyboardRequestQueue>();
+    requests = ownQueue.get();
 
     keyboard = std::make_unique<MyKeyboardComponent> (state, orientation == 1 || orientation == 2 ? orientation : 0);
     addAndMakeVisible (*keyboard);
@@ -61,6 +89,8 @@ JYKeyboard::~JYKeyboard()
     // Other threads find the control through the registry under the container lock: it leaves that first.
     if (auto* panel = GetPanel())
         panel->UnregisterComponent (this);
+    if (published)
+        KeyboardRequestQueues::Withdraw (requests);   // requests still made for this id are refused from here on
 
     cancelPendingUpdate();
     keyboard->setKeyboardListener (nullptr);
@@ -73,17 +103,8 @@ JYKeyboard::~JYKeyboard()
 
 bool JYKeyboard::Queue (const NoteRequest& request) noexcept
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (queueLock);
-        if (queueCount >= queueCapacity)
-        {
-            droppedRequests.fetch_add (1);
-            return false;
-        }
-
-        queue[(size_t) ((queueStart + queueCount) % queueCapacity)] = request;
-        ++queueCount;
-    }
+    if (! requests->Push (request))
+        return false;
 
     AskForApply();
     return true;
@@ -96,6 +117,59 @@ void JYKeyboard::AskForApply() noexcept
         triggerAsyncUpdate();
     else
         PostDeferred (TSKeyboardRequests (GetId()));
+}
+
+void JYKeyboard::AskForApply (JYCore& instanceCore, int32_t id) noexcept
+{
+    PostDeferred (&instanceCore, TSKeyboardRequests (id));
+}
+
+void JYKeyboard::PublishRequestQueue()
+{
+    if (published || GetId() == 0)
+        return;
+
+    auto* queue = KeyboardRequestQueues::Publish (GetCore(), GetId());
+    if (queue == nullptr)
+        return;   // none free: requests by id find this control under the container lock
+
+    // Nothing waits in the control's own queue yet: it was registered a moment ago, on this thread.
+    std::vector<NoteRequest> waiting;
+    ownQueue->TakeAll (waiting);
+    for (const auto& request : waiting)
+        queue->Push (request);
+    queue->lowestNote.store (ownQueue->lowestNote.load());
+    queue->highestNote.store (ownQueue->highestNote.load());
+
+    requests = queue;
+    published = true;
+}
+
+bool JYKeyboard::QueuePublished (JYCore& instanceCore, int32_t id, const NoteRequest& request) noexcept
+{
+    const auto found = KeyboardRequestQueues::Find (&instanceCore, id);
+    if (found.queue == nullptr)
+        return false;
+
+    NoteRequest finite = request;
+    finite.velocity = FiniteOrZero (request.velocity);
+    if (found.queue->Push (finite, found.handOvers))
+        AskForApply (instanceCore, id);
+    return true;
+}
+
+bool JYKeyboard::QueuePublishedMidi (JYCore& instanceCore, int32_t id, const juce::MidiBuffer& buffer) noexcept
+{
+    const auto found = KeyboardRequestQueues::Find (&instanceCore, id);
+    if (found.queue == nullptr)
+        return false;
+
+    bool queued = false;
+    ForEachShownNote (buffer, found.queue->lowestNote.load(), found.queue->highestNote.load(),
+                      [&] (const NoteRequest& request) { queued = found.queue->Push (request, found.handOvers) || queued; });
+    if (queued)
+        AskForApply (instanceCore, id);
+    return true;
 }
 
 bool JYKeyboard::QueueNoteOn (int channel, int note, float velocity) noexcept
@@ -115,27 +189,7 @@ bool JYKeyboard::QueueAllNotesOff (int channel) noexcept
 
 void JYKeyboard::ShowMidi (const juce::MidiBuffer& buffer) noexcept
 {
-    const auto low = GetLowestNote();
-    const auto high = GetHighestNote();
-
-    for (const auto event : buffer)
-    {
-        if (event.numBytes < 3 || event.data == nullptr)
-            continue;
-
-        const auto type = event.data[0] & 0xF0;
-        const auto channel = (event.data[0] & 0x0F) + 1;
-        const auto note = (int) event.data[1];
-        const auto velocity = (int) event.data[2];
-
-        if ((type != 0x90 && type != 0x80) || note < low || note > high)
-            continue;
-
-        if (type == 0x90 && velocity > 0)
-            QueueNoteOn (channel, note, (float) velocity / 127.0f);
-        else
-            QueueNoteOff (channel, note, type == 0x90 ? 0.0f : (float) velocity / 127.0f);
-    }
+    ForEachShownNote (buffer, GetLowestNote(), GetHighestNote(), [this] (const NoteRequest& request) { Queue (request); });
 }
 
 void JYKeyboard::handleAsyncUpdate()
@@ -148,13 +202,7 @@ void JYKeyboard::ApplyRequests()
     JYComponent::handleAsyncUpdate();
 
     applying.clear();
-    {
-        const juce::SpinLock::ScopedLockType lock (queueLock);
-        for (int i = 0; i < queueCount; ++i)
-            applying.push_back (queue[(size_t) ((queueStart + i) % queueCapacity)]);
-        queueStart = 0;
-        queueCount = 0;
-    }
+    requests->TakeAll (applying);
 
     // Applied outside the queue's lock: the module may queue more while it is told (they wait for the next turn).
     for (const auto& request : applying)
@@ -182,7 +230,7 @@ void JYKeyboard::ApplyRequests()
     }
     applying.clear();
 
-    if (const auto dropped = droppedRequests.load(); dropped != droppedLogged)
+    if (const auto dropped = requests->GetNumDropped(); dropped != droppedLogged)
     {
         TimeStampLogger::Write ("JYKeyboard: " + juce::String (dropped - droppedLogged)
                                 + " note requests of the module dropped (request queue full)");
@@ -257,8 +305,8 @@ void JYKeyboard::SetAvailableRange (int lowest, int highest)
         }
     }
 
-    lowestNote.store (lowest);
-    highestNote.store (highest);
+    requests->lowestNote.store (lowest);
+    requests->highestNote.store (highest);
     keyboard->setAvailableRange (lowest, highest);
 }
 

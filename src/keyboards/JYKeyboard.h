@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "controls/JYComponent.h"
+#include "keyboards/KeyboardRequestQueue.h"
 #include "keyboards/KolvaneKeyboardListener.h"
 #include "keyboards/MyKeyboardComponent.h"
 #include "keyboards/MyMidiKeyboardState.h"
@@ -30,10 +31,12 @@ class JYMidiMessageListener;
 
     Threads:
     - QueueNoteOn, QueueNoteOff, QueueAllNotesOff and ShowMidi may be called on any thread, the audio thread
-      included: they copy the request into a fixed-size queue under a spin lock held only for the copy, then ask the
-      message thread to apply the queue (on the message thread through the asynchronous update; elsewhere through
-      the instance's deferred-command queue, which neither allocates nor waits). A full queue drops the request and
-      counts it; the message thread logs the count.
+      included: they copy the request into a fixed-size queue (KeyboardRequestQueue) under a spin lock held only
+      for the copy, then ask the message thread to apply the queue (on the message thread through the asynchronous
+      update; elsewhere through the instance's deferred-command queue, which neither allocates nor waits). A full
+      queue drops the request and counts it; the message thread logs the count. Once registered, the control
+      publishes its queue (PublishRequestQueue), so that the module's requests by id reach it from other threads
+      without the panel's container lock (QueuePublished).
     - IsNoteOn and GetMiddleCOctaveCopy read atomics and may be called on any thread.
     - Everything else, and every change of the keyboard state, runs on the message thread.
 */
@@ -43,23 +46,9 @@ class JYKeyboard : public juce::Component,
                    public KolvaneKeyboardListener
 {
 public:
-    /** One queued request of the module. */
-    struct NoteRequest
-    {
-        enum Kind : uint8_t
-        {
-            noteOn,
-            noteOff,
-            allNotesOff
-        };
+    using NoteRequest = KeyboardRequestQueue::Request;
 
-        Kind kind = noteOn;
-        int32_t channel = 1;
-        int32_t note = 0;
-        float velocity = 0.0f;   ///< as the module gave it; a value that is no finite number is kept as 0
-    };
-
-    static constexpr int queueCapacity = 1024;
+    static constexpr int queueCapacity = KeyboardRequestQueue::capacity;
 
     /** Orientation 1 and 2 are the two vertical keyboards, anything else the horizontal one. The control does not
         want the keyboard focus, its drawn keyboard has no computer keys, and the control hears the drawn
@@ -84,6 +73,17 @@ public:
         above 0 as a note-on, a note-off or a note-on with velocity 0 as a note-off (velocity / 127). */
     void ShowMidi (const juce::MidiBuffer& buffer) noexcept;
 
+    /** Queues a request (a note-on, note-off or all-notes-off) for the registered keyboard of the instance with the
+        id through its published queue, then asks the message thread to apply it; a MIDI buffer is queued as
+        ShowMidi does. False when no queue is published for the id (the caller then finds the control under the
+        container lock). Any thread; takes no lock but the queue's spin lock, allocates nothing. */
+    static bool QueuePublished (JYCore& core, int32_t id, const NoteRequest& request) noexcept;
+    static bool QueuePublishedMidi (JYCore& core, int32_t id, const juce::MidiBuffer& buffer) noexcept;
+
+    /** Publishes the control's request queue under its id (once it is registered); a control that finds no free
+        published queue keeps its own. Message thread. */
+    void PublishRequestQueue();
+
     /** Whether the note (below 128) is on for the channel (1 to 16) in the keyboard state. Any thread. */
     bool IsNoteOn (int channel, int note) const noexcept { return state.isNoteOn (channel, note); }
 
@@ -91,7 +91,7 @@ public:
     int GetMiddleCOctaveCopy() const noexcept { return middleCOctaveCopy.load (std::memory_order_relaxed); }
 
     /** Requests dropped because the queue was full, since the control was made. Any thread. */
-    int64_t GetNumDroppedRequests() const noexcept { return droppedRequests.load(); }
+    int64_t GetNumDroppedRequests() const noexcept { return requests->GetNumDropped(); }
 
     /** Applies the queued requests (the asynchronous update does this). Message thread. */
     void ApplyRequests();
@@ -101,8 +101,8 @@ public:
 
     /** Both ends clamped to 0..127; an upper end not above the lower becomes lower + 1, or the range 126..127. */
     void SetAvailableRange (int lowest, int highest);
-    int GetLowestNote() const noexcept { return lowestNote.load (std::memory_order_relaxed); }
-    int GetHighestNote() const noexcept { return highestNote.load (std::memory_order_relaxed); }
+    int GetLowestNote() const noexcept { return requests->lowestNote.load (std::memory_order_relaxed); }
+    int GetHighestNote() const noexcept { return requests->highestNote.load (std::memory_order_relaxed); }
 
     /** White, black, separator line, mouse-over overlay, key-down overlay, text label, black-key text, arrow
         background, arrow, shadow. */
@@ -145,6 +145,7 @@ public:
 private:
     bool Queue (const NoteRequest& request) noexcept;
     void AskForApply() noexcept;
+    static void AskForApply (JYCore& core, int32_t id) noexcept;
     void PlayedKey (bool isOn, int channel, int note, float velocity);
     void SendModuleMessage (int32_t id, int32_t a, int32_t b, int32_t c);
 
@@ -153,14 +154,11 @@ private:
     JYMidiMessageListener* midiListener = nullptr;
     bool moduleNoteOn = false;
     bool moduleNoteOff = false;
-    std::atomic<int> lowestNote { 0 };     ///< written on the message thread, read by ShowMidi on any thread
-    std::atomic<int> highestNote { 127 };
 
-    juce::SpinLock queueLock;
-    std::array<NoteRequest, queueCapacity> queue;   ///< ring, guarded by queueLock
-    int queueStart = 0, queueCount = 0;             ///< guarded by queueLock
-    std::vector<NoteRequest> applying;              ///< message thread
-    std::atomic<int64_t> droppedRequests { 0 };
+    std::unique_ptr<KeyboardRequestQueue> ownQueue;   ///< until a published queue is taken
+    KeyboardRequestQueue* requests = nullptr;         ///< ownQueue or the published queue; holds the note range copy
+    bool published = false;
+    std::vector<NoteRequest> applying;                ///< message thread
     int64_t droppedLogged = 0;
     std::atomic<int> middleCOctaveCopy { 3 };
 

@@ -3,10 +3,11 @@
 // Threads: creation (123) follows the rule of every create operation. The setters act at once on the message thread
 // and are deferred to it elsewhere, in call order; label and computer-key calls keep one waiting call per note or
 // offset, so that calls for different notes all arrive. The note requests (132, 133, 134, 202) go into the control's
-// request queue from any thread, the audio thread included, and the queries (131, 143) answer at once on every
-// thread; both find the control under the panel's container lock, which keeps it alive while they use it, and take
-// no other lock than that and the queue's spin lock. Every operation does nothing (0 or false for queries) for an id
-// that names no keyboard.
+// request queue from any thread, the audio thread included: off the message thread through the queue the control
+// published under its id, taking no lock but the queue's spin lock (a control without a published queue is found
+// under the panel's container lock instead). The queries (131, 143) answer at once on every thread, finding the
+// control under the container lock, which keeps it alive while they read it. Every operation does nothing (0 or
+// false for queries) for an id that names no keyboard.
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,14 @@ bool WithKeyboard (JYHost& host, int32_t id, Function&& function)
     return true;
 }
 
+/** Off the message thread, queues the request through the keyboard's published queue: true when one is published
+    for the id. On the message thread (where the control is at hand) false. Any thread; no lock but the queue's. */
+bool QueuedWithoutLock (JYHost& host, int32_t id, const JYKeyboard::NoteRequest& request) noexcept
+{
+    auto& core = host.GetCore();
+    return ! JYHostThreading::CanActNow (core) && JYKeyboard::QueuePublished (core, id, request);
+}
+
 /** Like DeferredOffMessageThread, with one waiting call per key (a note or an offset) instead of one per
     operation. */
 bool DeferredPerKey (JYHost& host, int position, const char* operationName, int32_t id, int32_t key,
@@ -70,7 +79,11 @@ bool DeferredPerKey (JYHost& host, int position, const char* operationName, int3
 int32_t JYHost::CreateKeyboard (ModuleControlOwner* owner, int32_t orientation)
 {
     return Create<JYKeyboard> (*this, 123, "CreateKeyboard", owner,
-                               [&] (JYKeyboard& keyboard) { keyboard.SetOrientation (orientation); });
+                               [&] (JYKeyboard& keyboard)
+                               {
+                                   keyboard.SetOrientation (orientation);
+                                   keyboard.PublishRequestQueue();
+                               });
 }
 
 void JYHost::SetKeyboardColors (int32_t id, uint32_t white, uint32_t black, uint32_t separator, uint32_t mouseOver,
@@ -193,17 +206,20 @@ bool JYHost::IsKeyboardNoteOn (int32_t id, int32_t channel, int32_t note)
 
 void JYHost::KeyboardNoteOn (int32_t id, int32_t channel, int32_t note, float velocity)
 {
-    WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueNoteOn (channel, note, velocity); });
+    if (! QueuedWithoutLock (*this, id, { JYKeyboard::NoteRequest::noteOn, channel, note, velocity }))
+        WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueNoteOn (channel, note, velocity); });
 }
 
 void JYHost::KeyboardNoteOff (int32_t id, int32_t channel, int32_t note, float velocity)
 {
-    WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueNoteOff (channel, note, velocity); });
+    if (! QueuedWithoutLock (*this, id, { JYKeyboard::NoteRequest::noteOff, channel, note, velocity }))
+        WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueNoteOff (channel, note, velocity); });
 }
 
 void JYHost::KeyboardAllNotesOff (int32_t id, int32_t channel)
 {
-    WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueAllNotesOff (channel); });
+    if (! QueuedWithoutLock (*this, id, { JYKeyboard::NoteRequest::allNotesOff, channel, 0, 0.0f }))
+        WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.QueueAllNotesOff (channel); });
 }
 
 void JYHost::SetKeyboardNoteLabel (int32_t id, int32_t note, const char* text)
@@ -325,5 +341,6 @@ void JYHost::ShowMidiOnKeyboard (int32_t id, const juce::MidiBuffer* buffer)
     if (buffer == nullptr)
         return;
 
-    WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.ShowMidi (*buffer); });
+    if (JYHostThreading::CanActNow (GetCore()) || ! JYKeyboard::QueuePublishedMidi (GetCore(), id, *buffer))
+        WithKeyboard (*this, id, [&] (JYKeyboard& keyboard) { keyboard.ShowMidi (*buffer); });
 }

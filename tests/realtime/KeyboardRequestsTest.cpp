@@ -10,6 +10,7 @@
 
 #include "AudioThreadWatch.h"
 #include "keyboards/JYKeyboard.h"
+#include "keyboards/KeyboardRequestQueue.h"
 #include "support/KeyboardProbe.h"
 #include "support/RoundThread.h"
 
@@ -48,8 +49,8 @@ TEST (AudioThread, KeyboardRequestsInsideProcessSampleQueueWithoutWaiting)
     const auto counts = runBlock();
     ASSERT_EQ (record.audioCallMade, 1);
     EXPECT_EQ (counts.allocations, 0);
-    EXPECT_EQ (counts.mutexLocks, plainBlock.mutexLocks + 7) << "the container lock for 131, 132 (twice), 133, 134, "
-                                                                "143 and 202, and no other";
+    EXPECT_EQ (counts.mutexLocks, plainBlock.mutexLocks + 2) << "the container lock for the queries 131 and 143 only: "
+                                                                "the requests reach the published queue without it";
     EXPECT_EQ (record.numKeyboardMessages, 0) << "nothing reaches the module during the block";
     EXPECT_EQ (record.keyboardScript.noteOnAnswer, 0) << "the state changes on the message thread only";
     EXPECT_EQ (record.keyboardScript.middleCAnswer, 3) << "the octave set in the same block is not applied yet";
@@ -100,4 +101,89 @@ TEST (AudioThread, AFullKeyboardQueueDropsAndCountsWithoutAllocating)
     EXPECT_EQ (keyboard->GetNumDroppedRequests(), 10);
     EXPECT_TRUE (PumpMessagesUntil ([&] { return keys.NumMessages() >= probe::maxKeyboardMessages; }))
         << "the requests that fitted are applied";
+}
+
+TEST (KeyboardRequestQueues, ARequestForAnOwnerThatWentNeverReachesTheNextOne)
+{
+    // Instances are told apart by address only; these stand in for two of them.
+    const int first = 0, second = 0;
+    const auto* coreA = reinterpret_cast<const JYCore*> (&first);
+    const auto* coreB = reinterpret_cast<const JYCore*> (&second);
+    using Request = KeyboardRequestQueue::Request;
+    std::vector<Request> taken;
+
+    auto* queue = KeyboardRequestQueues::Publish (coreA, 5);
+    ASSERT_NE (queue, nullptr);
+    struct Lookup
+    {
+        const JYCore* core;
+        int32_t id;
+        bool found;
+    };
+    for (const auto& lookup : { Lookup { coreA, 5, true }, Lookup { coreB, 5, false }, Lookup { coreA, 6, false },
+                                Lookup { coreA, 0, false }, Lookup { nullptr, 5, false } })
+        EXPECT_EQ (KeyboardRequestQueues::Find (lookup.core, lookup.id).queue == queue, lookup.found) << lookup.id;
+
+    const auto forA5 = KeyboardRequestQueues::Find (coreA, 5);
+    EXPECT_TRUE (queue->Push ({ Request::noteOn, 1, 60, 1.0f }, forA5.handOvers));
+    queue->lowestNote.store (36);
+
+    // The control goes: requests still made for it are refused without counting as drops, and what waited is
+    // forgotten when the place is taken again (the first free place: this one).
+    KeyboardRequestQueues::Withdraw (queue);
+    EXPECT_EQ (KeyboardRequestQueues::Find (coreA, 5).queue, nullptr);
+    EXPECT_FALSE (queue->Push ({ Request::noteOff, 1, 60, 0.0f }, forA5.handOvers));
+
+    ASSERT_EQ (KeyboardRequestQueues::Publish (coreB, 5), queue);
+    EXPECT_FALSE (queue->Push ({ Request::noteOff, 1, 61, 0.0f }, forA5.handOvers));
+    EXPECT_EQ (queue->GetNumDropped(), 0);
+    EXPECT_EQ (queue->lowestNote.load(), 0) << "the range copy starts afresh";
+
+    const auto forB5 = KeyboardRequestQueues::Find (coreB, 5);
+    ASSERT_EQ (forB5.queue, queue);
+    EXPECT_TRUE (queue->Push ({ Request::noteOn, 2, 62, 0.5f }, forB5.handOvers));
+    queue->TakeAll (taken);
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken[0].note, 62);
+    EXPECT_EQ (taken[0].channel, 2);
+
+    KeyboardRequestQueues::Withdraw (queue);
+}
+
+TEST (AudioThread, AKeyboardWithoutAPublishedQueueIsReachedUnderTheContainerLock)
+{
+    // Every published queue taken (by stand-ins): the new keyboard keeps a queue of its own, and a request from
+    // another thread finds it under the container lock, still without allocating, and arrives.
+    const int standIn = 0;
+    std::vector<KeyboardRequestQueue*> taken;
+    while (auto* queue = KeyboardRequestQueues::Publish (reinterpret_cast<const JYCore*> (&standIn),
+                                                         (int32_t) taken.size() + 1))
+        taken.push_back (queue);
+    EXPECT_EQ ((int) taken.size(), KeyboardRequestQueues::maxQueues);
+
+    {
+        ProbeControls probe;
+        KeyboardProbe keys (probe);
+        const int id = keys.Create (0, "Keys");
+        ASSERT_NE (probe.FindAs<JYKeyboard> (id), nullptr);
+        EXPECT_EQ (KeyboardRequestQueues::Find (&probe.Core(), id).queue, nullptr);
+
+        AudioThreadCounts counts;
+        std::thread other ([&]
+        {
+            AudioThreadWatch watch;
+            keys.Note (hostabi::op::keyboardNoteOn, id, 3, 64, 1.0f);
+            counts = watch.GetCounts();
+        });
+        other.join();
+
+        EXPECT_EQ (counts.allocations, 0);
+        EXPECT_EQ (counts.mutexLocks, 1);
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return keys.NumMessages() >= 1; }));
+        EXPECT_EQ (keys.Messages(), (std::vector<std::string> { "41 64 1 3" }));
+        EXPECT_TRUE (keys.IsNoteOn (id, 3, 64));
+    }
+
+    for (auto* queue : taken)
+        KeyboardRequestQueues::Withdraw (queue);
 }

@@ -153,10 +153,11 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
     EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 760, 420));
     EXPECT_TRUE (panel.GetBackground().HasImage());
 
-    // The picture, not the default tile: the orange band along the top, the dark face below.
+    // The picture, not the default tile: the orange band along the top, the dark face below (between two sections;
+    // the keyboard covers the foot).
     const auto picture = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
     const auto band = picture.getPixelAt (380, 12);
-    const auto face = picture.getPixelAt (380, 400);
+    const auto face = picture.getPixelAt (228, 300);
     EXPECT_GT (band.getRed(), 180);
     EXPECT_LT (band.getBlue(), 80);
     EXPECT_LT (face.getBrightness(), 0.2f);
