@@ -168,6 +168,30 @@ public:
     void RestoreAllFromFactory();
 
     //==============================================================================================================
+    // Collection import from zip archives (PresetDBImport.cpp)
+
+    static constexpr juce::int64 maxImportEntryBytes = (juce::int64) 64 << 20;
+    static constexpr juce::int64 maxImportTotalBytes = (juce::int64) 1 << 30;
+
+    /** Checks that the zip file holds presets in category folders (optionally below one collection folder): the
+        first preset entry decides. error gets the text to show when it does not; count gets every preset entry. */
+    bool CheckZipLayout (const juce::String& zipPath, juce::String& error, int& count) const;
+
+    /** The collection name a zip file proposes: its own name when the presets sit in category folders at the top,
+        the top folder's name when they sit below a collection folder. "" when no preset entry is placed so. */
+    juce::String ReadZipCollectionInfo (const juce::String& zipPath) const;
+
+    /** True when the first preset entry of the archive lies below a collection folder. */
+    bool ZipHasCollectionFolder (juce::ZipFile& archive) const;
+
+    /** Extracts the archive's preset files into the folder of the collection of that name (found or added) and
+        queues the folder for the scanner. Entries that would leave the collection folder, link entries, entries
+        through a symbolic link, oversized and damaged entries are skipped with a log line. Each file is written to
+        a temporary file and renamed over its target. False when the name is refused, the folder cannot be made or
+        no preset file was extracted. */
+    bool ImportCollection (juce::ZipFile& archive, const juce::String& name);
+
+    //==============================================================================================================
     // The scanner (PresetDBScanner.cpp)
 
     /** Enables scanning and starts a pass (run once, by the first instance's start-up after Load). */
@@ -228,6 +252,11 @@ private:
     void MarkDirty (int collection);
     bool DeleteUserPresetFile (const juce::String& path, const juce::String& operation) const;
     void StopScannerForRestore();
+
+    // Import (PresetDBImport.cpp)
+    int EntryDepth (const juce::String& entryName) const;
+    bool ExtractEntry (juce::ZipFile& archive, int index, const juce::File& collectionFolder, bool level3,
+                       juce::int64& totalBytes) const;
 
     // Files (PresetDBFiles.cpp)
     juce::MemoryBlock MakeCollectionFile (const PresetCollection& record) const;
