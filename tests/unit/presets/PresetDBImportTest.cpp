@@ -270,7 +270,8 @@ TEST_F (CollectionImport, KeepsTheEntryTimeAndReplacesFilesWithoutASecondCollect
     EXPECT_EQ (folder.getChildFile ("Pads/Warm.oxnelpreset").loadFileAsString(), "new contents");
     EXPECT_EQ (folder.getChildFile ("Pads/Old.oxnelpreset").loadFileAsString(), "kept");
     EXPECT_EQ (folder.getChildFile ("Pads/Warm.oxnelpreset").getLastModificationTime().toMilliseconds() / 1000,
-               entryTime.toMilliseconds() / 1000);
+               juce::ZipFile (zip).getEntry (0)->fileTime.toMilliseconds() / 1000)
+        << "the file keeps the time stored with its entry";
 }
 
 TEST_F (CollectionImport, WritesNothingThroughALinkInTheCollectionFolder)
