@@ -85,6 +85,28 @@ bool OpenLink (const juce::String& link)
     return true;
 }
 
+bool OpenFolder (const juce::String& folder)
+{
+    if (! juce::File::isAbsolutePath (folder) || ! juce::File (folder).isDirectory())
+    {
+        TimeStampLogger::Write ("Refused to open " + folder.quoted() + ": not an existing folder");
+        return false;
+    }
+
+    if (auto& recorder = Recorder())
+    {
+        recorder (folder);
+        return true;
+    }
+
+    if (! Launch (folder))
+    {
+        TimeStampLogger::Write ("Could not start xdg-open for " + folder.quoted());
+        return false;
+    }
+    return true;
+}
+
 void SetRecorder (std::function<void (const juce::String&)> recorder)
 {
     Recorder() = std::move (recorder);

@@ -3,8 +3,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** Opens web links in the player's browser through "xdg-open", started with an argument vector (no shell sees the
-    address). Only "http" and "https" addresses with a host are opened; anything else is refused with a log line.
+/** Opens web links in the player's browser and local folders in the file manager through "xdg-open", started with
+    an argument vector (no shell sees the address or the path). Only "http" and "https" addresses with a host, and
+    existing local folders given by their full path, are opened; anything else is refused with a log line.
 
     Message thread (any thread works; nothing is shared but the test recorder).
 */
@@ -16,7 +17,11 @@ bool IsOpenableLink (const juce::String& link);
 /** Opens the link in the default browser; false (and a log line) when it is refused or cannot be started. */
 bool OpenLink (const juce::String& link);
 
-/** While set, links that pass the check are handed to the recorder instead of the browser (tests). Null restores
+/** Opens an existing local folder (a full path) in the file manager; false (and a log line) for anything else or
+    when the opener cannot be started. */
+bool OpenFolder (const juce::String& folder);
+
+/** While set, links and folders that pass the check are handed to the recorder instead of the browser (tests). Null restores
     the browser. */
 void SetRecorder (std::function<void (const juce::String&)> recorder);
 } // namespace LinkOpener

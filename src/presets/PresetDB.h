@@ -133,7 +133,13 @@ public:
 
     /** Fills the record from the preset node; the location falls back on the user category folder, then on the
         factory counterpart, when its file is gone. */
-    bool GetPresetInfo (int collection, int category, int preset, PresetInfo& info) const;
+    bool GetPresetInfo (int collection, int category, int preset, PresetInfo& info,
+                        FileChecks& checks = FileChecks::Disk()) const;
+
+    /** What GetPresetInfo gives without looking at the disk: every field but the edited-factory mark (false), and
+        the location as the node records it (possibly of a file that is gone). For filters that run before the
+        full record is wanted. */
+    bool GetPresetFields (int collection, int category, int preset, PresetInfo& info) const;
     bool FindPresetByID (const juce::String& presetID, PresetInfo& info) const;
 
     bool IsFavorite (const juce::String& presetID) const { return favourites.contains (presetID); }

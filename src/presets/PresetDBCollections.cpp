@@ -191,7 +191,7 @@ int PresetDB::FindPresetIndexByID (int c, int k, const juce::String& presetID) c
     return -1;
 }
 
-bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info) const
+bool PresetDB::GetPresetFields (int c, int k, int p, PresetInfo& info) const
 {
     if (! juce::isPositiveAndBelow (c, collections.size()))
         return false;
@@ -209,9 +209,24 @@ bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info) const
     if (info.name.isEmpty())
         info.name = node.getType().toString();
     info.displayName = info.name;
-
     info.location = node[PresetNode::location].toString();
-    if (! juce::File::isAbsolutePath (info.location) || ! juce::File (info.location).existsAsFile())
+
+    info.presetID = node[PresetNode::id].toString();
+    info.presetType = (int) node[PresetNode::presetType];
+    if (info.presetType == 0)
+        info.presetType = 2;
+
+    info.bIsEditedFactoryPreset = false;
+    info.bIsDeletedFactoryPreset = (bool) node[PresetNode::fakeDeleted];
+    return true;
+}
+
+bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info, FileChecks& checks) const
+{
+    if (! GetPresetFields (c, k, p, info))
+        return false;
+
+    if (! juce::File::isAbsolutePath (info.location) || ! checks.IsFile (info.location))
     {
         info.location = {};
         const auto categoryFolder = GetCategoryFolder (c, k);
@@ -219,20 +234,14 @@ bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info) const
         {
             const auto candidate = juce::File (categoryFolder)
                                        .getChildFile (juce::File::createLegalFileName (info.name + presetFileSuffix));
-            info.location = candidate.existsAsFile()
+            info.location = checks.IsFile (candidate.getFullPathName())
                                 ? candidate.getFullPathName()
-                                : MapToFactoryPath (factoryPresetFolder, candidate.getFullPathName());
+                                : MapToFactoryPath (factoryPresetFolder, candidate.getFullPathName(), checks);
         }
     }
 
-    info.presetID = node[PresetNode::id].toString();
-    info.presetType = (int) node[PresetNode::presetType];
-    if (info.presetType == 0)
-        info.presetType = 2;
-
-    info.bIsEditedFactoryPreset = ! IsInFactoryPresetFolder (info.location)
-                                  && HasFactoryOriginal (factoryPresetFolder, info.location);
-    info.bIsDeletedFactoryPreset = (bool) node[PresetNode::fakeDeleted];
+    info.bIsEditedFactoryPreset = ! IsInFactoryPresetFolder (info.location, checks)
+                                  && HasFactoryOriginal (factoryPresetFolder, info.location, checks);
     return true;
 }
 

@@ -6,21 +6,21 @@
 PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
 {
     // The first manager of the process creates the database; the last one saves and deletes it.
-    PresetDB::Join();
+    PresetDB::Join().addActionListener (this);
 }
 
 PresetManager::~PresetManager()
 {
     cancelPendingUpdate();
+    if (auto* db = PresetDB::GetInstance())
+        db->removeActionListener (this);
     PresetDB::Leave();
 }
 
 void PresetManager::SetCurrentList (juce::Array<PresetInfo> newList)
 {
-    currentList = std::move (newList);
-    if (currentPresetIndex >= currentList.size())
-        currentPresetIndex = -1;
-    presetCount.store (currentList.size(), std::memory_order_relaxed);
+    lists.SetShownList (std::move (newList));
+    PublishShownList();
 }
 
 void PresetManager::ApplyProductBrowserLayout()

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "presets/PresetInfo.h"
+#include "presets/PresetLists.h"
 
 class GuiManager;
 class JYCore;
@@ -22,6 +23,7 @@ class JYCore;
     Message thread, except GetPresetCountForAudioThread, which the processor's MIDI filter reads on the audio thread.
 */
 class PresetManager : public juce::ChangeBroadcaster,
+                      public juce::ActionListener,
                       private juce::AsyncUpdater
 {
 public:
@@ -100,10 +102,10 @@ public:
     /** The number of presets in the browser's current list. */
     int GetNumPresetsInCurrentList() const noexcept { return currentList.size(); }
 
-    /** The browser's current list. */
+    /** The browser's current list: the presets of the shown group as last published. */
     const juce::Array<PresetInfo>& GetCurrentList() const noexcept { return currentList; }
 
-    /** Replaces the browser's current list; the current preset index is kept when it still lies in the list. */
+    /** Replaces the presets of the shown group; the current preset index is kept when it still lies in the list. */
     void SetCurrentList (juce::Array<PresetInfo> newList);
 
     /** Index of the preset in use within the current list, -1 when none. */
@@ -115,15 +117,92 @@ public:
     /** Switches the browser to this product's layout (run once by each instance's start-up). */
     void ApplyProductBrowserLayout();
 
+    /** Entry n of the current list: its name, display name or a copy (empty when n lies outside the list). */
+    juce::String GetPresetNameAt (int index) const;
+    juce::String GetPresetDisplayNameAt (int index) const;
+    void GetPresetAt (int index, PresetInfo& info) const;
+
+    //==============================================================================================================
+    // Groups, search and selection (PresetManagerLists.cpp)
+
+    /** Rebuilds the groups for a collection ("<All Collections>" or an unknown name: all of them), keeps the shown
+        group when its name is still listed (else shows the first group), finds the current preset in the new list
+        and sends a change message. */
+    void RebuildLists (const juce::String& collectionName);
+
+    /** Shows the group of that name, making it (and its category name) when there is none. Nothing for "". */
+    bool SelectCategory (const juce::String& name);
+
+    /** Shows the group at that index of the groups (nothing for an index outside them). */
+    void SelectCategoryIndex (int index);
+
+    /** Chooses a collection in the browser's header and rebuilds for it; nothing for "<All Collections>", the
+        collection already chosen, or a name the database does not know. */
+    void SelectCollection (const juce::String& name);
+
+    /** A new search text (split at spaces); rebuilds when it differs from the one in use. */
+    void SetSearchText (const juce::String& text);
+
+    /** 0 every type, 1 effects, 2 instruments; rebuilds when it changes. */
+    void SetTypeFilter (int filter);
+
+    int FindOrAddGroup (const juce::String& name, bool add, bool addToCategoryNames);
+
+    /** Refill "<Recent>" or "<Favorites>" from the database. */
+    void BuildRecentGroup();
+    void BuildFavoritesGroup();
+
+    bool MatchesSearch (const PresetInfo& info) const { return lists.MatchesSearch (info); }
+
+    /** The collections offered for choosing and saving: every collection of the database in its order, except a
+        factory collection whose categories hold no preset. */
+    juce::StringArray GetCollectionNames() const;
+
+    /** Rows of the current list: first with the preset id, first with the location (ignoring case), first with the
+        display name, last with the name; -1 when none. */
+    int FindPresetByID (const juce::String& presetID) const { return lists.FindPresetByID (presetID); }
+    int FindPresetByLocation (const juce::String& path) const { return lists.FindPresetByLocation (path); }
+    int FindPresetByDisplayName (const juce::String& text) const { return lists.FindPresetByDisplayName (text); }
+    int FindPresetByName (const juce::String& name) const { return lists.FindPresetByName (name); }
+
+    /** The collection chosen in the browser's header (empty: every collection). */
+    juce::String GetSelectedCollection() const;
+
+    const juce::StringArray& GetCategoryNames() const noexcept { return lists.GetCategoryNames(); }
+    int GetSelectedCategoryIndex() const noexcept { return lists.GetSelectedGroup(); }
+
+    /** The name of the shown group, or the current preset's category while there is none. */
+    juce::String GetSelectedCategoryName() const;
+
+    /** Presets of a group listed at the last rebuild (0 for a name without count). */
+    int GetGroupCount (const juce::String& groupName) const { return lists.GetGroupCount (groupName); }
+    const juce::String& GetSearchText() const noexcept { return lists.GetSearchText(); }
+    int GetTypeFilter() const noexcept { return lists.GetTypeFilter(); }
+    const PresetLists& GetLists() const noexcept { return lists; }
+
+    /** The database's "pdb_update_everything" rebuilds the lists, "pdb_update_recent" only "<Recent>"; either
+        finds the current preset again. Message thread. */
+    void actionListenerCallback (const juce::String& message) override;
+
 private:
     void handleAsyncUpdate() override;
     void SaveModuleState (juce::ValueTree& pd);
     void RestoreModuleState (const juce::ValueTree& pd);
 
+    /** Copies the shown group into the current list and publishes its size to the audio thread. */
+    void PublishShownList();
+
+    /** The browser follows the lists: its rows, the current row, the category row in view. */
+    void RefreshBrowserRows();
+    void ShowCurrentRowInBrowser();
+    void ScrollCategoryListTo (int row);
+
     JYCore& core;
     GuiManager& gui;
     PresetInfo currentPreset;
+    PresetLists lists;
     juce::Array<PresetInfo> currentList;
+    juce::String selectedCollection;
     int currentPresetIndex = -1;
     std::atomic<int> presetCount { 0 };
     bool productLayoutApplied = false;

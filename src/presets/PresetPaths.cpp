@@ -27,12 +27,12 @@ juce::String GetFactoryPresetFolder()
                                    : AsFolderText (product.getChildFile (factoryFolderName).getFullPathName());
 }
 
-bool IsInFactoryPresetFolder (const juce::String& path)
+bool IsInFactoryPresetFolder (const juce::String& path, FileChecks& checks)
 {
     if (! juce::File::isAbsolutePath (path))
         return false;
     const auto root = juce::File (path).getParentDirectory().getParentDirectory().getParentDirectory();
-    return root.getFileName() == factoryFolderName && root.isDirectory();
+    return root.getFileName() == factoryFolderName && checks.IsDirectory (root.getFullPathName());
 }
 
 juce::String FactoryCounterpart (const juce::String& factoryFolder, const juce::String& path)
@@ -53,10 +53,10 @@ juce::String FactoryCounterpart (const juce::String& factoryFolder, const juce::
         .getFullPathName();
 }
 
-juce::String MapToFactoryPath (const juce::String& factoryFolder, const juce::String& path)
+juce::String MapToFactoryPath (const juce::String& factoryFolder, const juce::String& path, FileChecks& checks)
 {
     const auto counterpart = FactoryCounterpart (factoryFolder, path);
-    return counterpart.isNotEmpty() && juce::File (counterpart).existsAsFile() ? counterpart : juce::String();
+    return counterpart.isNotEmpty() && checks.IsFile (counterpart) ? counterpart : juce::String();
 }
 
 juce::String MapToFactoryPath (const juce::String& path)
@@ -64,9 +64,9 @@ juce::String MapToFactoryPath (const juce::String& path)
     return MapToFactoryPath (GetFactoryPresetFolder(), path);
 }
 
-bool HasFactoryOriginal (const juce::String& factoryFolder, const juce::String& path)
+bool HasFactoryOriginal (const juce::String& factoryFolder, const juce::String& path, FileChecks& checks)
 {
-    return MapToFactoryPath (factoryFolder, path).isNotEmpty();
+    return MapToFactoryPath (factoryFolder, path, checks).isNotEmpty();
 }
 
 bool HasFactoryOriginal (const juce::String& path)

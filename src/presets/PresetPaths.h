@@ -1,6 +1,8 @@
 #pragma once
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "platform/FileChecks.h"
+
 /** The preset folders and the rules that tell factory presets from user presets.
 
     A preset file lies at root/collection folder/category/name.oxnelpreset, where root is the factory preset folder
@@ -19,17 +21,19 @@ juce::String GetDefaultPresetFolder();
 juce::String GetFactoryPresetFolder();
 
 /** True when the folder three levels above the file exists and is named exactly "Factory Presets". */
-bool IsInFactoryPresetFolder (const juce::String& path);
+bool IsInFactoryPresetFolder (const juce::String& path, FileChecks& checks = FileChecks::Disk());
 
 /** The factory counterpart of a path: factory folder + collection folder + category + file name of the path. */
 juce::String FactoryCounterpart (const juce::String& factoryFolder, const juce::String& path);
 
 /** The factory counterpart when a file exists there, else "". */
-juce::String MapToFactoryPath (const juce::String& factoryFolder, const juce::String& path);
+juce::String MapToFactoryPath (const juce::String& factoryFolder, const juce::String& path,
+                               FileChecks& checks = FileChecks::Disk());
 juce::String MapToFactoryPath (const juce::String& path);
 
 /** True when a file exists at the factory counterpart. */
-bool HasFactoryOriginal (const juce::String& factoryFolder, const juce::String& path);
+bool HasFactoryOriginal (const juce::String& factoryFolder, const juce::String& path,
+                         FileChecks& checks = FileChecks::Disk());
 bool HasFactoryOriginal (const juce::String& path);
 
 /** The "presetName" of the preset file's tree, else the file name without extension. Damaged files are read

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <juce_core/juce_core.h>
+
+/** Whether paths name existing files or folders (symbolic links followed, as juce::File answers). */
+class FileChecks
+{
+public:
+    virtual ~FileChecks() = default;
+
+    /** As juce::File::existsAsFile. */
+    virtual bool IsFile (const juce::String& path) = 0;
+
+    /** As juce::File::isDirectory. */
+    virtual bool IsDirectory (const juce::String& path) = 0;
+
+    /** Asks the disk every time. Any thread. */
+    static FileChecks& Disk();
+};
+
+/** Answers from one listing of each folder (read once, on the first question about a path inside it), and one
+    look at each folder asked about: for a batch of questions over a few folders, such as building lists of many
+    preset files, where asking the disk once per file would dominate. It does not see changes made after a folder
+    was read: keep one only for the batch. One thread at a time. */
+class FolderListingCache final : public FileChecks
+{
+public:
+    bool IsFile (const juce::String& path) override;
+    bool IsDirectory (const juce::String& path) override;
+
+private:
+    struct Listing
+    {
+        std::unordered_set<juce::String> files;
+    };
+
+    const Listing& ListFolder (const juce::String& folder);
+
+    std::unordered_map<juce::String, Listing> listings;
+    std::unordered_map<juce::String, bool> directories;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+#include "presets/PresetInfo.h"
+
+/** One named list of presets that the browser shows: a category, "<All Presets>", "<Recent>" or "<Favorites>".
+    A plain value, copied whole. */
+struct PresetGroup
+{
+    juce::String name;
+    juce::Array<PresetInfo> presets;
+};

@@ -1,0 +1,182 @@
+// PresetManager: the groups the browser shows, the search, the type filter and the selection of collection and
+// group, kept in step with the current preset and the browser.
+#include "presets/PresetManager.h"
+
+#include "core/SharedStringConstants.h"
+#include "presets/PresetDB.h"
+
+namespace names = SharedStringConstants::PresetBrowserNames;
+
+void PresetManager::PublishShownList()
+{
+    currentList = lists.GetShownList();
+    if (currentPresetIndex >= currentList.size())
+        currentPresetIndex = -1;
+    presetCount.store (currentList.size(), std::memory_order_relaxed);
+}
+
+juce::String PresetManager::GetPresetNameAt (int index) const
+{
+    return juce::isPositiveAndBelow (index, currentList.size()) ? currentList.getReference (index).name
+                                                                 : juce::String();
+}
+
+juce::String PresetManager::GetPresetDisplayNameAt (int index) const
+{
+    return juce::isPositiveAndBelow (index, currentList.size()) ? currentList.getReference (index).displayName
+                                                                 : juce::String();
+}
+
+void PresetManager::GetPresetAt (int index, PresetInfo& info) const
+{
+    info = juce::isPositiveAndBelow (index, currentList.size()) ? currentList.getReference (index) : PresetInfo();
+}
+
+//==================================================================================================================
+
+void PresetManager::RebuildLists (const juce::String& collectionName)
+{
+    auto* db = PresetDB::GetInstance();
+    if (db == nullptr)
+        return;
+
+    const auto remembered = lists.GetSelectedGroupName();
+    lists.Rebuild (*db, collectionName);
+
+    // "<All Presets>" sits at index 0 while building; after sorting, index 0 is the first group by name.
+    if (lists.GetCategoryNames().contains (remembered))
+        SelectCategory (remembered);
+    else
+        SelectCategory (lists.GetGroups().getReference (0).name);
+
+    RefreshBrowserRows();
+
+    int row = lists.FindPresetByID (currentPreset.presetID);
+    if (row < 0 && currentPreset.location.isNotEmpty())
+        row = lists.FindPresetByLocation (currentPreset.location);
+
+    if (row >= 0)
+    {
+        currentPresetIndex = row;
+        currentPreset = currentList.getReference (row);
+        ShowCurrentRowInBrowser();
+    }
+
+    sendChangeMessage();
+}
+
+bool PresetManager::SelectCategory (const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+
+    lists.SetSelectedGroup (lists.FindOrAddGroup (name, true, true));
+    PublishShownList();
+    currentPresetIndex = lists.FindPresetByID (currentPreset.presetID);
+
+    RefreshBrowserRows();
+    ScrollCategoryListTo (lists.GetSelectedGroup());
+    ShowCurrentRowInBrowser();
+    return true;
+}
+
+void PresetManager::SelectCategoryIndex (int index)
+{
+    if (juce::isPositiveAndBelow (index, lists.GetGroups().size()))
+        SelectCategory (lists.GetGroups().getReference (index).name);
+}
+
+void PresetManager::SelectCollection (const juce::String& name)
+{
+    auto* db = PresetDB::GetInstance();
+    if (db == nullptr || name == names::AllCollections || name == GetSelectedCollection()
+        || db->FindCollection (name) < 0)
+        return;
+
+    selectedCollection = name;
+    RebuildLists (name);
+}
+
+void PresetManager::SetSearchText (const juce::String& text)
+{
+    if (lists.SetSearchText (text))
+        RebuildLists (GetSelectedCollection());
+}
+
+void PresetManager::SetTypeFilter (int filter)
+{
+    if (lists.SetTypeFilter (filter))
+        RebuildLists (GetSelectedCollection());
+}
+
+int PresetManager::FindOrAddGroup (const juce::String& name, bool add, bool addToCategoryNames)
+{
+    return lists.FindOrAddGroup (name, add, addToCategoryNames);
+}
+
+void PresetManager::BuildRecentGroup()
+{
+    if (auto* db = PresetDB::GetInstance())
+    {
+        lists.BuildRecentGroup (*db);
+        PublishShownList();
+    }
+}
+
+void PresetManager::BuildFavoritesGroup()
+{
+    if (auto* db = PresetDB::GetInstance())
+    {
+        lists.BuildFavoritesGroup (*db);
+        PublishShownList();
+    }
+}
+
+juce::StringArray PresetManager::GetCollectionNames() const
+{
+    auto* db = PresetDB::GetInstance();
+    return db != nullptr ? PresetLists::OfferedCollections (*db) : juce::StringArray();
+}
+
+juce::String PresetManager::GetSelectedCollection() const
+{
+    return selectedCollection;
+}
+
+juce::String PresetManager::GetSelectedCategoryName() const
+{
+    const auto name = lists.GetSelectedGroupName();
+    return name.isNotEmpty() ? name : currentPreset.category;
+}
+
+void PresetManager::actionListenerCallback (const juce::String& message)
+{
+    namespace ids = SharedStringConstants::NotificationIds;
+    const bool everything = message == ids::PdbUpdateEverything;
+    if (! everything && message != ids::PdbUpdateRecent)
+        return;
+
+    const int before = currentPresetIndex;
+    if (everything)
+        RebuildLists (GetSelectedCollection());
+    else
+        BuildRecentGroup();
+
+    if (currentPreset.presetID.isNotEmpty())
+    {
+        currentPresetIndex = lists.FindPresetByID (currentPreset.presetID);
+        if (currentPresetIndex < 0)
+            currentPresetIndex = lists.FindPresetByDisplayName (currentPreset.displayName);
+        if (currentPresetIndex != before && currentPresetIndex > 0)
+            sendChangeMessage();
+    }
+}
+
+//==================================================================================================================
+// The browser
+
+void PresetManager::RefreshBrowserRows() {}
+
+void PresetManager::ShowCurrentRowInBrowser() {}
+
+void PresetManager::ScrollCategoryListTo (int) {}
