@@ -127,7 +127,7 @@ public:
 
     /** Rebuilds the groups for a collection ("<All Collections>" or an unknown name: all of them), keeps the shown
         group when its name is still listed (else shows the first group), finds the current preset in the new list
-        and sends a change message. */
+        and refreshes the toolbar (without a change message, which would clear the unsaved-changes mark). */
     void RebuildLists (const juce::String& collectionName);
 
     /** Shows the group of that name, making it (and its category name) when there is none. Nothing for "". */
@@ -188,6 +188,9 @@ private:
     void handleAsyncUpdate() override;
     void SaveModuleState (juce::ValueTree& pd);
     void RestoreModuleState (const juce::ValueTree& pd);
+
+    /** The lists or the current preset's row changed (the toolbar shows the current preset's entry again). */
+    void ListsChanged();
 
     /** Copies the shown group into the current list and publishes its size to the audio thread. */
     void PublishShownList();

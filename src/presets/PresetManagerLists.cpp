@@ -3,6 +3,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/SharedStringConstants.h"
+#include "editor/GuiManager.h"
 #include "presets/PresetDB.h"
 
 namespace names = SharedStringConstants::PresetBrowserNames;
@@ -62,7 +63,7 @@ void PresetManager::RebuildLists (const juce::String& collectionName)
         ShowCurrentRowInBrowser();
     }
 
-    sendChangeMessage();
+    ListsChanged();
 }
 
 bool PresetManager::SelectCategory (const juce::String& name)
@@ -168,8 +169,15 @@ void PresetManager::actionListenerCallback (const juce::String& message)
         if (currentPresetIndex < 0)
             currentPresetIndex = lists.FindPresetByDisplayName (currentPreset.displayName);
         if (currentPresetIndex != before && currentPresetIndex > 0)
-            sendChangeMessage();
+            ListsChanged();
     }
+}
+
+void PresetManager::ListsChanged()
+{
+    // Not a change message: that one says another preset is in use, which clears the unsaved-changes mark, and a
+    // rescan, a favourite or a search must not make the player's edits look saved.
+    gui.RefreshToolbar();
 }
 
 //==================================================================================================================

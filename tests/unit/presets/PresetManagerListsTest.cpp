@@ -101,6 +101,28 @@ TEST_F (PresetManagerLists, TheDatabasesBroadcastBuildsTheListsAndTheShownGroupS
     EXPECT_EQ (presets.GetPresetCountForAudioThread(), 3);
 }
 
+TEST_F (PresetManagerLists, RebuildsLeaveTheUnsavedChangesMarkAlone)
+{
+    Write ("Alpha", "Keys", "Rhodes");
+    Rescan();
+    auto& gui = probe->Gui();
+    auto& presets = Presets();
+    PresetInfo rhodes;
+    presets.GetPresetAt (0, rhodes);
+    presets.SetCurrentPreset (rhodes);
+
+    gui.SetPresetModified (true, false);
+    PresetDB::GetInstance()->SetFavorite (rhodes.presetID, true);  // the database broadcasts an update
+    PumpMessages (50);
+    Write ("Alpha", "Keys", "Wurli");
+    Rescan();
+    presets.SetSearchText ("wur");
+    PumpMessages (50);
+
+    EXPECT_EQ (presets.GetCurrentPreset().presetID, rhodes.presetID);
+    EXPECT_TRUE (gui.IsPresetModified()) << "the player's edits still count as unsaved";
+}
+
 TEST_F (PresetManagerLists, CollectionsAndGroupsChosenByName)
 {
     Write ("Alpha", "Keys", "Rhodes");
