@@ -140,14 +140,15 @@ void Cable::DrawEnds (juce::Graphics& g, bool drawFirst, bool drawSecond, bool j
         juce::ignoreUnused (jack);
     };
 
-    if (drawFirst && first != nullptr)
+    // Outside the jacks (a drag) the loose end is drawn too, with the sizes of the plugged end.
+    if (drawFirst && (first != nullptr || ! jackCoordinates))
     {
         auto position = jackCoordinates ? first->getLocalPoint (&layer, firstEnd + juce::Point<float> (0.5f, 0.5f))
                                         : firstEnd;
         drawEnd (first, position, sizesOf (first, second));
     }
 
-    if (drawSecond && second != nullptr)
+    if (drawSecond && (second != nullptr || ! jackCoordinates))
     {
         auto position = jackCoordinates ? second->getLocalPoint (&layer, secondEnd) : secondEnd;
         drawEnd (second, position, sizesOf (second, first));

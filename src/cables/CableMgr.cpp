@@ -2,7 +2,9 @@
 
 #include "cables/Cable.h"
 #include "cables/CableMgrCableDrawer.h"
+#include "cables/CableMgrSignalDrawer.h"
 #include "cables/CableUndo.h"
+#include "cables/DragCableDrawer.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
 #include "core/JYContainer.h"
@@ -19,12 +21,20 @@ CableMgr::CableMgr (JYCore& instanceCore) : core (instanceCore)
     signalDotImage.SetStateImage (OxnelBinaryData::signal_dot_png, OxnelBinaryData::signal_dot_pngSize,
                                   JYImageSet::normal);
 
+    // The dragged cables' drawer joins the layer only while a drag runs.
+    dragDrawer = std::make_unique<DragCableDrawer>();
+
     cableDrawer = std::make_unique<CableMgrCableDrawer> (*this);
-    addAndMakeVisible (*cableDrawer);
+    addAndMakeVisible (*cableDrawer, 50);
+    signalDrawer = std::make_unique<CableMgrSignalDrawer> (*this);
+    addAndMakeVisible (*signalDrawer, 55);
 
     plugImage = juce::Drawable::createFromImageData (OxnelBinaryData::plug_svg, OxnelBinaryData::plug_svgSize);
     midiPlugImage = juce::Drawable::createFromImageData (OxnelBinaryData::midi_plug_png,
                                                          OxnelBinaryData::midi_plug_pngSize);
+
+    // The signal dots start at the middle speed until the preferences are applied.
+    SetAnimationSpeed (0.5, false);
 
     auto* prefs = JYPrefs::GetInstance();
     const bool fast = (prefs->switches.openGL && prefs->values.UseOpenGL) || JYPrefs::GetUserCount() == 0;
@@ -33,9 +43,14 @@ CableMgr::CableMgr (JYCore& instanceCore) : core (instanceCore)
 
 CableMgr::~CableMgr()
 {
-    stopTimer (sagTimerId);
+    for (auto id : { dotStepTimerId, dotSpawnTimerId, sagTimerId })
+        stopTimer (id);
     RemoveAllCables();
+    if (dragDrawer != nullptr)
+        dragDrawer->Clear();
+    signalDrawer.reset();
     cableDrawer.reset();
+    dragDrawer.reset();
     plugImage.reset();
     midiPlugImage.reset();
     signalDotImage.Clear();
@@ -192,7 +207,8 @@ void CableMgr::UpdateAllCables()
 
 void CableMgr::SetHoverJack (int32_t controlId)
 {
-    if (controlId != hoverJackId && GetCableSettings().hoverHighlight)
+    const auto& settings = GetCableSettings();
+    if (controlId != hoverJackId && (settings.hoverHighlight || settings.onlyWhileHovering))
     {
         for (auto id : { hoverJackId, controlId })
             if (auto* jack = FindJack (id))
@@ -230,6 +246,11 @@ void CableMgr::HandlePanelMouseMove (const juce::MouseEvent& e)
 
     if (clickConnectMode && ! e.mods.isCtrlDown())
         SetClickConnectMode (false);
+
+    // A drag whose release never came (the jack or platter that began it went away meanwhile) ends here, as the
+    // release would have ended it.
+    if (! noDragInProgress && ! e.mods.isAnyMouseButtonDown())
+        DropCable (position);
 }
 
 //==================================================================================================================
@@ -289,16 +310,16 @@ CableSettings& CableMgr::GetCableSettings()
 
 void CableMgr::RepaintCableArea (const Cable* cable, juce::Rectangle<int> area)
 {
-    if (cable != nullptr && cable == draggedCable.get())
-        repaint (area);
+    if (cable != nullptr && cable == draggedCable.get() && dragDrawer != nullptr)
+        dragDrawer->repaint (area);
     else if (cableDrawer != nullptr)
         cableDrawer->RepaintArea (area);
 }
 
 void CableMgr::RepaintSignalArea (juce::Rectangle<int> area)
 {
-    if (cableDrawer != nullptr)
-        cableDrawer->RepaintArea (area);
+    if (signalDrawer != nullptr)
+        signalDrawer->repaint (area);
 }
 
 const juce::Drawable* CableMgr::GetPlugImage (int cableKind) const noexcept
@@ -334,13 +355,6 @@ void CableMgr::resized()
 {
     if (cableDrawer != nullptr)
         cableDrawer->setBounds (getLocalBounds());
-}
-
-void CableMgr::timerCallback (int timerId)
-{
-    if (timerId != sagTimerId)
-        return;
-
-    for (int i = 0; i < cables.size(); ++i)
-        cables.getUnchecked (i)->AnimateSag (false);
+    if (signalDrawer != nullptr)
+        signalDrawer->setBounds (getLocalBounds());
 }

@@ -11,6 +11,8 @@
 
 class Cable;
 class CableMgrCableDrawer;
+class CableMgrSignalDrawer;
+class DragCableDrawer;
 class JYCore;
 class JYJack;
 class JYMultiJack;
@@ -37,7 +39,9 @@ public:
     /** The colour of new cables while random colour is off, until the player picks one. */
     static constexpr juce::uint32 defaultCableColour = 0xFFF0EB26;
 
-    /** Timer 2 steps every cable's sag animation. */
+    /** Timer 0 moves the signal dots, timer 1 starts new dots, timer 2 steps every cable's sag animation. */
+    static constexpr int dotStepTimerId = 0;
+    static constexpr int dotSpawnTimerId = 1;
     static constexpr int sagTimerId = 2;
 
     explicit CableMgr (JYCore& core);
@@ -45,7 +49,7 @@ public:
     /** The cable layer of an instance (held by its panel), or null: no panel, or the cables switch off. */
     static CableMgr* Of (const JYCore* core);
 
-    /** Removes every cable (jacks told, no undo), then lets the drawer and the images go. */
+    /** Removes every cable (jacks told, no undo), then lets the drawers and the images go. */
     ~CableMgr() override;
 
     //==============================================================================================================
@@ -122,6 +126,54 @@ public:
     float GetTransparencyLevel() const noexcept { return cableOpacity; }
     bool IsShowingCables() const noexcept { return showCables; }
 
+    /** The opacity of every cable, 0 to 1 (a value that is no finite number changes nothing); in the standalone
+        application also the shared "TransparencyLevel". The cable drawing is rebuilt from scratch. */
+    void SetTransparencyLevel (double level);
+
+    /** Shows or hides the cables (the hovered jack's cables still show while "TransButCurJack" is on); in the
+        standalone application also the shared "ShowingCables". Nothing happens when the value does not change. */
+    void SetShowCables (bool show);
+
+    /** The signal animation speed, 0 to 1 (stored as "Antensity" with store). Below 0.01 the signal dots stop;
+        otherwise new dots start every (1 - 0.8 s) x 2000 + 90 ms and travel at 0.8 s x 230 + 60 pixels a second.
+        While dots are being started the new period takes over at the next start. A speed that is no finite number
+        changes nothing. */
+    void SetAnimationSpeed (double speed, bool store);
+
+    /** The thickness factor, 0.1 to 1, stored in the settings in use; every cable is laid out again. A value that is
+        no finite number changes nothing. */
+    void SetCableThickness (double thickness);
+
+    /** Whether the period of the dot-starting timer changes at its next tick. */
+    bool IsAnimationRestartPending() const noexcept { return animationRestartPending; }
+
+    //==============================================================================================================
+    // Settings and saved cables
+
+    /** Appends the node "cableMgr" with the layer's opacity, random flag, colour and show flag to a plug-in state. */
+    void WriteSettings (juce::ValueTree& state) const;
+
+    /** Takes the layer's display values from the plug-in state's "cableMgr" node; without one nothing changes. */
+    void ReadSettings (const juce::ValueTree& state);
+
+    /** Follows the preferences: animation speed and thickness, and in the standalone application the shared
+        display values. */
+    void ApplyPrefs();
+
+    /** Appends one "cable_<position>" child per cable whose both ends sit on platters. The number of cables
+        visited. */
+    int SaveCables (juce::ValueTree& cablesNode);
+
+    /** Connects the cables that a "cables" node describes, without undo; the ones that cannot be connected are
+        logged and left out. */
+    void LoadCables (const juce::ValueTree& cablesNode);
+
+    /** A colour as the lower-case hexadecimal digits of its ARGB value without leading zeros. */
+    static juce::String ColourToText (juce::Colour colour);
+
+    /** A colour from every hexadecimal digit of a text, in order (other characters skipped), kept to 32 bits. */
+    static juce::Colour ColourFromText (const juce::String& text);
+
     /** The perceived brightness of a colour, 0 to 1 (0.241, 0.691 and 0.068 weights of the squared channels). */
     static double PerceivedBrightness (juce::Colour colour) noexcept;
 
@@ -150,6 +202,12 @@ public:
     /** The drawer that paints every cable (a child of the layer). */
     CableMgrCableDrawer& GetCableDrawer() noexcept { return *cableDrawer; }
 
+    /** The drawer that paints the signal dots (a child of the layer). */
+    CableMgrSignalDrawer& GetSignalDrawer() noexcept { return *signalDrawer; }
+
+    /** The drawer of the dragged cables (a child of the layer only during a drag). */
+    DragCableDrawer& GetDragDrawer() noexcept { return *dragDrawer; }
+
     //==============================================================================================================
     // Dragging and click-to-connect. The jacks and platters call these from their mouse handlers with positions in
     // the layer's coordinates.
@@ -173,6 +231,8 @@ public:
     bool IsNoDragInProgress() const noexcept { return noDragInProgress; }
 
     Cable* GetDraggedCable() const noexcept;
+    JYJack* GetDragAnchor() const noexcept { return dragAnchor.get(); }
+    bool ArePlattersDimmed() const noexcept { return plattersDimmed; }
 
     //==============================================================================================================
     /** GuiManager's undo manager, or null before the user interface is built. */
@@ -194,6 +254,25 @@ private:
         cable deleted. */
     void DetachAndDelete (Cable* cable, bool recordUndo);
 
+    /** Loosens the end of a cable that sits in a jack: the other end stays plugged and becomes the anchor. */
+    JYJack* LoosenEnd (Cable& cable, JYJack& jack);
+
+    /** The jack a drop or a hover at a layer position lands on (a platter's first free jack); full is set to a
+        closed platter there that has no free jack. */
+    JYJack* JackAtPosition (juce::Point<float> position, JYMultiJack** full, bool forDrop);
+
+    /** One dragged cable dropped at a position (the drop's step 2). */
+    void DropOneCable (Cable& cable, juce::Point<float> position);
+
+    /** The cable drawer's image buffering dropped and made again, so that the next paint draws everything. */
+    void RebuildCableImage();
+
+    /** Tells the editor hub to scroll its viewport while a drag nears its edges (or to stop). */
+    void SetAutoScroll (bool on);
+
+    /** The saved jack of one end: the platter named, grown to hold the index when needed, and its jack there. */
+    JYJack* FindSavedJack (const juce::String& platterName, int index);
+
     JYCore& core;
     float cableOpacity = 0.8f;
     bool randomColour = true;
@@ -204,15 +283,21 @@ private:
     juce::WeakReference<Cable> draggedCable;
     bool plattersDimmed = false;
     bool newCable = false;
+    juce::WeakReference<JYJack> dragAnchor;
+    juce::WeakReference<JYMultiJack> dragHoverPlatter;
+    std::unique_ptr<CableMgrSignalDrawer> signalDrawer;
+    std::unique_ptr<DragCableDrawer> dragDrawer;
     bool noDragInProgress = true;
     int32_t hoverJackId = 0;
     std::unique_ptr<juce::Drawable> plugImage;
     std::unique_ptr<juce::Drawable> midiPlugImage;
+    bool animationRestartPending = false;
     JYImageSet signalDotImage;
     bool clickConnectMode = false;
     int rememberedKind = noKind;
     juce::WeakReference<JYJack> rememberedJack;
     juce::WeakReference<JYMultiJack> rememberedPlatter;
+    juce::Point<float> dragStartPosition;
     int dotStepPeriodMs = 150;
     CableSettings ownSettings;
     std::unique_ptr<CableMgrCableDrawer> cableDrawer;

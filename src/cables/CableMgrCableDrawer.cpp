@@ -23,6 +23,9 @@ void CableMgrCableDrawer::paint (juce::Graphics& g)
     const auto& settings = layer.GetCableSettings();
     const float opacity = layer.IsShowingCables() ? layer.GetTransparencyLevel() : 0.0f;
 
+    if (settings.onlyWhileHovering && layer.GetHoverJack() == nullptr)
+        return;
+
     if (settings.hoverHighlight)
     {
         if (opacity != 0.0f)
@@ -50,9 +53,4 @@ void CableMgrCableDrawer::paint (juce::Graphics& g)
     {
         DrawAllCables (g, opacity);
     }
-
-    if (settings.animationRunning)
-        for (auto* cable : layer.GetCables())
-            if (! cable->GetCurve().isEmpty() && cable->GetFirstId() != 0 && cable->GetSecondId() != 0)
-                cable->DrawDots (g);
 }

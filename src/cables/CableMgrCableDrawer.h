@@ -3,10 +3,10 @@
 
 class CableMgr;
 
-/** The child of the cable layer that paints every cable, with the layer's opacity (0 while cables are hidden),
-    the hovered jack's cables at full opacity when "TransButCurJack" is on, and the signal dots over them. It takes
-    no mouse clicks and no keyboard focus, has the layer's full bounds and is buffered to an image, so that a repaint
-    redraws only the areas that cables report as changed.
+/** The child of the cable layer that paints every cable, with the layer's opacity (0 while cables are hidden) and
+    the hovered jack's cables at full opacity when "TransButCurJack" is on. It takes no mouse clicks and no keyboard
+    focus, has the layer's full bounds and is buffered to an image, so that a repaint redraws only the areas that
+    cables report as changed; the layer drops the buffering during drags and rebuilds it when everything changes.
 
     Message thread only. */
 class CableMgrCableDrawer : public juce::Component

@@ -3,12 +3,13 @@
 #include "cables/Cable.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
+#include "lookandfeel/JYLookAndFeel.h"
 
 namespace
 {
 void PlayAlert()
 {
-    juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+    JYLookAndFeel::GetInstance()->playAlertSound();
 }
 
 /** The jack itself when it is free, else the first free jack of its platter (null without one). */
@@ -24,33 +25,6 @@ JYJack* FreeEndFor (JYJack& jack, JYMultiJack*& platterWithoutFreeJack)
     return free;
 }
 } // namespace
-
-//==================================================================================================================
-// Dragging. A drag runs from StartCableDrag to DropCable: platters neither grow nor shrink on their own meanwhile,
-// and every undo step of the drag lands in one transaction "Connect Cable". Moving cables with the mouse (the
-// dragged cable's drawing, snapping, dropping on jacks and platters) is carried out by the drag drawer; until it is
-// there a drag leaves every cable as it is.
-
-void CableMgr::StartCableDrag (JYJack* jack, juce::Point<float> position, bool withPlatterCables)
-{
-    juce::ignoreUnused (jack, position, withPlatterCables);
-
-    noDragInProgress = false;
-    if (auto* undoManager = GetUndoManager())
-        undoManager->beginNewTransaction ("Connect Cable");
-    plattersDimmed = false;
-}
-
-void CableMgr::UpdateCableDrag (juce::Point<float> position, const juce::MouseEvent& e)
-{
-    juce::ignoreUnused (position, e);
-}
-
-void CableMgr::DropCable (juce::Point<float> position)
-{
-    juce::ignoreUnused (position);
-    noDragInProgress = true;
-}
 
 //==================================================================================================================
 // Click-to-connect
@@ -77,6 +51,9 @@ void CableMgr::SetClickConnectMode (bool on)
 
 void CableMgr::HighlightCompatibleMultiJacks (bool on, JYJack* jack)
 {
+    if (jack == nullptr)
+        jack = dragAnchor.get();
+
     const int wantedKind = jack != nullptr ? jack->GetPartnerKind() : noKind;
 
     // Copies: enabling and disabling platters may reach back into the jack list.

@@ -1,7 +1,7 @@
 #include "cables/JYJack.h"
 
 #include "cables/Cable.h"
-#include "cables/CableColourChoice.h"
+#include "cables/CableMenu.h"
 #include "cables/CableMgr.h"
 #include "cables/CableUndo.h"
 #include "cables/JYMultiJack.h"
@@ -10,7 +10,6 @@
 #include "core/ModuleControlOwnerCalls.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"
-#include "editor/JYToolbar.h"
 #include "editor/UiHelpers.h"
 
 JYJack::JYJack (JYCore& instanceCore, int32_t jackKind)
@@ -308,19 +307,7 @@ void JYJack::ShowCableMenu (juce::Point<int> point)
         return;
 
     juce::WeakReference<JYJack> self (this);
-    const bool hasCable = GetCable() != nullptr;
-
-    juce::ReferenceCountedObjectPtr<CableColourChoice> choice (
-        new CableColourChoice (hasCable ? GetCable()->GetColour() : layer->GetCableColour(), layer->IsRandomCableColor()));
-
-    juce::PopupMenu colours;
-    colours.addCustomItem (1, std::unique_ptr<juce::PopupMenu::CustomComponent> (choice.get()), nullptr, "Color");
-
-    juce::PopupMenu menu;
-    menu.addSubMenu (hasCable ? "Set Cable Color" : "Set Global Cable Color", colours);
-    menu.addItem (2, "Disconnect Cable", hasCable);
-
-    const int result = panel->RunMenuAt (menu, localPointToGlobal (point));
+    const auto choice = CableMenu::Show (*panel, *this, point, GetCable() != nullptr, "Disconnect Cable");
 
     // The modal loop may have deleted the jack (or the whole instance): nothing of it is touched then.
     if (self == nullptr)
@@ -329,28 +316,26 @@ void JYJack::ShowCableMenu (juce::Point<int> point)
     layer = GetCableMgr();
     auto* undoManager = layer != nullptr ? layer->GetUndoManager() : nullptr;
 
-    if (result == 1 && layer != nullptr)
+    if (choice.result == CableMenu::colourChosen && layer != nullptr)
     {
         if (auto* cable = GetCable())
         {
             if (undoManager != nullptr)
             {
                 undoManager->beginNewTransaction ("Set Cable Color");
-                undoManager->perform (new CableUndo (*GetCore(), *cable, choice->GetColour()));
+                undoManager->perform (new CableUndo (*GetCore(), *cable, choice.colour));
             }
             else
             {
-                cable->SetColor (choice->GetColour());
+                cable->SetColor (choice.colour);
             }
         }
         else
         {
-            layer->SetCableColor (choice->IsRandomChoice(), choice->GetColour());
-            if (auto* gui = GetGuiManager())
-                gui->GetToolbar().RefreshItems();
+            CableMenu::SetColourOfNewCables (*layer, GetGuiManager(), choice);
         }
     }
-    else if (result == 2 && layer != nullptr && GetCable() != nullptr)
+    else if (choice.result == CableMenu::disconnect && layer != nullptr && GetCable() != nullptr)
     {
         if (undoManager != nullptr)
             undoManager->beginNewTransaction ("Disconnect Cable");

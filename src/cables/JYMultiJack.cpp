@@ -1,7 +1,7 @@
 #include "cables/JYMultiJack.h"
 
 #include "cables/Cable.h"
-#include "cables/CableColourChoice.h"
+#include "cables/CableMenu.h"
 #include "cables/CableMgr.h"
 #include "cables/CableUndo.h"
 #include "cables/JYJack.h"
@@ -9,7 +9,6 @@
 #include "core/JYCore.h"
 #include "core/ModuleControlOwnerCalls.h"
 #include "editor/GuiManager.h"
-#include "editor/JYToolbar.h"
 
 JYMultiJack::JYMultiJack (JYCore& instanceCore, int32_t platterKind)
     : JYComponent (&instanceCore, this),
@@ -251,7 +250,7 @@ void JYMultiJack::EnsureJackCount (int n)
         return;
 
     juce::WeakReference<JYMultiJack> self (this);
-    const int missing = n - jacks.size();
+    const int missing = juce::jmin (n, maxJacks) - jacks.size();
     for (int i = 0; i < missing && self != nullptr; ++i)
         OwnerCalls::AddPlatterJack (*owner, false);
 }
@@ -328,20 +327,7 @@ void JYMultiJack::ShowCableMenu (juce::Point<int> point)
         return;
 
     juce::WeakReference<JYMultiJack> self (this);
-    auto* connected = FirstConnectedJack();
-    const bool hasCables = connected != nullptr;
-
-    juce::ReferenceCountedObjectPtr<CableColourChoice> choice (new CableColourChoice (
-        hasCables ? connected->GetCable()->GetColour() : layer->GetCableColour(), layer->IsRandomCableColor()));
-
-    juce::PopupMenu colours;
-    colours.addCustomItem (1, std::unique_ptr<juce::PopupMenu::CustomComponent> (choice.get()), nullptr, "Color");
-
-    juce::PopupMenu menu;
-    menu.addSubMenu (hasCables ? "Set Cable Color" : "Set Global Cable Color", colours);
-    menu.addItem (2, "Disconnect Cables", hasCables);
-
-    const int result = panel->RunMenuAt (menu, localPointToGlobal (point));
+    const auto choice = CableMenu::Show (*panel, *this, point, HasAnyCable(), "Disconnect Cables");
 
     // The modal loop may have deleted the platter: nothing of it is touched then.
     if (self == nullptr)
@@ -352,7 +338,7 @@ void JYMultiJack::ShowCableMenu (juce::Point<int> point)
         return;
     auto* undoManager = layer->GetUndoManager();
 
-    if (result == 1)
+    if (choice.result == CableMenu::colourChosen)
     {
         if (HasAnyCable())
         {
@@ -364,20 +350,18 @@ void JYMultiJack::ShowCableMenu (juce::Point<int> point)
                     if (auto* cable = jack->GetCable())
                     {
                         if (undoManager != nullptr)
-                            undoManager->perform (new CableUndo (*GetCore(), *cable, choice->GetColour()),
+                            undoManager->perform (new CableUndo (*GetCore(), *cable, choice.colour),
                                                   "Set Cable Color");
                         else
-                            cable->SetColor (choice->GetColour());
+                            cable->SetColor (choice.colour);
                     }
         }
         else
         {
-            layer->SetCableColor (choice->IsRandomChoice(), choice->GetColour());
-            if (auto* gui = GetGuiManager())
-                gui->GetToolbar().RefreshItems();
+            CableMenu::SetColourOfNewCables (*layer, GetGuiManager(), choice);
         }
     }
-    else if (result == 2)
+    else if (choice.result == CableMenu::disconnect)
     {
         if (undoManager != nullptr)
             undoManager->beginNewTransaction ("Disconnect Cables");

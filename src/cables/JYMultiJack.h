@@ -42,6 +42,9 @@ public:
     static constexpr int deletionTimer = 13;
     static constexpr int animationMs = 300;
 
+    /** The most jacks a platter is ever grown to on request (EnsureJackCount). */
+    static constexpr int maxJacks = 128;
+
     JYMultiJack (JYCore& core, int32_t kind);
 
     /** Deletes every contained jack, then every jack taken off. */
@@ -78,7 +81,8 @@ public:
         layer's list and the platter, and is deleted 200 ms later. False when the jack is not on the platter. */
     bool RemoveFreeJack (int32_t jackId, bool recordUndo);
 
-    /** Asks the module for jacks until n jacks were asked for (n − the count at the call), without undo. */
+    /** Asks the module for jacks until n jacks were asked for (n − the count at the call), without undo; never
+        beyond maxJacks. */
     void EnsureJackCount (int n);
 
     /** The growth rule after a jack was plugged: all jacks used and no drag running → one more jack. */

@@ -29,6 +29,7 @@ struct ProductSwitches
 struct CableSettings
 {
     bool hoverHighlight = true;            // "TransButCurJack"
+    bool onlyWhileHovering = false;        // cables and dots only while a jack is hovered (no key: stays off)
     bool animationRunning = true;          // on when the animation speed is at least 0.01
     double animationSpeed = 0.5;           // "Antensity", 0..1
     float dotSpeed = 200.0f;               // 0.8 x speed x 230 + 60

@@ -195,6 +195,9 @@ void GuiManager::FinishStartup()
     if (modulePanel != nullptr && modulePanel->GetThemeNames().size() > 1 && activeTheme.isNotEmpty())
         modulePanel->SetTheme (activeTheme);
 
+    if (auto* cableLayer = CableMgr::Of (&core))
+        cableLayer->ApplyPrefs();
+
     resized();
 }
 

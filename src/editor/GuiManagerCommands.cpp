@@ -1,6 +1,7 @@
 // GuiManager: the editor's commands, their keys and the new-preset action.
 #include "editor/GuiManager.h"
 
+#include "cables/CableMgr.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
@@ -217,8 +218,15 @@ bool GuiManager::perform (const InvocationInfo& info)
             return true;
 
         case cablesCommand:
-            // This product has no cable layer.
-            return false;
+        {
+            // Only a product with cables has a cable layer.
+            auto* layer = CableMgr::Of (&core);
+            if (layer == nullptr)
+                return false;
+            layer->SetShowCables (! layer->IsShowingCables());
+            RefreshToolbar();
+            return true;
+        }
 
         case midiPanicCommand:
             if (auto* module = core.module)

@@ -1,6 +1,7 @@
 // GuiManager: jobs, broadcast messages, change messages and timers.
 #include "editor/GuiManager.h"
 
+#include "cables/CableMgr.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
@@ -177,6 +178,8 @@ void GuiManager::actionListenerCallback (const juce::String& message)
         SetTooltipDelay (JYPrefs::GetInstance()->values.tooltipDelayMils);
         if (modulePanel != nullptr)
             modulePanel->ApplyPreferences();
+        if (auto* cableLayer = CableMgr::Of (&core))
+            cableLayer->ApplyPrefs();
     }
     else if (message == appNewCommandLine)
         RaiseJob (Job::commandLineFile);

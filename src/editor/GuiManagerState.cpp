@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cables/CableMgr.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
@@ -132,6 +133,9 @@ void GuiManager::SavePluginStateToValueTree (juce::ValueTree& state)
     if (prefs->switches.oversamplingQuality)
         state.setProperty (Ids::quality, core.quality, nullptr);
 
+    if (auto* cableLayer = CableMgr::Of (&core))
+        cableLayer->WriteSettings (state);
+
     if (presetManager != nullptr)
     {
         juce::ValueTree description (currentPresetChild);
@@ -205,6 +209,9 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
                 processor->SetQualityOversampling (quality);
         }
     }
+
+    if (auto* cableLayer = CableMgr::Of (&core))
+        cableLayer->ReadSettings (state);
 
     TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() Loading Zoom of " + juce::String (restoredZoom));
     tabShown = restoredTabShown;

@@ -1,5 +1,7 @@
 #include "lookandfeel/JYLookAndFeel.h"
 
+#include <atomic>
+
 #include "OxnelBinaryData.h"
 #include "graphics/SharedImageCache.h"
 #include "platform/FontResolver.h"
@@ -33,6 +35,22 @@ JYLookAndFeel* JYLookAndFeel::GetInstance()
     }
 
     return instance;
+}
+
+namespace
+{
+std::atomic<int> alertSounds { 0 };
+} // namespace
+
+int JYLookAndFeel::GetAlertSoundCount() noexcept
+{
+    return alertSounds.load();
+}
+
+void JYLookAndFeel::playAlertSound()
+{
+    ++alertSounds;
+    juce::LookAndFeel_V4::playAlertSound();
 }
 
 JYLookAndFeel* JYLookAndFeel::GetInstanceWithoutCreating() noexcept

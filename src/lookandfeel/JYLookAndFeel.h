@@ -79,8 +79,14 @@ public:
 
     const JYImageSet& GetComboArrowImages() const noexcept { return comboArrowImages; }
 
+    /** How many alert sounds the process has played through this look and feel (JUCE's Linux alert is a bell
+        written to standard output, which nobody can observe otherwise). Any thread. */
+    static int GetAlertSoundCount() noexcept;
+
     //==================================================================================================================
     // LookAndFeel overrides
+    void playAlertSound() override;
+
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     int getDefaultScrollbarWidth() override { return 11; }

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "cables/CableMgr.h"
 #include "controls/JYToolTipManager.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
@@ -24,6 +25,7 @@ const juce::Identifier standaloneTempo { "standaloneTempo" };
 const juce::Identifier presetFileRoot { "main" };
 const juce::Identifier moduleStateChild { "pd" };
 const juce::Identifier mpeChild { "mpe" };
+const juce::Identifier cablesChild { "cables" };
 const juce::Identifier mappingsChild { "mappings" };
 
 constexpr int presetFileVersion = 1;
@@ -62,6 +64,13 @@ void PresetManager::WritePresetTree (juce::ValueTree& tree, const PresetInfo& in
     tree.appendChild (mpe, nullptr);
     if (auto* mpeManager = core.GetMPEManager())
         mpeManager->WriteState (mpe);
+
+    if (auto* cableLayer = CableMgr::Of (&core))
+    {
+        juce::ValueTree cables (cablesChild);
+        tree.appendChild (cables, nullptr);
+        cableLayer->SaveCables (cables);
+    }
 
     // A preset file carries only the preset's own mappings; a plug-in state carries the global ones as well.
 
@@ -121,6 +130,10 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
     auto* toolTips = gui.GetToolTipManager();
     auto& undo = gui.GetUndoManager();
 
+    auto* cableLayer = CableMgr::Of (&core);
+    if (cableLayer != nullptr)
+        cableLayer->RemoveAllCables();
+
     if (mpeManager != nullptr)
         mpeManager->ClearAll();
 
@@ -162,6 +175,10 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
     if (mpeManager != nullptr)
         if (const auto mpe = tree.getChildWithName (mpeChild); mpe.isValid())
             mpeManager->ReadState (mpe);
+
+    if (cableLayer != nullptr)
+        if (const auto cables = tree.getChildWithName (cablesChild); cables.isValid())
+            cableLayer->LoadCables (cables);
 
     // The preset's own mappings replace the last preset's; global ones stay.
     if (auto* mapping = core.GetMappingManager())

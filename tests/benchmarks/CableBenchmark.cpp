@@ -1,11 +1,12 @@
-// The cost of a mouse move over a panel with 200 cables: every cable is tested against the mouse and the ones near
-// it step aside ("CablesMoveAway" on).
+// The cable layer's costs: a mouse move over a panel with 200 cables (every cable is tested against the mouse and the
+// ones near it step aside, "CablesMoveAway" on), painting 100 cables, and a drag update among 100 cables.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include "cables/Cable.h"
 #include "cables/CableMgr.h"
+#include "cables/CableMgrCableDrawer.h"
 #include "cables/JYJack.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
@@ -22,7 +23,7 @@ constexpr int numCables = 200;
 /** An instance with the cable layer and 200 cables between jacks spread over a 1000 x 800 panel. */
 struct CabledPanel
 {
-    CabledPanel()
+    explicit CabledPanel (int cableCount = numCables)
     {
         UseCablesTestConfiguration (true);
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
@@ -38,7 +39,7 @@ struct CabledPanel
         JYPrefs::GetInstance()->cableSettings.cablesMoveAway = true;
 
         juce::Random random (42);
-        for (int i = 0; i < numCables; ++i)
+        for (int i = 0; i < cableCount; ++i)
         {
             auto* out = MakeJack (core, 1, { random.nextInt (960), random.nextInt (760) });
             auto* in = MakeJack (core, 0, { random.nextInt (960), random.nextInt (760) });
@@ -82,6 +83,60 @@ void HandlePanelMouseMove (benchmark::State& state)
 }
 
 BENCHMARK (HandlePanelMouseMove);
+
+/** The whole cable drawing of 100 cables painted once (what a full repaint of the buffered drawing costs). */
+void PaintCables (benchmark::State& state)
+{
+    CabledPanel cabled (100);
+    if (cabled.layer == nullptr)
+    {
+        state.SkipWithError ("no cable layer");
+        return;
+    }
+
+    auto& drawer = cabled.layer->GetCableDrawer();
+    juce::Image image (juce::Image::ARGB, drawer.getWidth(), drawer.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        drawer.paint (g);
+    }
+    state.SetItemsProcessed (state.iterations() * 100);
+}
+
+BENCHMARK (PaintCables)->Unit (benchmark::kMillisecond);
+
+/** One mouse-drag event of a new cable among 100 cables: the jack under the mouse, snapping and the loose end. */
+void DragUpdateAmongCables (benchmark::State& state)
+{
+    CabledPanel cabled (100);
+    if (cabled.layer == nullptr)
+    {
+        state.SkipWithError ("no cable layer");
+        return;
+    }
+
+    auto& core = *cabled.processor->GetCore();
+    auto* jack = CabledPanel::MakeJack (core, 1, { 480, 380 });
+    cabled.layer->StartCableDrag (jack, { 490.0f, 390.0f }, false);
+
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> down (490.0f, 390.0f);
+    int step = 0;
+    for (auto _ : state)
+    {
+        const juce::Point<float> position ((float) ((step * 37) % 1000), (float) ((step * 53) % 800));
+        ++step;
+        const juce::MouseEvent drag (source, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, cabled.panel, cabled.panel, juce::Time(), down,
+                                     juce::Time(), 1, true);
+        cabled.layer->UpdateCableDrag (position, drag);
+    }
+
+    cabled.layer->DropCable ({ -100.0f, -100.0f });
+}
+
+BENCHMARK (DragUpdateAmongCables);
 } // namespace
 
 int main (int argc, char** argv)

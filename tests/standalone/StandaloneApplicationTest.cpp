@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cables/Cable.h"
+#include "cables/CableMgr.h"
+#include "cables/CableMgrCableDrawer.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
 #include "controls/JYKnob.h"
@@ -27,6 +30,7 @@
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "common/HostAbi.h"
 #include "mapping/ControlMappingManager.h"
+#include "presets/PresetManager.h"
 #include "support/MenuText.h"
 #include "core/JYMidiMessageListener.h"
 #include "keyboards/JYKeyboard.h"
@@ -698,6 +702,128 @@ TEST (StandaloneApplication, TheExampleModulesPlattersShowAndAClickOpensAndClose
             finishAnimation();
             EXPECT_EQ (platter.getBounds(), home);
             EXPECT_FALSE (platter.GetJack (0)->isVisible());
+        }
+        UseCablesTestConfiguration (false);
+    }
+}
+
+namespace
+{
+/** The first output channel over a note played through the processor, after its voices have gone quiet. */
+std::vector<float> RenderNote (juce::AudioProcessor& processor, int note)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    for (int block = 0; block < 200; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    std::vector<float> samples;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+    for (int block = 0; block < 16; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        samples.insert (samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+    }
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    processor.processBlock (buffer, midi);
+    return samples;
+}
+
+double Difference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < juce::jmin (a.size(), b.size()); ++i)
+        sum += std::abs ((double) a[i] - b[i]);
+    return sum;
+}
+} // namespace
+
+TEST (StandaloneApplication, ACableDraggedFromTheLfoToTheCutoffChangesTheSound)
+{
+    for (const bool cablesTestBuild : { true, false })
+    {
+        SCOPED_TRACE (cablesTestBuild ? "the cables test build" : "the product build");
+        UseCablesTestConfiguration (cablesTestBuild || IsCablesTestBuild());
+        StoreWindowPosition (-1, -1);
+        const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                      juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+        {
+            RunningApp run;
+            PumpMessages();
+
+            auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+            ASSERT_NE (ours, nullptr);
+            auto& gui = *ours->GetCore()->GetGuiManager();
+            auto& panel = *gui.GetModulePanel();
+            auto* layer = CableMgr::Of (ours->GetCore());
+            auto* lfo = dynamic_cast<JYMultiJack*> (panel.FindComponentByName ("LfoOut").get());
+            auto* cutoff = dynamic_cast<JYMultiJack*> (panel.FindComponentByName ("CutoffIn").get());
+            ASSERT_NE (lfo, nullptr);
+            ASSERT_NE (cutoff, nullptr);
+
+            ours->prepareToPlay (48000.0, 256);
+            const auto before = RenderNote (*ours, 60);
+            ASSERT_EQ (Difference (before, RenderNote (*ours, 60)), 0.0) << "the same note sounds the same";
+
+            // Pressed on the LFO's platter, dragged onto the cutoff's and released there.
+            const auto centre = juce::Point<float> (12.0f, 12.0f);
+            const auto onCutoff = lfo->getLocalPoint (cutoff, centre);
+            oxnel::test::SyntheticMouse mouse (*lfo);
+            mouse.Down (centre);
+            mouse.Drag (centre + juce::Point<float> (8.0f, 0.0f));
+            mouse.Drag ((centre + onCutoff) / 2.0f);
+            mouse.Drag (onCutoff);
+            mouse.Up (onCutoff);
+
+            if (! cablesTestBuild && ! IsCablesTestBuild())
+            {
+                EXPECT_EQ (layer, nullptr);
+                EXPECT_EQ (panel.GetCableLayer(), nullptr);
+                EXPECT_EQ (lfo->GetJack (0)->GetCableId(), 0) << "no cable in the product";
+                EXPECT_EQ (Difference (before, RenderNote (*ours, 60)), 0.0);
+                continue;
+            }
+
+            ASSERT_NE (layer, nullptr);
+            ASSERT_EQ (layer->GetCables().size(), 1);
+            auto* cable = layer->GetCables()[0];
+            EXPECT_EQ (cable->GetFirstEnd()->GetMultiJack(), cutoff);
+            EXPECT_EQ (cable->GetSecondEnd()->GetMultiJack(), lfo);
+
+            // Drawn: the cable drawer shows it between the two platters.
+            auto& drawer = layer->GetCableDrawer();
+            const auto middle = cable->GetCurve().getPointAlongPath (cable->GetCurveLength() / 2.0f).roundToInt();
+            const auto picture = drawer.createComponentSnapshot (drawer.getLocalBounds(), true);
+            EXPECT_GT (picture.getPixelAt (middle.x, middle.y).getAlpha(), 0);
+
+            const auto patched = RenderNote (*ours, 60);
+            EXPECT_GT (Difference (before, patched), 0.0) << "the LFO moves the cutoff";
+
+            // Undone, the cable goes and the sound is as before.
+            EXPECT_EQ (gui.GetUndoManager().getUndoDescription(), "Connect Cable");
+            ASSERT_TRUE (gui.GetUndoManager().undo());
+            EXPECT_EQ (layer->GetCables().size(), 0);
+            EXPECT_EQ (Difference (before, RenderNote (*ours, 60)), 0.0);
+
+            // A preset written with the cable brings it back.
+            ASSERT_TRUE (gui.GetUndoManager().redo());
+            ASSERT_EQ (layer->GetCables().size(), 1);
+            auto& presets = *gui.GetPresetManager();
+            juce::MemoryOutputStream file;
+            presets.WritePresetFile (file, presets.GetCurrentPreset());
+            layer->RemoveAllCables();
+            juce::MemoryInputStream read (file.getData(), file.getDataSize(), false);
+            ASSERT_TRUE (presets.LoadPresetFromStream (read, false));
+            ASSERT_EQ (layer->GetCables().size(), 1);
+            EXPECT_EQ (layer->GetCables()[0]->GetFirstEnd()->GetMultiJack(), cutoff);
+            EXPECT_GT (Difference (before, RenderNote (*ours, 60)), 0.0);
         }
         UseCablesTestConfiguration (false);
     }

@@ -85,6 +85,13 @@ int CablePanel::MakeJack (const char* name, int kind, int size)
     return id;
 }
 
+int CablePanel::JackCentredAt (int kind, juce::Point<int> centre, int size)
+{
+    const int id = MakeJack ("jack", kind, size);
+    Jack (id)->setTopLeftPosition (centre.x - size / 2, centre.y - size / 2);
+    return id;
+}
+
 int CablePanel::MakePlatter (int record, const char* name, int kind, int jacks, int size, int x, int y, bool grows)
 {
     PreparePlatterRecord (record, name, grows);

@@ -19,6 +19,17 @@ struct CablesConfiguration
     ~CablesConfiguration() { UseCablesTestConfiguration (false); }
 };
 
+/** The shared cable settings changed for one test and given back afterwards. Made after the instance, whose start
+    reads the settings file over them. */
+struct CableSettingsScope
+{
+    CableSettingsScope() : saved (JYPrefs::GetInstance()->cableSettings) {}
+    ~CableSettingsScope() { JYPrefs::GetInstance()->cableSettings = saved; }
+    CableSettings& operator*() { return JYPrefs::GetInstance()->cableSettings; }
+    CableSettings* operator->() { return &JYPrefs::GetInstance()->cableSettings; }
+    CableSettings saved;
+};
+
 /** The probe running in an instance, with typed calls for jacks, platters and cables. */
 class CablePanel
 {
@@ -39,6 +50,9 @@ public:
         jacks' size. */
     int MakePlatter (int record, const char* name, int kind, int jacks, int size = 20, int x = 0, int y = 0,
                      bool grows = true);
+
+    /** A free jack (from MakeJack) whose centre is at a point of the panel. */
+    int JackCentredAt (int kind, juce::Point<int> centre, int size = 20);
 
     JYJack* Jack (int id) { return controls.FindAs<JYJack> (id); }
     JYMultiJack* Platter (int id) { return controls.FindAs<JYMultiJack> (id); }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cables/CableColourChoice.h"
+#include "editor/ColorPicker.h"
 #include "support/CablePanel.h"
 #include "support/ControlEvents.h"
 #include "support/MenuText.h"
@@ -35,10 +35,11 @@ std::function<int (const juce::PopupMenu&)> ChooseColour (juce::Colour colour, b
 {
     return [colour, random] (const juce::PopupMenu& menu)
     {
-        auto* choice = FindCableColourChoice (menu);
-        if (choice == nullptr)
+        auto* item = FindPopupColorPicker (menu);
+        if (item == nullptr)
             return 0;
-        choice->Choose (colour, random);
+        item->GetPicker().colour = colour;
+        item->GetPicker().isRandom = random;
         return 1;
     };
 }

@@ -8,25 +8,6 @@ using namespace oxnel::test;
 
 namespace
 {
-/** The shared cable settings changed for one test and given back afterwards. Made after the instance, whose start
-    reads the settings file over them. */
-struct CableSettingsScope
-{
-    CableSettingsScope() : saved (JYPrefs::GetInstance()->cableSettings) {}
-    ~CableSettingsScope() { JYPrefs::GetInstance()->cableSettings = saved; }
-    CableSettings& operator*() { return JYPrefs::GetInstance()->cableSettings; }
-    CableSettings* operator->() { return &JYPrefs::GetInstance()->cableSettings; }
-    CableSettings saved;
-};
-
-/** A free jack whose centre is at a point of the panel. */
-int JackCentredAt (CablePanel& panel, int kind, juce::Point<int> centre, int size = 20)
-{
-    const int id = panel.MakeJack ("jack", kind, size);
-    panel.Jack (id)->setTopLeftPosition (centre.x - size / 2, centre.y - size / 2);
-    return id;
-}
-
 juce::Image DrawCable (const Cable& cable, float opacity, juce::Rectangle<int> area = { 0, 0, 400, 400 })
 {
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
@@ -53,8 +34,8 @@ TEST (Cables, ThicknessFollowsTheJacksAndTheSetting)
         CablePanel panel;
         CableSettingsScope settings;
         settings->thickness = c.factor;
-        const int a = JackCentredAt (panel, 1, { 100, 100 }, c.jackWidth);
-        const int b = JackCentredAt (panel, 0, { 300, 100 }, c.jackWidth);
+        const int a = panel.JackCentredAt (1, { 100, 100 }, c.jackWidth);
+        const int b = panel.JackCentredAt (0, { 300, 100 }, c.jackWidth);
         auto* cable = panel.Layer()->Connect (a, b, false);
         ASSERT_NE (cable, nullptr);
         EXPECT_EQ (cable->GetThickness(), c.thickness);
@@ -62,7 +43,7 @@ TEST (Cables, ThicknessFollowsTheJacksAndTheSetting)
 
     // Of two jack sizes the smaller decides.
     CablePanel panel;
-    auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 50, 50 }, 40), JackCentredAt (panel, 0, { 90, 50 }, 24),
+    auto* cable = panel.Layer()->Connect (panel.JackCentredAt (1, { 50, 50 }, 40), panel.JackCentredAt (0, { 90, 50 }, 24),
                                           false);
     ASSERT_NE (cable, nullptr);
     EXPECT_EQ (cable->GetThickness(), 6.0f);
@@ -83,7 +64,7 @@ TEST (Cables, HangingCurveAndItsSwing)
 
     // While one end is loose the cable hangs almost straight (sag 0.1).
     cable = layer->CreateCable (0);
-    const int anchor = JackCentredAt (panel, 1, { 0, 0 });
+    const int anchor = panel.JackCentredAt (1, { 0, 0 });
     ASSERT_TRUE (cable->SetEnds (anchor, 0, false));
     cable->MoveLooseEnd ({ 300.0f, 0.0f });
     EXPECT_TRUE (cable->HasLooseEnd());
@@ -111,7 +92,7 @@ TEST (Cables, ASteepCableKeepsItsSide)
     CablePanel panel;
     CableSettingsScope settings;
     settings->cablesMoveAway = true;
-    auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 100, 20 }), JackCentredAt (panel, 0, { 100, 320 }),
+    auto* cable = panel.Layer()->Connect (panel.JackCentredAt (1, { 100, 20 }), panel.JackCentredAt (0, { 100, 320 }),
                                           false);
     ASSERT_NE (cable, nullptr);
 
@@ -160,8 +141,8 @@ TEST (Cables, DrawnOpacityRimAndBodyByPixel)
         settings->cableShadows = false;
         settings->animateCables = false;
         settings->thickness = c.factor;
-        auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 50, 100 }, 40),
-                                              JackCentredAt (panel, 0, { 350, 100 }, 40), false, colour);
+        auto* cable = panel.Layer()->Connect (panel.JackCentredAt (1, { 50, 100 }, 40),
+                                              panel.JackCentredAt (0, { 350, 100 }, 40), false, colour);
         ASSERT_NE (cable, nullptr);
         ASSERT_EQ (cable->GetControlPoint(), juce::Point<float> (200.0f, 160.0f));
 
@@ -182,8 +163,8 @@ TEST (Cables, ShadowsLieSevenPixelsDownAndRight)
     settings->threeDCables = false;
     settings->cableShadows = true;
     settings->animateCables = false;
-    auto* cable = panel.Layer()->Connect (JackCentredAt (panel, 1, { 50, 100 }, 40),
-                                          JackCentredAt (panel, 0, { 350, 100 }, 40), false, juce::Colours::white);
+    auto* cable = panel.Layer()->Connect (panel.JackCentredAt (1, { 50, 100 }, 40),
+                                          panel.JackCentredAt (0, { 350, 100 }, 40), false, juce::Colours::white);
     ASSERT_NE (cable, nullptr);
 
     const auto image = DrawCable (*cable, 1.0f);
@@ -201,13 +182,13 @@ TEST (Cables, SignalLevels)
     auto* layer = panel.Layer();
 
     // Audio: the record's level (position 53).
-    auto* audio = layer->Connect (JackCentredAt (panel, 1, { 50, 50 }), JackCentredAt (panel, 0, { 150, 50 }), false);
+    auto* audio = layer->Connect (panel.JackCentredAt (1, { 50, 50 }), panel.JackCentredAt (0, { 150, 50 }), false);
     ASSERT_NE (audio, nullptr);
     panel.SetCableLevel (0, 0.25);
     EXPECT_EQ (audio->GetSignalLevel(), 0.25);
 
     // Poly: the mean of the voices of the bank that the selector byte picks; the count kept within 0..32.
-    auto* poly = layer->Connect (JackCentredAt (panel, 5, { 50, 150 }), JackCentredAt (panel, 4, { 150, 150 }), false);
+    auto* poly = layer->Connect (panel.JackCentredAt (5, { 50, 150 }), panel.JackCentredAt (4, { 150, 150 }), false);
     ASSERT_NE (poly, nullptr);
     ASSERT_EQ (poly->GetKind(), Cable::poly);
     double bankA[32], bankB[32];
@@ -241,7 +222,7 @@ TEST (Cables, SignalLevels)
 
     // MIDI: no record at all, so no level and no dots.
     panel.ClearEvents();
-    auto* midi = layer->Connect (JackCentredAt (panel, 3, { 50, 250 }), JackCentredAt (panel, 2, { 150, 250 }), false);
+    auto* midi = layer->Connect (panel.JackCentredAt (3, { 50, 250 }), panel.JackCentredAt (2, { 150, 250 }), false);
     ASSERT_NE (midi, nullptr);
     EXPECT_EQ (midi->GetOwner(), nullptr);
     EXPECT_FALSE (panel.Events().joinIntoString ("|").contains ("CreateCableOwner"));
