@@ -7,6 +7,10 @@
 #include <sys/resource.h>
 
 #include "core/JYPrefs.h"
+#include "core/JypluginAudioProcessor.h"
+#include "controls/JYComponent.h"
+#include "core/JYContainer.h"
+#include "editor/GuiManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPref.h"
 #include "unit/mapping/MappingFixture.h"
@@ -51,6 +55,71 @@ TEST_F (MappingFiles, GlobalMappingsMakeTheRoundTripOnce)
         const auto loaded = instance.Mapping().GetMappings();
         ASSERT_EQ (loaded.size(), 1u) << "only the global mapping, and once";
         EXPECT_EQ (loaded[0], global);
+    }
+}
+
+TEST_F (MappingFiles, LoadJobRaisedBeforeTheModuleRunsAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        juce::AudioProcessor::WrapperType wrapper;
+        GuiManager::Job job;
+        bool standaloneFile;
+    };
+    const Case cases[] = {
+        { "standalone", juce::AudioProcessor::wrapperType_Standalone, GuiManager::Job::controllerSettingsGlobal, true },
+        { "plug-in", juce::AudioProcessor::wrapperType_VST3, GuiManager::Job::controllerSettingsPlugin, false },
+    };
+    ScopedPref<bool> remember (&JYPrefs::Values::bRememberLastPluginControllerInfo, true);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MappingData saved;
+        {
+            MappingInstance first;
+            AddTwo (first);
+            first.Settle();
+            saved = first.Mapping().GetMappings()[0];
+            first.Mapping().SaveControllerSettings (c.standaloneFile);
+            ASSERT_TRUE (ControlMappingManager::GetControllerSettingsFile (c.standaloneFile).existsAsFile());
+        }
+
+        SetWrapperTypeOfNextProcessor (c.wrapper);
+        auto processor = std::make_unique<JypluginAudioProcessor>();
+        SetWrapperTypeOfNextProcessor (juce::AudioProcessor::wrapperType_Undefined);
+        processor->InitialiseInstance();
+        auto& core = *processor->GetCore();
+        auto& gui = *core.GetGuiManager();
+        gui.RaiseJob (c.job);
+        PumpMessages (30);
+        ASSERT_TRUE (gui.IsJobRaised (c.job)) << "waits for the module";
+
+        // The module builds its panel while it starts, before the message loop turns again.
+        ProbeLibrary probe;
+        StartProbe (*processor);
+        using Prepare = void* (*) (int32_t, const char*);
+        using CreateKnob = int32_t (*) (int32_t, double, double, double);
+        for (int index : { 0, 1 })
+        {
+            probe.Function<Prepare> ("ProbeOwnerPrepare") (index, index == 0 ? "Cutoff" : "Resonance");
+            ASSERT_NE (probe.Function<CreateKnob> ("ProbeCallCreateKnob") (index, 0.0, 1.0, 0.5), 0);
+        }
+        gui.FinishStartup();
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return ! gui.IsJobRaised (c.job); }));
+        PumpMessages (30);
+
+        // Control ids are handed out afresh by every instance: the mapping binds its control by name and takes the
+        // id of the control it finds.
+        auto expected = saved;
+        expected.controlId = core.GetGuiManager()->GetModulePanel()->FindComponentByName ("Cutoff")->GetId();
+        ASSERT_NE (expected.controlId, saved.controlId) << "the fixture must show ids that differ";
+        const auto loaded = core.GetMappingManager()->GetMappings();
+        ASSERT_EQ (loaded.size(), 1u);
+        EXPECT_EQ (loaded[0], expected);
+        EXPECT_EQ (loaded[0].message->getControllerNumber(), 74);
+        processor.reset();
     }
 }
 
