@@ -12,7 +12,7 @@ jobs="${OXNEL_JOBS:-$(nproc)}"
 repetitions="${OXNEL_BENCH_REPETITIONS:-7}"
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --parallel "$jobs" --target oxnel_bench oxnel_control_bench oxnel_preset_lists_bench
+cmake --build "$build_dir" --parallel "$jobs" --target oxnel_bench oxnel_control_bench oxnel_preset_lists_bench oxnel_mpe_bench
 
 pin=()
 if [ -n "${OXNEL_BENCH_CPU:-}" ]; then pin=(taskset -c "$OXNEL_BENCH_CPU"); fi
@@ -22,7 +22,7 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
 
 # The bridge benchmark runs last: its summary of ratios ends the output.
-for program in oxnel_preset_lists_bench oxnel_control_bench oxnel_bench; do
+for program in oxnel_preset_lists_bench oxnel_control_bench oxnel_mpe_bench oxnel_bench; do
   "${display[@]}" "${pin[@]}" "$build_dir/tests/$program" \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true "$@"
 done

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <pthread.h>
@@ -295,6 +296,16 @@ public:
             auto* result = static_cast<hostabi::ContextMenuItems*> (data);
             result->items = texts;
             result->count = std::min (config.menuItemCount, (int32_t) std::size (texts));
+        }
+        if (id == 46 && config.mpeValueFromThreadOn46 != 0)
+        {
+            void* hostObject = host;
+            std::thread other ([hostObject]
+            {
+                hostabi::Call<void, int32_t, int32_t, double, double, int32_t> (hostObject, hostabi::op::applyMpeValue,
+                                                                               2, 0, 0.5, 0.5, 0);
+            });
+            other.join();
         }
         if (id == 47)
             std::snprintf (record.lastThemeText, sizeof (record.lastThemeText), "%s",

@@ -153,6 +153,9 @@ struct Config
                                         // value it hands over, as a module does
     int64_t oversamplingAtCall = -1;    // ProcessSample call (0-based) that asks for the module factor ...
     int32_t oversamplingFactor = 1;     // ... this one (operation 231)
+    int32_t mpeValueFromThreadOn46 = 0; // when set, message 46 waits for another thread's ApplyMpeValue (operation
+                                        // 10: dimension 2, channel 0, 0.5) to return, as a module that hands the
+                                        // message to its audio thread does
 };
 
 /** Byte i of the state that the probe hands out (and expects back). */

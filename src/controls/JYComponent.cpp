@@ -66,6 +66,13 @@ JYComponent::JYComponent (JYCore* instanceCore, juce::Component* widgetPart)
 
 JYComponent::~JYComponent()
 {
+    // The listeners hear of the end first, while the control still has its owner record and MPE assignment: an
+    // MPE entry that another thread reads under its manager's lock goes before any of that is cleared. A listener
+    // must not add or remove destruction listeners while it hears it.
+    for (auto& listener : destructionListeners)
+        if (auto* live = listener.get())
+            live->ControlDestroyed (*this);
+
     // A published parameter belongs to the processor and outlives the control; an unpublished one is the control's.
     if (ownsHostParameter)
         delete hostParameter;
@@ -77,10 +84,6 @@ JYComponent::~JYComponent()
     // The panel's own JYComponent part is never in the registry (and the rest of the panel is gone by now).
     if (auto* panel = GetPanel(); panel != nullptr && static_cast<JYComponent*> (panel) != this)
         panel->UnregisterComponent (this);
-
-    for (auto& listener : destructionListeners)
-        if (auto* live = listener.get())
-            live->ControlDestroyed (*this);
 
     cancelPendingUpdate();
     masterReference.clear();

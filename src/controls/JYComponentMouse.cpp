@@ -2,6 +2,8 @@
 
 #include "controls/JYComponent.h"
 
+#include <cmath>
+
 #include "core/ModuleControlOwner.h"
 #include "editor/UiHelpers.h"
 #include "mapping/MPEAssignment.h"
@@ -117,7 +119,7 @@ void JYComponent::SetMpeAssignment (const MPEAssignment* assignment)
     if (owner->mpeActive)
         MarkAllChannels (*owner);
 
-    const double wanted[] = { assignment->minimum, assignment->maximum, assignment->amount };
+    const double wanted[] = { assignment->min, assignment->max, assignment->amount };
     double* fields[] = { &owner->mpeMinimum, &owner->mpeMaximum, &owner->mpeAmount };
     for (size_t i = 0; i < 3; ++i)
     {
@@ -144,6 +146,10 @@ void JYComponent::SetMpeChannelValue (int32_t channel, double value, bool flag, 
         values[channel] = 0.0;
         return;
     }
+
+    // A value that is no finite number writes nothing: the module would take it for a position.
+    if (! std::isfinite (value))
+        return;
 
     if (value != values[channel] || flag)
     {

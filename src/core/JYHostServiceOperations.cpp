@@ -53,7 +53,7 @@ bool JYHost::AddValueUndo (const char* undoName, const char* transactionName, do
 void JYHost::ApplyMpeValue (int32_t dimension, int32_t channel, double value, double secondValue, int32_t flag)
 {
     if (auto* mpe = core->GetMPEManager())
-        mpe->ApplyExpression (dimension, channel, value, secondValue, flag);
+        mpe->ApplyExpression (dimension, channel, value, secondValue, flag != 0);
 }
 
 int32_t JYHost::ShowPopupMenu (const char** items, int32_t count, int32_t tickedIndex, int32_t id)

@@ -17,6 +17,7 @@
 #include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "lookandfeel/JYLookAndFeel.h"
+#include "mapping/MPEManager.h"
 #include "presets/PresetManager.h"
 #include "services/JYInternet.h"
 #include "services/SoftwareUpdater.h"
@@ -191,6 +192,9 @@ void GuiManager::FinishStartup()
     if (! IsRunningStandalone())
         RaiseJob (Job::controllerSettingsPlugin);
 
+    if (auto* mpe = core.GetMPEManager())
+        mpe->SendSettingsToModule();
+
     const auto& activeTheme = JYPrefs::GetInstance()->values.activeTheme;
     if (modulePanel != nullptr && modulePanel->GetThemeNames().size() > 1 && activeTheme.isNotEmpty())
         modulePanel->SetTheme (activeTheme);
@@ -218,6 +222,10 @@ void GuiManager::OnShutDown()
 
     // No question of the module's stays open for a module that is gone.
     dialogManager->CloseAll();
+
+    // The assignments go with the module's controls, without undo steps.
+    if (auto* mpe = core.GetMPEManager())
+        mpe->ClearAll (false);
 
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();

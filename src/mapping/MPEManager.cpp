@@ -1,140 +1,283 @@
+// MPEManager: the list of assignments and its undoable edits.
 #include "mapping/MPEManager.h"
 
-#include <optional>
-
-#include "controls/JYComponent.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JYPrefs.h"
-#include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"
-#include "mapping/MPEAssignment.h"
+#include "editor/TabbedPanel.h"
+#include "mapping/MPEUndo.h"
 
 namespace
 {
-/** Sets a control's assignment (or none), found by name when the step runs; the module hears message 46. */
-class MPEUndo final : public juce::UndoableAction
+/** The record bound to a control: its pointer, id and name. */
+MPEAssignment BoundTo (JYComponent& control, MPEAssignment record)
 {
-public:
-    MPEUndo (JYCore& c, const JYComponent& control, const MPEAssignment* beforeAssignment,
-             const MPEAssignment* afterAssignment)
-        : core (c), controlName (control.GetName())
-    {
-        if (beforeAssignment != nullptr)
-            before = *beforeAssignment;
-        if (afterAssignment != nullptr)
-            after = *afterAssignment;
-    }
-
-    bool perform() override { Apply (after); return true; }
-    bool undo() override { Apply (before); return true; }
-
-    static void ApplyTo (JYCore& core, JYComponent& control, const std::optional<MPEAssignment>& assignment)
-    {
-        control.SetMpeAssignment (assignment.has_value() ? &*assignment : nullptr);
-        control.RepaintThreadSafe ({}, true);
-
-        if (core.module != nullptr)
-            core.module->HandleMessage (nullptr, ModuleMessage::mpeStateChanged, 0.0, 0, 0, 0, nullptr);
-    }
-
-private:
-    void Apply (const std::optional<MPEAssignment>& assignment)
-    {
-        auto* gui = core.GetGuiManager();
-        auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
-        if (panel == nullptr)
-            return;
-
-        if (auto* control = panel->FindComponentByName (controlName).get())
-            ApplyTo (core, *control, assignment);
-    }
-
-    JYCore& core;
-    juce::String controlName;
-    std::optional<MPEAssignment> before, after;
-};
+    record.control = &control;
+    record.controlID = control.GetId();
+    record.controlName = control.GetName();
+    return record;
+}
 } // namespace
 
 MPEManager::MPEManager (JYCore& c) : core (c) {}
 
-MPEManager::~MPEManager() = default;
-
-void MPEManager::ApplyExpression (int, int, double, double, int) {}
-
-bool MPEManager::FindAssignment (const JYComponent& control, MPEAssignment& assignment) const
+MPEManager::~MPEManager()
 {
-    if (const auto* own = control.GetMpeAssignment())
-    {
-        assignment = *own;
-        return true;
-    }
-    return false;
+    cancelPendingUpdate();
+
+    const juce::ScopedLock scope (lock);
+    for (auto& entry : assignments)
+        if (entry.control != nullptr)
+            entry.control->RemoveDestructionListener (this);
 }
+
+//==================================================================================================================
+// Helpers
+
+int MPEManager::IndexOf (const JYComponent* control) const noexcept
+{
+    for (size_t i = 0; i < assignments.size(); ++i)
+        if (assignments[i].control == control)
+            return (int) i;
+    return -1;
+}
+
+bool MPEManager::StoreEntry (JYComponent& control, const MPEAssignment& assignment)
+{
+    const auto record = BoundTo (control, assignment);
+    const int index = IndexOf (&control);
+    const bool isNew = index < 0;
+
+    if (isNew)
+    {
+        assignments.push_back (record);
+        control.AddDestructionListener (this);
+    }
+    else
+    {
+        assignments[(size_t) index] = record;
+    }
+
+    control.SetMpeAssignment (&record);
+    return isNew;
+}
+
+void MPEManager::DropEntry (int index)
+{
+    auto* control = assignments[(size_t) index].control;
+    assignments.erase (assignments.begin() + index);
+
+    if (control != nullptr)
+    {
+        control->RemoveDestructionListener (this);
+        control->SetMpeAssignment (nullptr);
+        control->RepaintThreadSafe ({}, false);
+    }
+}
+
+juce::UndoManager* MPEManager::GetUndoManager() const
+{
+    auto* gui = core.GetGuiManager();
+    return gui != nullptr ? &gui->GetUndoManager() : nullptr;
+}
+
+void MPEManager::SendToModule (int messageId, double value) const
+{
+    if (core.module != nullptr)
+        core.module->HandleMessage (nullptr, messageId, value, 0, 0, 0, nullptr);
+}
+
+void MPEManager::RefreshTab() const
+{
+    if (auto* gui = core.GetGuiManager())
+        if (auto* panel = gui->GetTabbedPanel())
+            panel->RefreshMPETab();
+}
+
+void MPEManager::ControlDestroyed (JYComponent& control)
+{
+    // The control is on its way out (its owner record may be gone next): its entry goes now, under the lock, so
+    // that ApplyExpression never reaches it. No undo step: the steps find their control by name.
+    {
+        const juce::ScopedLock scope (lock);
+        for (int i = (int) assignments.size(); --i >= 0;)
+            if (assignments[(size_t) i].control == &control)
+                assignments.erase (assignments.begin() + i);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void MPEManager::handleAsyncUpdate()
+{
+    RefreshTab();
+}
+
+//==================================================================================================================
+// Edits
 
 void MPEManager::AssignControl (JYComponent& control, int dimension, int polarity, int relativeMode)
 {
-    MPEAssignment assignment;
-    const auto* current = control.GetMpeAssignment();
-    if (current != nullptr)
-        assignment = *current;
-
-    assignment.paramType = dimension;
-    assignment.polarity = polarity;
-    assignment.relativeMode = relativeMode;
-
-    PerformChange (control, current, &assignment, current == nullptr ? "Add MPE" : "Change MPE", true);
+    MPEAssignment record;
+    record.paramType = dimension;
+    record.polarity = polarity;
+    record.relativeMode = relativeMode;
+    AddOrChangeAssignment (control, record, true);
 }
 
-void MPEManager::RemoveAssignment (JYComponent& control, bool recordUndo)
+void MPEManager::AddOrChangeAssignment (JYComponent& control, const MPEAssignment& assignment, bool withUndo)
 {
-    PerformChange (control, control.GetMpeAssignment(), nullptr, "Remove MPE", recordUndo);
+    const auto record = BoundTo (control, assignment);
+    bool isNew = false;
+
+    {
+        const juce::ScopedLock scope (lock);
+        const int index = IndexOf (&control);
+        isNew = index < 0;
+
+        if (auto* undo = withUndo ? GetUndoManager() : nullptr)
+        {
+            undo->beginNewTransaction (isNew ? "Add MPE" : "Change MPE");
+            undo->perform (isNew ? new MPEUndo (core, MPEUndo::add, record, record)
+                                 : new MPEUndo (core, MPEUndo::change, assignments[(size_t) index], record));
+        }
+
+        StoreEntry (control, record);
+    }
+
+    RefreshTab();
+    control.RepaintThreadSafe ({}, false);
+
+    // Sent after the lock is released: the module may wait for its audio thread here, which may be waiting for
+    // the lock in ApplyExpression.
+    if (isNew)
+        SendToModule (ModuleMessage::mpeStateChanged, 0.0);
 }
 
-void MPEManager::PerformChange (JYComponent& control, const MPEAssignment* before, const MPEAssignment* after,
-                                const juce::String& transactionName, bool recordUndo)
+void MPEManager::RemoveAssignment (JYComponent& control, bool withUndo)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        if (const int index = IndexOf (&control); index >= 0)
+        {
+            if (auto* undo = withUndo ? GetUndoManager() : nullptr)
+            {
+                undo->beginNewTransaction ("Remove MPE");
+                undo->perform (new MPEUndo (core, MPEUndo::remove, assignments[(size_t) index],
+                                            assignments[(size_t) index]));
+            }
+            DropEntry (index);
+        }
+    }
+
+    RefreshTab();
+    SendToModule (ModuleMessage::mpeStateChanged, 0.0);
+}
+
+void MPEManager::RemoveAssignmentAt (int index, bool withUndo)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        if (juce::isPositiveAndBelow (index, (int) assignments.size()))
+        {
+            if (auto* undo = withUndo ? GetUndoManager() : nullptr)
+                undo->perform (new MPEUndo (core, MPEUndo::remove, assignments[(size_t) index],
+                                            assignments[(size_t) index]));
+            DropEntry (index);
+        }
+    }
+
+    RefreshTab();
+    SendToModule (ModuleMessage::mpeStateChanged, 0.0);
+}
+
+void MPEManager::ClearAll (bool withUndo)
+{
+    auto* undo = withUndo ? GetUndoManager() : nullptr;
+    if (undo != nullptr)
+        undo->beginNewTransaction ("Clear MPE");
+
+    for (int i = GetNumAssignments(); --i >= 0;)
+        RemoveAssignmentAt (i, withUndo);
+
+    if (pitchBendRange != defaultPitchBendRange || ! usesPitchBend)
+    {
+        if (undo != nullptr)
+            undo->perform (new MPEPitchUndo (core, usesPitchBend ? pitchBendRange : 0, defaultPitchBendRange));
+
+        usesPitchBend = true;
+        pitchBendRange = defaultPitchBendRange;
+        SendToModule (ModuleMessage::pitchBendRange, defaultPitchBendRange);
+    }
+
+    RefreshTab();
+}
+
+//==================================================================================================================
+// Reading
+
+bool MPEManager::FindAssignment (const JYComponent& control, MPEAssignment& assignment) const
+{
+    const juce::ScopedLock scope (lock);
+    const int index = IndexOf (&control);
+    if (index < 0)
+        return false;
+
+    assignment = assignments[(size_t) index];
+    return true;
+}
+
+bool MPEManager::GetAssignmentAt (int index, MPEAssignment& assignment) const
+{
+    const juce::ScopedLock scope (lock);
+    if (! juce::isPositiveAndBelow (index, (int) assignments.size()))
+        return false;
+
+    assignment = assignments[(size_t) index];
+    return true;
+}
+
+int MPEManager::GetNumAssignments() const
+{
+    const juce::ScopedLock scope (lock);
+    return (int) assignments.size();
+}
+
+void MPEManager::ResolveControls()
 {
     auto* gui = core.GetGuiManager();
-    if (recordUndo && gui != nullptr && control.GetName().isNotEmpty())
+    auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
+
     {
-        gui->GetUndoManager().beginNewTransaction (transactionName);
-        gui->GetUndoManager().perform (new MPEUndo (core, control, before, after));
-        return;
+        const juce::ScopedLock scope (lock);
+        for (int i = (int) assignments.size(); --i >= 0;)
+        {
+            auto& entry = assignments[(size_t) i];
+            auto* found = panel != nullptr ? panel->FindComponentByName (entry.controlName).get() : nullptr;
+
+            if (found == nullptr)
+            {
+                // Nothing on the panel answers to the name any more: the entry would bind nothing.
+                if (entry.control != nullptr)
+                    entry.control->RemoveDestructionListener (this);
+                assignments.erase (assignments.begin() + i);
+                continue;
+            }
+
+            if (found != entry.control)
+            {
+                if (entry.control != nullptr)
+                    entry.control->RemoveDestructionListener (this);
+                found->AddDestructionListener (this);
+            }
+
+            entry.control = found;
+            entry.controlID = found->GetId();
+            if (found->GetMpeAssignment() == nullptr)
+                found->SetMpeAssignment (&entry);
+        }
     }
 
-    std::optional<MPEAssignment> assignment;
-    if (after != nullptr)
-        assignment = *after;
-    MPEUndo::ApplyTo (core, control, assignment);
-}
-
-juce::String MPEManager::GetDimensionName (int dimension, bool withDetails)
-{
-    static const char* const names[] = { "X", "Y", "Z" };
-    static const char* const details[] = { " (Pitch)", " (Timbre)", " (Pressure)" };
-    if (dimension < 0 || dimension > 2)
-        return {};
-    return juce::String (names[dimension]) + (withDetails ? details[dimension] : "");
-}
-
-void MPEManager::DrawControlHighlight (juce::Graphics& g, JYComponent& control) const
-{
-    auto* prefs = JYPrefs::GetInstance();
-    auto* owner = control.GetOwner();
-    auto* widget = control.GetWidget();
-    if (! prefs->switches.mpe || ! prefs->values.bMPEMode || ! highlight || owner == nullptr || widget == nullptr
-        || ! owner->mpeAssignable)
-        return;
-
-    const auto area = widget->getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0x3000c8ffu));
-    g.fillRoundedRectangle (area, 4.0f);
-
-    if (const auto* assignment = control.GetMpeAssignment())
-    {
-        g.setColour (juce::Colours::white);
-        g.setFont (12.0f);
-        g.drawText (GetDimensionName (assignment->paramType, false), area, juce::Justification::topRight);
-    }
+    RefreshTab();
 }

@@ -1,12 +1,12 @@
-// MPEManager: the assignments as a preset stores them.
+// MPEManager: the assignments and the pitch-bend state as a preset stores them.
 #include "mapping/MPEManager.h"
 
-#include "controls/JYComponent.h"
+#include <cmath>
+
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"
-#include "mapping/MPEAssignment.h"
 
 namespace
 {
@@ -20,104 +20,111 @@ const juce::Identifier controlId { "mpeControlID" };
 const juce::Identifier paramType { "paramType" };
 const juce::Identifier polarity { "polarity" };
 const juce::Identifier relativeMode { "relativeMode" };
-const juce::Identifier minimum { "min" };
-const juce::Identifier maximum { "max" };
+const juce::Identifier min { "min" };
+const juce::Identifier max { "max" };
 const juce::Identifier amount { "amount" };
+const juce::Identifier curve { "curve" };
 } // namespace Ids
 
-constexpr int defaultPitchBendRange = 48;
-
-JYContainer* PanelOf (JYCore& core)
+/** A stored number; a missing one reads as 0, one that is no finite number as the fallback. */
+double ReadNumber (const juce::ValueTree& tree, const juce::Identifier& key, double fallback)
 {
-    auto* gui = core.GetGuiManager();
-    return gui != nullptr ? gui->GetModulePanel() : nullptr;
+    const auto& value = tree.getProperty (key);
+    if (value.isVoid())
+        return 0.0;
+
+    const double number = value;
+    return std::isfinite (number) ? number : fallback;
+}
+
+/** A stored whole number, kept within the range of int. */
+int ReadInt (const juce::ValueTree& tree, const juce::Identifier& key, int fallback)
+{
+    const double number = ReadNumber (tree, key, fallback);
+    return (int) juce::jlimit (-2147483648.0, 2147483647.0, number);
+}
+
+/** A stored number taken into a range (a missing one reads as 0, one that is no finite number as the fallback). */
+double ReadInRange (const juce::ValueTree& tree, const juce::Identifier& key, double fallback, double low, double high)
+{
+    return juce::jlimit (low, high, ReadNumber (tree, key, fallback));
 }
 } // namespace
-
-void MPEManager::ClearAll()
-{
-    if (auto* panel = PanelOf (core))
-        for (auto* control : panel->GetRegistry())
-            if (control != nullptr && control->GetMpeAssignment() != nullptr)
-                RemoveAssignment (*control, false);
-
-    const juce::ScopedLock scope (lock);
-    pitchBendRange = defaultPitchBendRange;
-    inUse = true;
-}
 
 void MPEManager::WriteState (juce::ValueTree& mpeTree) const
 {
     const juce::ScopedLock scope (lock);
     mpeTree.setProperty (Ids::pitchBendRange, pitchBendRange, nullptr);
-    mpeTree.setProperty (Ids::usesPitchBend, inUse, nullptr);
+    mpeTree.setProperty (Ids::usesPitchBend, usesPitchBend, nullptr);
 
     juce::ValueTree list (Ids::controls);
     mpeTree.appendChild (list, nullptr);
 
-    auto* panel = PanelOf (core);
-    if (panel == nullptr)
-        return;
-
     int index = 0;
-    for (auto* control : panel->GetRegistry())
+    for (const auto& entry : assignments)
     {
-        const auto* assignment = control != nullptr ? control->GetMpeAssignment() : nullptr;
-        if (assignment == nullptr)
-            continue;
-
-        juce::ValueTree entry ("c" + juce::String (index++));
-        entry.setProperty (Ids::controlName, control->GetName(), nullptr);
-        entry.setProperty (Ids::paramType, assignment->paramType, nullptr);
-        entry.setProperty (Ids::polarity, assignment->polarity, nullptr);
-        entry.setProperty (Ids::relativeMode, assignment->relativeMode, nullptr);
-        entry.setProperty (Ids::minimum, assignment->minimum, nullptr);
-        entry.setProperty (Ids::maximum, assignment->maximum, nullptr);
-        entry.setProperty (Ids::amount, assignment->amount, nullptr);
-        list.appendChild (entry, nullptr);
+        juce::ValueTree child ("c" + juce::String (index++));
+        child.setProperty (Ids::controlName, entry.control != nullptr ? entry.control->GetName() : entry.controlName,
+                           nullptr);
+        child.setProperty (Ids::paramType, entry.paramType, nullptr);
+        child.setProperty (Ids::polarity, entry.polarity, nullptr);
+        child.setProperty (Ids::relativeMode, entry.relativeMode, nullptr);
+        child.setProperty (Ids::min, entry.min, nullptr);
+        child.setProperty (Ids::max, entry.max, nullptr);
+        child.setProperty (Ids::amount, entry.amount, nullptr);
+        child.setProperty (Ids::curve, (double) entry.curve, nullptr);
+        list.appendChild (child, nullptr);
     }
 }
 
 void MPEManager::ReadState (const juce::ValueTree& mpeTree)
 {
-    ClearAll();
+    ClearAll (false);
+
+    auto* gui = core.GetGuiManager();
+    auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
+    juce::Array<JYComponent*> changed;
 
     {
         const juce::ScopedLock scope (lock);
-        inUse = mpeTree.getProperty (Ids::usesPitchBend, false);
-        pitchBendRange = mpeTree.getProperty (Ids::pitchBendRange, 0);
+
+        usesPitchBend = mpeTree.getProperty (Ids::usesPitchBend, false);
+        pitchBendRange = juce::jlimit (lowestPitchBendRange, highestPitchBendRange,
+                                       ReadInt (mpeTree, Ids::pitchBendRange, defaultPitchBendRange));
+
+        for (const auto& child : mpeTree.getChildWithName (Ids::controls))
+        {
+            if (panel == nullptr)
+                break;
+
+            JYComponent* control = nullptr;
+            if (const auto name = child.getProperty (Ids::controlName).toString(); name.isNotEmpty())
+                control = panel->FindComponentByName (name).get();
+            else if (const int id = ReadInt (child, Ids::controlId, 0); id >= 1)
+                control = panel->FindComponentById (id).get();
+
+            if (control == nullptr)
+                continue;
+
+            const MPEAssignment defaults;
+            MPEAssignment record;
+            record.paramType = ReadInt (child, Ids::paramType, defaults.paramType);
+            record.polarity = ReadInt (child, Ids::polarity, defaults.polarity);
+            record.relativeMode = ReadInt (child, Ids::relativeMode, defaults.relativeMode);
+            record.min = ReadInRange (child, Ids::min, defaults.min, 0.0, 1.0);
+            record.max = ReadInRange (child, Ids::max, defaults.max, 0.0, 1.0);
+            record.amount = ReadInRange (child, Ids::amount, defaults.amount, -1.0, 1.0);
+            record.curve = (float) ReadInRange (child, Ids::curve, defaults.curve, -1.0, 1.0);
+
+            StoreEntry (*control, record);
+            changed.add (control);
+        }
     }
 
-    auto* panel = PanelOf (core);
-    if (panel == nullptr)
-        return;
+    RefreshTab();
+    for (auto* control : changed)
+        control->RepaintThreadSafe ({}, false);
 
-    for (const auto& entry : mpeTree.getChildWithName (Ids::controls))
-    {
-        JYComponent* control = nullptr;
-        if (const auto name = entry.getProperty (Ids::controlName).toString(); name.isNotEmpty())
-            control = panel->FindComponentByName (name).get();
-        else if (const int id = entry.getProperty (Ids::controlId, 0); id >= 1)
-            control = panel->FindComponentById (id).get();
-
-        if (control == nullptr)
-            continue;
-
-        MPEAssignment assignment;
-        assignment.paramType = entry.getProperty (Ids::paramType, 0);
-        assignment.polarity = entry.getProperty (Ids::polarity, 0);
-        assignment.relativeMode = entry.getProperty (Ids::relativeMode, 0);
-        assignment.minimum = entry.getProperty (Ids::minimum, 0.0);
-        assignment.maximum = entry.getProperty (Ids::maximum, 0.0);
-        assignment.amount = entry.getProperty (Ids::amount, 0.0);
-        control->SetMpeAssignment (&assignment);
-        control->RepaintThreadSafe ({}, true);
-    }
-
-    if (core.module != nullptr)
-    {
-        core.module->HandleMessage (nullptr, ModuleMessage::pitchBendRange, inUse ? (double) pitchBendRange : 0.0,
-                                    0, 0, 0, nullptr);
-        core.module->HandleMessage (nullptr, ModuleMessage::mpeStateChanged, 0.0, 0, 0, 0, nullptr);
-    }
+    SendToModule (ModuleMessage::pitchBendRange, usesPitchBend ? pitchBendRange : 0);
+    SendToModule (ModuleMessage::mpeStateChanged, 0.0);
 }

@@ -22,11 +22,10 @@ void PresetManager::NewPreset()
     {
         panel->RestoreModuleState (panel->GetDefaultsTree());
 
-        if (auto* mpe = core.GetMPEManager())
-            for (auto* control : panel->GetRegistry())
-                if (control != nullptr && control->GetMpeAssignment() != nullptr)
-                    mpe->RemoveAssignment (*control, false);
     }
+
+    if (auto* mpe = core.GetMPEManager())
+        mpe->ClearAll (false);
 
     gui.GetUndoManager().clearUndoHistory();
 

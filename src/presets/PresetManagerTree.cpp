@@ -135,7 +135,7 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
         cableLayer->RemoveAllCables();
 
     if (mpeManager != nullptr)
-        mpeManager->ClearAll();
+        mpeManager->ClearAll (false);
 
     // The values the preset sets are no player's gestures: no value bubbles while it is applied.
     if (toolTips != nullptr)

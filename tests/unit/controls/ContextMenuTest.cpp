@@ -12,6 +12,7 @@
 #include "editor/SafeMsgDialog.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEAssignment.h"
+#include "mapping/MPEManager.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
 #include "support/ProbeControls.h"
@@ -262,4 +263,35 @@ TEST (ContextMenu, AStillRightClickOpensItAtTheMousesScreenPosition)
 
     EXPECT_EQ (instance.shows, 1);
     EXPECT_EQ (instance.shownAt, instance.knob->localPointToGlobal (juce::Point<int> (10, 20)));
+}
+
+TEST (ContextMenu, AbsoluteOrBipolarOnAnUnassignedControlMakesAnXEntry)
+{
+    struct Case
+    {
+        const char* item;
+        int polarity, relativeMode;
+    };
+    for (const auto& c : { Case { "Absolute", 0, 1 }, Case { "Bipolar", 1, 0 } })
+    {
+        MenuInstance instance;
+        auto* prefs = JYPrefs::GetInstance();
+        const auto mpeSwitch = prefs->switches.mpe;
+        const auto mpeMode = prefs->values.bMPEMode;
+        prefs->switches.mpe = true;
+        prefs->values.bMPEMode = true;
+        const_cast<ownerabi::OwnerBase&> (instance.probe.OwnerAsIs (0)).mpeAssignable = true;
+
+        instance.Open (c.item);
+        MPEAssignment entry;
+        ASSERT_TRUE (instance.probe.Core().GetMPEManager()->FindAssignment (*instance.knob, entry)) << c.item;
+        EXPECT_EQ (entry.paramType, 0) << c.item;
+        EXPECT_EQ (entry.polarity, c.polarity) << c.item;
+        EXPECT_EQ (entry.relativeMode, c.relativeMode) << c.item;
+        EXPECT_EQ (instance.probe.Gui().GetUndoManager().getUndoDescription(), "Add MPE") << c.item;
+
+        instance.probe.Core().GetMPEManager()->ClearAll (false);
+        prefs->switches.mpe = mpeSwitch;
+        prefs->values.bMPEMode = mpeMode;
+    }
 }

@@ -186,8 +186,8 @@ TEST (MpeFields, AssignmentsAndChannelValuesGoIntoTheOwnerRecord)
 
     MPEAssignment assignment;
     assignment.relativeMode = 1;
-    assignment.minimum = -0.5;
-    assignment.maximum = 0.5;
+    assignment.min = -0.5;
+    assignment.max = 0.5;
     assignment.amount = 1.0;
     owner.mpeAmount = 1.0;   // already the module's copy: changes nothing
     control.SetMpeAssignment (&assignment);
@@ -327,8 +327,8 @@ TEST (OwnerRecord, MouseAndMpeReachTheModulesRecordAtItsPositionsAndOffsets)
 
     MPEAssignment assignment;
     assignment.relativeMode = 1;
-    assignment.minimum = 0.25;
-    assignment.maximum = 0.75;
+    assignment.min = 0.25;
+    assignment.max = 0.75;
     assignment.amount = 0.5;
     ellipse->SetMpeAssignment (&assignment);
     ellipse->SetMpeChannelValue (7, -0.5, true, false);

@@ -112,7 +112,7 @@ struct PresetInstance
         SetValue (cutoff, 0.7);
         SetValue (resonance, 0.1);
         Mapping().RemovePresetMappings();
-        Mpe().ClearAll();
+        Mpe().ClearAll (false);
     }
 
     juce::MemoryBlock WriteFile (const PresetInfo& info)
