@@ -191,10 +191,33 @@ struct ParameterRecord final : NamedRecord<ownerabi::OwnerBase>
     {
         std::snprintf (displayText, sizeof (displayText), "%s", specs[parameterIndex].displayName);
         mpeChannelValues = channelValues;
+        mpeAssignable = parameterIndex == cutoff;
     }
 
     void ValueChanged (double value, int32_t, bool, bool) override;
     const char* GetValueText() override;
+
+    /** The host stored or cleared an MPE assignment of this control. */
+    void MpeAssignmentChanged (bool isAssigned) override { assigned.store (isAssigned); }
+
+    /** The MPE modulation the control shows: the largest of its channels' values now. */
+    double GetMpeModulation() override { return modulation.load (std::memory_order_relaxed); }
+
+    /** How far a channel's MPE value moves the parameter: in absolute mode from min to max, otherwise by the amount
+        (half the travel at most). 0 without an assignment. Audio thread. */
+    float ChannelOffset (int channel, float base) const
+    {
+        if (! assigned.load (std::memory_order_relaxed))
+            return 0.0f;
+
+        const double value = channelValues[channel];
+        if (mpeRelativeMode)
+            return (float) (mpeMinimum + (mpeMaximum - mpeMinimum) * std::abs (value)) - base;
+        return (float) (0.5 * mpeAmount * value);
+    }
+
+    std::atomic<bool> assigned { false };
+    std::atomic<double> modulation { 0.0 };
 
     ExampleModule& module;
     int parameter;
@@ -295,10 +318,12 @@ public:
 
     void Shutdown() override { synth.AllNotesOff(); }
 
-    void HandleMessage (void*, int32_t id, double, int32_t a, int32_t, int32_t, void*) override
+    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t, int32_t, void*) override
     {
         if (id == keyboardPlayedMessage || id == keyboardReleasedMessage)
             QueueKeyboardNote (a, id == keyboardPlayedMessage);
+        else if (id == mpeModeMessage)
+            mpeOn.store (value > 0.5);
         else if (id == allNotesOffMessage)
             synth.AllNotesOff();
         else if (id == afterRestoreMessage)
@@ -838,6 +863,9 @@ private:
     static constexpr int32_t keyboardPlayedMessage = 39;
     static constexpr int32_t keyboardReleasedMessage = 40;
     static constexpr int32_t allNotesOffMessage = 43;
+    static constexpr int32_t mpeModeMessage = 44;
+    static constexpr int32_t mpeDimensionZ = 2;
+    static constexpr int32_t mpeResetDimension = 3;
 
     /** A key played or released on the panel keyboard, for the audio side: a single-writer, single-reader ring
         (message thread in, audio thread out) without locks. A full ring drops the key. */
@@ -978,6 +1006,19 @@ private:
         p.tune = GetParameter (tune) + 12.0f * GetParameter (octave);
         p.subLevel = GetParameter (sub);
         p.cutoff = GetParameter (cutoff);
+
+        // MPE: each channel's value of the Cutoff knob opens the cutoff of that channel's voices.
+        auto& cutoffRecord = parameterRecords[(size_t) cutoff];
+        const bool mpe = mpeOn.load (std::memory_order_relaxed);
+        double strongest = 0.0;
+        for (int channel = 0; channel < 16; ++channel)
+        {
+            const float offset = mpe ? cutoffRecord.ChannelOffset (channel, p.cutoff) : 0.0f;
+            p.channelCutoff[(size_t) channel] = offset;
+            if (mpe && cutoffRecord.assigned.load (std::memory_order_relaxed))
+                strongest = std::max (strongest, std::abs (cutoffRecord.channelValues[channel]));
+        }
+        cutoffRecord.modulation.store (strongest, std::memory_order_relaxed);
         p.resonance = GetParameter (resonance);
         p.envelopeAmount = GetParameter (envelopeAmount);
         p.attack = GetParameter (attack);
@@ -1028,8 +1069,26 @@ private:
 
     void HandleMidi (const juce::MidiMessage& message)
     {
+        const int channel = std::clamp (message.getChannel() - 1, 0, 15);
         if (message.isNoteOn())
-            synth.NoteOn (message.getNoteNumber(), message.getFloatVelocity());
+        {
+            // A new note starts from no pressure on its channel.
+            if (mpeOn.load (std::memory_order_relaxed))
+                hostabi::Call<void, int32_t, int32_t, double, double, int32_t> (host, hostabi::op::applyMpeValue,
+                                                                               mpeResetDimension, channel, 0.0, 0.0, 0);
+            synth.NoteOn (message.getNoteNumber(), message.getFloatVelocity(), channel);
+        }
+        else if (message.isChannelPressure())
+        {
+            // The channel's pressure is dimension Z; the host writes it, shaped, into the assigned controls.
+            if (mpeOn.load (std::memory_order_relaxed))
+            {
+                const double pressure = message.getChannelPressureValue() / 127.0;
+                hostabi::Call<void, int32_t, int32_t, double, double, int32_t> (host, hostabi::op::applyMpeValue,
+                                                                               mpeDimensionZ, channel, pressure,
+                                                                               pressure * 2.0 - 1.0, 0);
+            }
+        }
         else if (message.isNoteOff())
             synth.NoteOff (message.getNoteNumber());
         else if (message.isSustainPedalOn())
@@ -1072,6 +1131,7 @@ private:
         { *this, "EnvelopesOut", PatchRole::envelopesOut }, { *this, "VoiceCutoffsIn", PatchRole::voiceCutoffIn } } };
     std::array<JackRecord, 64> jackRecords;
     std::array<CableRecord, 32> cableRecords;
+    std::atomic<bool> mpeOn { false };
     std::atomic<bool> lfoToCutoff { false };
     std::atomic<bool> envelopesToCutoffs { false };
     std::atomic<double> lfoValue { 0.0 };

@@ -103,9 +103,10 @@ static double Increment (int note, float tune, double sampleRate)
     return 440.0 * std::pow (2.0, (note - 69 + (double) tune) / 12.0) / sampleRate;
 }
 
-void Voice::Start (int newNote, float newVelocity, double sampleRate, const SynthParameters& p)
+void Voice::Start (int newNote, float newVelocity, double sampleRate, const SynthParameters& p, int newChannel)
 {
     note = newNote;
+    channel = std::clamp (newChannel, 0, 15);
     velocity = newVelocity;
     tuneOfIncrement = p.tune;
     increment = Increment (newNote, p.tune, sampleRate);
@@ -168,7 +169,8 @@ float Voice::Render (double sampleRate, const SynthParameters& p, const Envelope
 
     // Cutoff: exponential over 30 Hz .. 16 kHz, opened by the filter envelope.
     const float envelope = filterEnvelope.Next();
-    const float patched = p.cutoffModulation + (p.envelopeToCutoff ? 0.4f * envelopeLevel : 0.0f);
+    const float patched = p.cutoffModulation + (p.envelopeToCutoff ? 0.4f * envelopeLevel : 0.0f)
+                          + p.channelCutoff[(size_t) channel];
     const float position = std::clamp (p.cutoff + p.envelopeAmount * envelope + patched, 0.0f, 1.0f);
     const double cutoffHz = 30.0 * std::pow (16000.0 / 30.0, (double) position);
     const double f = 2.0 * std::sin (std::min (0.45, cutoffHz / sampleRate) * twoPi * 0.5);
@@ -192,7 +194,7 @@ void Synth::SetSampleRate (double rate)
         sampleRate = rate;
 }
 
-void Synth::NoteOn (int note, float velocity)
+void Synth::NoteOn (int note, float velocity, int channel)
 {
     if (note < 0 || note > 127)
         return;
@@ -212,7 +214,7 @@ void Synth::NoteOn (int note, float velocity)
             if (v.GetAge() > chosen->GetAge())
                 chosen = &v;
     }
-    chosen->Start (note, velocity, sampleRate, parameters);
+    chosen->Start (note, velocity, sampleRate, parameters, channel);
 }
 
 void Synth::NoteOff (int note)

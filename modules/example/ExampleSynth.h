@@ -26,6 +26,7 @@ struct SynthParameters
     float subLevel = 0.0f;       ///< 0..1: a square an octave below
     float cutoffModulation = 0.0f;   ///< added to the cutoff position of every voice (a patched LFO)
     bool envelopeToCutoff = false;   ///< each voice's amplitude envelope also opens its own cutoff (patched)
+    std::array<float, 16> channelCutoff {}; ///< added to the cutoff position of the voices of each MIDI channel (MPE)
 };
 
 /** The curve that the amplitude envelope's level is bent through: levels at 65 evenly spaced points of the linear
@@ -73,12 +74,13 @@ private:
 class Voice
 {
 public:
-    void Start (int note, float velocity, double sampleRate, const SynthParameters& p);
+    void Start (int note, float velocity, double sampleRate, const SynthParameters& p, int channel = 0);
     void Release();
     void Kill();
     float Render (double sampleRate, const SynthParameters& p, const EnvelopeShape& shape);
     bool IsActive() const { return amplitude.IsActive(); }
     int GetNote() const { return note; }
+    int GetChannel() const { return channel; }
     int64_t GetAge() const { return age; }
 
     /** The amplitude envelope's level at the last sample (0 while silent). */
@@ -86,6 +88,7 @@ public:
 
 private:
     int note = -1;
+    int channel = 0;   ///< the MIDI channel that played the note, 0..15
     float velocity = 0.0f;
     double phase = 0.0, increment = 0.0, subPhase = 0.0;
     float tuneOfIncrement = 0.0f;
@@ -101,7 +104,8 @@ public:
     static constexpr int numVoices = 8;
 
     void SetSampleRate (double rate);
-    void NoteOn (int note, float velocity);
+    /** A note on a MIDI channel (0..15; its channel's MPE value opens the voice's cutoff). */
+    void NoteOn (int note, float velocity, int channel = 0);
     void NoteOff (int note);
     void AllNotesOff();
     void SetSustain (bool down);

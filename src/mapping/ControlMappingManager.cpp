@@ -28,6 +28,7 @@ ControlMappingManager::ControlMappingManager (JYCore& c) : core (c)
 
 ControlMappingManager::~ControlMappingManager()
 {
+    stopTimer();
     watcher.stopTimer();
     cancelPendingUpdate();
 
@@ -360,6 +361,13 @@ void ControlMappingManager::handleAsyncUpdate()
     }
 
     KeepRoomForLearning();
+
+    // The table follows the list (rows added, removed or changed in kind).
+    if (table != nullptr)
+    {
+        table->updateContent();
+        table->repaint();
+    }
 }
 
 void ControlMappingManager::KeepRoomForLearning()

@@ -31,7 +31,13 @@ class JYCore;
 */
 class ControlMappingManager : public juce::KeyListener,
                               public juce::AsyncUpdater,
-                              public juce::ChangeBroadcaster
+                              public juce::ChangeBroadcaster,
+                              public juce::TableListBoxModel,
+                              public juce::Slider::Listener,
+                              public juce::ComboBox::Listener,
+                              public juce::Button::Listener,
+                              public juce::ChangeListener,
+                              public juce::Timer
 {
 public:
     explicit ControlMappingManager (JYCore& core);
@@ -157,6 +163,44 @@ public:
     void PaintLearnOverlay (juce::Graphics& g, JYComponent& control) const;
 
     //==============================================================================================================
+    // The "MIDI" tab's table (ControlMappingManagerTable.cpp). Message thread. The manager is the table's model
+    // and listens to its cell editors; each editor carries its mapping's identity ("mappingId"), and an edit whose
+    // mapping is gone does nothing. The timer (20 ms, run by the tab while it is shown) updates the level bars.
+
+    /** The table the model serves (null: none). */
+    void SetTable (juce::TableListBox* tableToUse) noexcept { table = tableToUse; }
+    juce::TableListBox* GetTable() const noexcept { return table; }
+
+    /** Column texts: 1 the control's display name (empty when missing), 2 the type text, 3 the long value text. */
+    juce::String GetCellText (const MappingData& data, int columnId) const;
+
+    /** The order of two mappings by a column (5 "Min", 6 "Max": larger first; 7 "Curve": smaller first; 4
+        "Preset": preset mappings first; 1 to 3: the cell texts by character code, Z before A); backwards reverses
+        it. Below 0: a goes first. */
+    int CompareForSort (const MappingData& a, const MappingData& b, int columnId, bool forwards) const;
+
+    /** The level bar heights as last drawn, one per row. Message thread. */
+    const std::vector<int>& GetRowLevels() const noexcept { return rowLevels; }
+
+    /** Kind names of the Type cell: "Note", "CC", "MMC", "Pressure", "Key" for ids 2 to 6. */
+    static const char* const kindNames[5];
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForCell (int row, int columnId, bool selected,
+                                              juce::Component* existing) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void sortOrderChanged (int columnId, bool forwards) override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    //==============================================================================================================
     /** Turns the learn steps recorded on the audio thread into undo steps, writes "controllers-new-plugins" in
         the plug-ins and deletes the retired mappings. */
     void handleAsyncUpdate() override;
@@ -204,8 +248,26 @@ private:
 
     void MappingsChanged() noexcept { mappingCount.store (mappings.size(), std::memory_order_relaxed); }
 
+    /** The data of the mapping an editor names (by its identity); false when the mapping is gone. */
+    bool FindEditedMapping (const juce::Component& editor, MappingData& data) const;
+
+    /** Records a change of a mapping that has been made as one undo step of a new transaction. */
+    void RecordChange (const juce::String& transactionName, const MappingData& before, const MappingData& after);
+
+    /** Gives a mapping new data (keeping its identity) and repaints its control. */
+    void ApplyEdit (const MappingData& data);
+
+    /** The Value cell's items for a kind, and its popup's minimum columns. */
+    static void FillValueItems (juce::ComboBox& box, int kind);
+
+    void RepaintTableRow (int row);
+
     JYCore& core;
     juce::CriticalSection lock;
+    juce::TableListBox* table = nullptr;
+    int sortColumn = 0;
+    bool sortForwards = true;
+    std::vector<int> rowLevels;
     juce::OwnedArray<KolvaneMapping> mappings;
     juce::OwnedArray<KolvaneMapping> retiredMappings;
     std::vector<PendingLearnStep> pendingLearnSteps;

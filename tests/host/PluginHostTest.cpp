@@ -357,6 +357,90 @@ TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateM
     EXPECT_EQ (remembered.getNumChildren(), 1);
 }
 
+/** The instance's own state tree inside a state the host saved, and the way back into such a state: a VST3 host
+    keeps the instance's state base64 in the "IComponent" element of its own record (with the wrapper's data after
+    it), a VST2 host keeps it as it is. */
+struct HostState
+{
+    explicit HostState (const juce::MemoryBlock& saved)
+    {
+        xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        juce::MemoryBlock chunk = saved;
+        if (xml != nullptr)
+            if (auto* component = xml->getChildByName ("IComponent"))
+                chunk.fromBase64Encoding (component->getAllSubText());
+
+        juce::MemoryInputStream in (chunk, false);
+        tree = juce::ValueTree::readFromStream (in);
+        const auto used = (size_t) in.getPosition();
+        trailer = juce::MemoryBlock (static_cast<const char*> (chunk.getData()) + used, chunk.getSize() - used);
+    }
+
+    juce::MemoryBlock With (const juce::ValueTree& edited) const
+    {
+        juce::MemoryOutputStream out;
+        edited.writeToStream (out);
+        out.write (trailer.getData(), trailer.getSize());
+        if (xml == nullptr)
+            return out.getMemoryBlock();
+
+        juce::XmlElement copy (*xml);
+        auto* component = copy.getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (copy, result);
+        return result;
+    }
+
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::ValueTree tree;
+    juce::MemoryBlock trailer;
+};
+
+TEST_P (HostedDeliverable, MpeAssignmentsInAStateRestoreIntoASecondInstance)
+{
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    WaitForThePluginsMessageThread();
+
+    // The first instance's state, given an MPE assignment of the Cutoff knob to pressure and a range of 24.
+    const HostState saved (first->SaveState());
+    auto state = saved.tree.createCopy();
+    auto presetTree = state.getChildWithName ("pt");
+    ASSERT_TRUE (presetTree.isValid());
+    auto mpe = presetTree.getChildWithName ("mpe");
+    ASSERT_TRUE (mpe.isValid());
+    mpe.setProperty ("pitchBendRange", 24, nullptr);
+    mpe.setProperty ("usesPitchBend", true, nullptr);
+    auto controls = mpe.getOrCreateChildWithName ("controls", nullptr);
+    juce::ValueTree entry ("c0");
+    entry.setProperty ("mpeControlName", "Cutoff", nullptr);
+    entry.setProperty ("paramType", 2, nullptr);
+    entry.setProperty ("polarity", 0, nullptr);
+    entry.setProperty ("relativeMode", 1, nullptr);
+    entry.setProperty ("min", 0.25, nullptr);
+    entry.setProperty ("max", 0.75, nullptr);
+    entry.setProperty ("amount", 1.0, nullptr);
+    entry.setProperty ("curve", 0.5, nullptr);
+    controls.appendChild (entry, nullptr);
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (saved.With (state));
+    WaitForThePluginsMessageThread();
+
+    // The second instance holds the assignment: its own state carries it back.
+    const HostState again (second->SaveState());
+    const auto restored = again.tree.getChildWithName ("pt").getChildWithName ("mpe");
+    EXPECT_EQ ((int) restored.getProperty ("pitchBendRange"), 24);
+    const auto restoredControls = restored.getChildWithName ("controls");
+    ASSERT_EQ (restoredControls.getNumChildren(), 1);
+    const auto restoredEntry = restoredControls.getChild (0);
+    EXPECT_EQ (restoredEntry.getType().toString(), "c0");
+    for (const char* key : { "mpeControlName", "paramType", "polarity", "relativeMode", "min", "max", "amount", "curve" })
+        EXPECT_EQ (restoredEntry.getProperty (key), entry.getProperty (key)) << key;
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);
 
 TEST (Vst3Hosting, JuceFindsOneInstrumentInTheBundle)

@@ -27,9 +27,11 @@
 #include "editor/SafeDialog.h"
 #include "editor/SafeDialogManager.h"
 #include "editor/SafeMsgDialog.h"
+#include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "common/HostAbi.h"
 #include "mapping/ControlMappingManager.h"
+#include "mapping/MPETab.h"
 #include "presets/PresetManager.h"
 #include "support/MenuText.h"
 #include "core/JYMidiMessageListener.h"
@@ -827,4 +829,102 @@ TEST (StandaloneApplication, ACableDraggedFromTheLfoToTheCutoffChangesTheSound)
         }
         UseCablesTestConfiguration (false);
     }
+}
+
+//==================================================================================================================
+
+namespace
+{
+/** The brightness of a note played on MIDI channel 2, with that channel's pressure at the given value (or none). */
+double BrightnessWithPressure (juce::AudioProcessor& processor, int pressure)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 48, 0.9f), 0);
+    if (pressure >= 0)
+        midi.addEvent (juce::MidiMessage::channelPressureChange (2, pressure), 1);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    double change = 0.0, size = 0.0;
+    float previous = 0.0f;
+    for (int block = 0; block < 24; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto sample = buffer.getSample (0, i);
+            change += (double) (sample - previous) * (sample - previous);
+            size += (double) sample * sample;
+            previous = sample;
+        }
+    }
+    midi.addEvent (juce::MidiMessage::allNotesOff (2), 0);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    return size > 0.0 ? change / size : 0.0;
+}
+} // namespace
+
+TEST (StandaloneApplication, MpeViewAssignsTheCutoffToPressureWhichOpensThePlayingNote)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs)
+    {
+        prefs.values.bMPEMode = true;
+        prefs.values.bShowMPEHighlitedControls = true;
+    });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& core = *ours->GetCore();
+    auto& gui = *core.GetGuiManager();
+    auto& panel = *gui.GetModulePanel();
+
+    // The view opens on the MPE page, with the MIDI page beside it.
+    gui.ShowTabWindow (true, 1, true);
+    PumpMessages();
+    auto* tabs = gui.GetTabbedPanel();
+    ASSERT_NE (tabs, nullptr);
+    auto* mpeTab = tabs->GetMPEPage();
+    ASSERT_NE (mpeTab, nullptr);
+    ASSERT_NE (tabs->GetControllerMapTab(), nullptr);
+    EXPECT_TRUE (mpeTab->isShowing());
+    EXPECT_EQ (mpeTab->GetTable().getNumRows(), 0);
+
+    auto* cutoff = dynamic_cast<JYKnob*> (panel.FindComponentByName ("Cutoff").get());
+    ASSERT_NE (cutoff, nullptr);
+
+    // The player assigns the cutoff to pressure from its menu.
+    juce::String shown;
+    panel.SetMenuPresenter ([&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        shown = oxnel::test::DescribeMenu (menu);
+        return oxnel::test::MenuItemId (menu, "Z (Pressure)");
+    });
+    const auto centre = cutoff->localPointToGlobal (cutoff->getLocalBounds().getCentre());
+    cutoff->ShowPopupMenu (centre.x, centre.y, false);
+    panel.SetMenuPresenter (nullptr);
+    ASSERT_TRUE (shown.contains ("MPE Assign>")) << shown;
+    EXPECT_EQ (mpeTab->GetTable().getNumRows(), 1);
+
+    // Highlighted, the knob shows its "Z" box: yellow in the middle.
+    PumpMessages();
+    const auto picture = cutoff->createComponentSnapshot (cutoff->getLocalBounds(), true);
+    const auto middle = picture.getPixelAt (picture.getWidth() / 2, picture.getHeight() / 2 - 8);
+    EXPECT_GT (middle.getRed(), 200) << middle.toDisplayString (true);
+    EXPECT_GT (middle.getGreen(), 180) << middle.toDisplayString (true);
+    EXPECT_LT (middle.getBlue(), 80) << middle.toDisplayString (true);
+
+    // Turned down, the note is dark; pressure on its channel opens it.
+    cutoff->setValue (0.0, juce::sendNotificationSync);
+    ours->prepareToPlay (48000.0, 256);
+    const auto dark = BrightnessWithPressure (*ours, -1);
+    const auto pressed = BrightnessWithPressure (*ours, 127);
+    EXPECT_GT (pressed, 4.0 * dark) << "dark " << dark << ", pressed " << pressed;
+
+    gui.ShowTabWindow (false, 0, true);
 }

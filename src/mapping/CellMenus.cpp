@@ -1,0 +1,16 @@
+#include "mapping/CellMenus.h"
+
+#include "core/JYContainer.h"
+#include "core/JYCore.h"
+#include "editor/GuiManager.h"
+
+int ShowCellMenu (JYCore* core, const juce::PopupMenu& menu, juce::Point<int> screenPoint)
+{
+    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    if (auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr)
+        return panel->RunMenuAt (menu, screenPoint);
+
+    auto shown = menu;
+    return shown.showMenu (juce::PopupMenu::Options().withTargetScreenArea (
+        juce::Rectangle<int> (1, 1).withPosition (screenPoint)));
+}
