@@ -20,6 +20,7 @@
 #include "mapping/MPEManager.h"
 #include "presets/PresetManager.h"
 #include "services/JYInternet.h"
+#include "services/JYPreferencePanel.h"
 #include "services/SoftwareUpdater.h"
 #include "services/UpdatePrompts.h"
 
@@ -166,6 +167,8 @@ void GuiManager::BuildGui()
 
     ConnectUpdates();
 
+    preferencePanel = std::make_unique<JYPreferencePanel> (core);
+
     undoManager.addChangeListener (this);
     JYPrefs::GetInstance()->addActionListener (this);
 
@@ -226,6 +229,9 @@ void GuiManager::OnShutDown()
     // The assignments go with the module's controls, without undo steps.
     if (auto* mpe = core.GetMPEManager())
         mpe->ClearAll (false);
+
+    // The settings window's pages reach the panel and the updater: it goes before them.
+    preferencePanel.reset();
 
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();

@@ -13,6 +13,7 @@
 class AboutBox;
 class GuiManagerViewport;
 class JYComponent;
+class JYPreferencePanel;
 class JYContainer;
 class JYCore;
 class JYToolTipManager;
@@ -335,6 +336,9 @@ public:
     SoftwareUpdater* GetSoftwareUpdater() const noexcept { return softwareUpdater.get(); }
     UpdatePrompts* GetUpdatePrompts() const noexcept { return updatePrompts.get(); }
 
+    /** The settings window, made with the user interface; null before BuildGui and once OnShutDown has run. */
+    JYPreferencePanel* GetPreferencePanel() const noexcept { return preferencePanel.get(); }
+
     /** The about box, made on first use, shown over the user interface. */
     void ShowAboutBox();
     AboutBox* GetAboutBox() const noexcept { return aboutBox.get(); }
@@ -446,6 +450,7 @@ private:
     std::unique_ptr<JYContainer> modulePanel;
     std::unique_ptr<TabbedPanel> tabbedPanel;
     std::unique_ptr<AboutBox> aboutBox;
+    std::unique_ptr<JYPreferencePanel> preferencePanel;
     std::unique_ptr<SafeMsgDialog> messageDialog;
     std::unique_ptr<SafeDialogManager> dialogManager;
     std::unique_ptr<JYToolTipManager> toolTipManager;

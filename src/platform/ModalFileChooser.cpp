@@ -9,6 +9,11 @@ ModalFileChooser::Chooser& Replacement()
     static ModalFileChooser::Chooser chooser;
     return chooser;
 }
+ModalFileChooser::FolderChooser& FolderReplacement()
+{
+    static ModalFileChooser::FolderChooser chooser;
+    return chooser;
+}
 } // namespace
 
 namespace ModalFileChooser
@@ -34,6 +39,26 @@ juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& p
         return {};
 
     return chooser.getResult();
+}
+
+juce::File BrowseForFolder (const juce::String& title, const juce::File& start)
+{
+    if (auto& replacement = FolderReplacement())
+        return replacement (title, start);
+
+    if (! TopLevelWindows::CanOpenHere())
+        return {};
+
+    juce::FileChooser chooser (title, start, "*", true);
+    if (! chooser.browseForDirectory())
+        return {};
+
+    return chooser.getResult();
+}
+
+void SetFolderChooser (FolderChooser chooser)
+{
+    FolderReplacement() = std::move (chooser);
 }
 
 void SetChooser (Chooser chooser)

@@ -3,7 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The modal open-file chooser through which the player locates files the program cannot find.
+/** The modal open-file chooser through which the player locates files the program cannot find, and the modal
+    folder chooser.
 
     It blocks until the player picks a file or cancels, and answers the picked file, or an empty juce::File for a
     cancel. Without a display, or off JUCE's own message thread (a plug-in that a host starts on a thread of its
@@ -24,6 +25,16 @@ juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& p
 
 /** Replaces the chooser for the rest of the process; null restores the native one. */
 void SetChooser (Chooser chooser);
+
+/** Gets the title and the folder the chooser starts in. */
+using FolderChooser = std::function<juce::File (const juce::String& title, const juce::File& start)>;
+
+/** Shows a folder chooser with a title, starting in a folder; answers the chosen folder, or an empty juce::File for
+    a cancel (and, without a display, at once). */
+juce::File BrowseForFolder (const juce::String& title, const juce::File& start);
+
+/** Replaces the folder chooser for the rest of the process; null restores the native one. */
+void SetFolderChooser (FolderChooser chooser);
 
 /** Whether a display exists on which a chooser can be shown. */
 bool HasDisplay();

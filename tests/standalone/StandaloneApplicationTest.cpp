@@ -27,6 +27,9 @@
 #include "editor/SafeDialog.h"
 #include "editor/SafeDialogManager.h"
 #include "editor/SafeMsgDialog.h"
+#include "services/JYPreferencePanel.h"
+#include "services/InterfacePrefs.h"
+#include "services/AudioPrefs.h"
 #include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "common/HostAbi.h"
@@ -927,4 +930,53 @@ TEST (StandaloneApplication, MpeViewAssignsTheCutoffToPressureWhichOpensThePlayi
     EXPECT_GT (pressed, 4.0 * dark) << "dark " << dark << ", pressed " << pressed;
 
     gui.ShowTabWindow (false, 0, true);
+}
+
+//==================================================================================================================
+// The settings window in the running application.
+
+TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChangedWhenClosed)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.lastPrefPage = "Audio/MIDI"; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+
+    panel->Show();
+    PumpMessages();
+    auto* frame = panel->GetDialog();
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (panel->isShowing());
+    EXPECT_EQ (frame->GetTitle(), "Settings");
+    juce::StringArray names;
+    for (auto* button : panel->GetPageButtons())
+        names.add (button->getName());
+    EXPECT_EQ (names, juce::StringArray ({ "General", "Interface", "Account", "Audio/MIDI" }));
+    ASSERT_NE (dynamic_cast<AudioPrefs*> (panel->GetCurrentPage()), nullptr);
+
+    // A change on the Interface page reaches the settings file when the window closes.
+    panel->setCurrentPage ("Interface");
+    auto* wheel = dynamic_cast<juce::Button*> (
+        dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage())->FindControl ("Mouse Wheeel Moves Control Option"));
+    ASSERT_NE (wheel, nullptr);
+    const bool wanted = ! JYPrefs::GetInstance()->values.bMouseWheelingOverControlsAdjustsValue;
+    wheel->setToggleState (wanted, juce::sendNotificationSync);
+    const auto file = JYPrefs::GetInstance()->GetSettingsFile()->getFile();
+
+    auto& close = frame->GetCloseButton();
+    close.triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! frame->IsOpen(); }));
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile stored (file, options);
+    EXPECT_EQ (stored.getBoolValue ("bMouseWheelingOverControlsAdjustsValue", ! wanted), wanted);
+    EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
 }

@@ -1,0 +1,207 @@
+#include "services/AccountPrefs.h"
+
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "editor/GuiManager.h"
+#include "platform/ProductInfoSource.h"
+#include "services/JYInternet.h"
+#include "services/SoftwareUpdater.h"
+
+namespace
+{
+/** Adds a control to the page's list (which owns it) and answers it with its own type. */
+template <typename Control>
+Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
+{
+    list.add (control);
+    return control;
+}
+
+constexpr int updateModeGroup = 1;
+
+JYPrefs::Values& Values()
+{
+    return JYPrefs::GetInstance()->values;
+}
+} // namespace
+
+AccountPrefs::AccountPrefs (GuiManager* g, JYCore& c, SoftwareUpdater* u) : gui (g), core (c), updater (u)
+{
+    setSize (450, 370);
+
+    auto* group = Keep (controls, new juce::GroupComponent ("new group", TRANS ("Software Update")));
+    group->setBounds (16, 80, 384, 192);
+    addAndMakeVisible (group);
+
+    checkButton = Keep (controls, new juce::TextButton (TRANS ("Check For Update")));
+    checkButton->setName ("check for update");
+    checkButton->setBounds (43, 104, 150, 24);
+    checkButton->addListener (this);
+    addAndMakeVisible (checkButton);
+
+    auto* statusCaption = Keep (controls, new juce::Label ("Status Label", TRANS ("Status:")));
+    statusCaption->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 15.0f));
+    statusCaption->setJustificationType (juce::Justification::centredRight);
+    statusCaption->setBounds (32, 132, 62, 24);
+    addAndMakeVisible (statusCaption);
+
+    status = Keep (controls, new juce::Label ("update status", TRANS ("Update Not Found")));
+    status->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", 15.0f));
+    status->setJustificationType (juce::Justification::centredLeft);
+    status->setBounds (88, 132, 208, 24);
+    addAndMakeVisible (status);
+
+    autoInstall = &AddToggle ("Auto Install Updates", "Automatically Install Updates", { 40, 160, 256, 24 });
+    askFirst = &AddToggle ("Ask Before Updating", "Ask Before Installing Updates", { 40, 184, 256, 24 });
+    never = &AddToggle ("Do Not Install Updates", "Never Install Updates", { 40, 208, 256, 24 });
+    for (auto* button : { autoInstall, askFirst, never })
+        button->setRadioGroupId (updateModeGroup);
+    onToolbar = &AddToggle ("Show Updates On Toolbar", "-", { 40, 234, 328, 24 });
+    notifications = &AddToggle ("Show Notifications", "Show Notifications From Tamsel Audio", { 16, 280, 432, 24 });
+    onToolbar->setToggleState (true, juce::dontSendNotification);
+    notifications->setToggleState (true, juce::dontSendNotification);
+
+    RefreshStatus();
+
+    const auto& v = Values();
+    notifications->setToggleState (v.bLocalWantsNotifications, juce::dontSendNotification);
+    onToolbar->setToggleState (v.bShouldShowUpdatesOnToolbar, juce::dontSendNotification);
+    (v.UpdateMode == 1 ? askFirst : v.UpdateMode == 0 ? autoInstall : never)
+        ->setToggleState (true, juce::dontSendNotification);
+}
+
+AccountPrefs::~AccountPrefs()
+{
+    stopTimer();
+}
+
+juce::ToggleButton& AccountPrefs::AddToggle (const juce::String& name, const juce::String& text,
+                                             juce::Rectangle<int> bounds)
+{
+    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
+    toggle->setName (name);
+    toggle->setBounds (bounds);
+    toggle->addListener (this);
+    addAndMakeVisible (toggle);
+    return *toggle;
+}
+
+juce::Component* AccountPrefs::FindControl (const juce::String& name) const
+{
+    for (auto* control : controls)
+        if (control->getName() == name)
+            return control;
+    return nullptr;
+}
+
+SoftwareUpdater* AccountPrefs::GetUpdater() const
+{
+    // The updater lives as long as its user interface, which may go before this page.
+    auto* owner = gui.getComponent();
+    return owner != nullptr && updater != nullptr && owner->GetSoftwareUpdater() == updater ? updater : nullptr;
+}
+
+void AccountPrefs::RefreshFromPrefs()
+{
+    RefreshStatus();
+}
+
+void AccountPrefs::OnClose()
+{
+    if (isTimerRunning())
+        stopTimer();
+}
+
+void AccountPrefs::timerCallback()
+{
+    RefreshStatus();
+}
+
+void AccountPrefs::RefreshStatus()
+{
+    auto* u = GetUpdater();
+    if (u == nullptr)
+        return;
+
+    auto* client = JYInternet::GetInstance();
+    juce::String text;
+
+    if (client->IsDownloadActive (u->GetProductKey()))
+    {
+        text = "Downloading...(" + juce::String (client->GetDownloadProgress (u->GetProductKey())) + "%)";
+        if (! isTimerRunning())
+        {
+            checkButton->setEnabled (false);
+            startTimer (downloadRefreshMs);
+        }
+    }
+    else
+    {
+        if (u->CheckVersion())
+            text = TRANS ("Update Found!");
+        else if (u->IsInstallerReady())
+            text = TRANS ("Update Ready To Install.");
+        else if (checkRequested)
+            text = TRANS ("No Update Found.");
+
+        if (isTimerRunning())
+            stopTimer();
+        checkButton->setEnabled (true);
+    }
+
+    status->setText (text, juce::dontSendNotification);
+    status->setEnabled (text == TRANS ("Update Ready To Install."));
+}
+
+void AccountPrefs::ShowToolbarItem (bool show)
+{
+    if (auto* owner = gui.getComponent())
+        owner->ShowUpdateItem (show);
+}
+
+void AccountPrefs::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff282828));
+}
+
+void AccountPrefs::buttonClicked (juce::Button* button)
+{
+    auto& v = Values();
+    auto* owner = gui.getComponent();
+    const bool on = button->getToggleState();
+
+    if (button == checkButton)
+    {
+        JYInternet::GetInstance()->GetProductInfo().Refresh();
+        RefreshStatus();
+        startTimer (checkRefreshMs);
+        checkRequested = true;
+    }
+    else if ((button == autoInstall || button == askFirst) && on)
+    {
+        v.UpdateMode = button == autoInstall ? 0 : 1;
+        if (owner != nullptr)
+        {
+            ShowToolbarItem (v.bShouldShowUpdatesOnToolbar && owner->HasUpdateAvailable());
+            owner->HandleUpdateMode();
+        }
+    }
+    else if (button == never && on)
+    {
+        v.UpdateMode = 2;
+        if (owner != nullptr)
+            owner->HandleUpdateMode();
+    }
+    else if (button == onToolbar)
+    {
+        v.bShouldShowUpdatesOnToolbar = on;
+        if (owner != nullptr)
+            ShowToolbarItem (on && owner->HasUpdateAvailable() && v.UpdateMode == 1);
+    }
+    else if (button == notifications)
+    {
+        v.bLocalWantsNotifications = on;
+        v.bAwaitingMessageFromServer = true;
+        JYInternet::GetInstance()->UpdateShowNotifications (on);
+    }
+}

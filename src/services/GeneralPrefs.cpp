@@ -1,0 +1,254 @@
+#include "services/GeneralPrefs.h"
+
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
+#include "platform/LinkOpener.h"
+#include "platform/ModalFileChooser.h"
+#include "presets/PresetDB.h"
+#include "presets/PresetPaths.h"
+#include "services/JYInternet.h"
+#include "sound/JYSoundManager.h"
+
+namespace
+{
+/** Adds a control to the page's list (which owns it) and answers it with its own type. */
+template <typename Control>
+Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
+{
+    list.add (control);
+    return control;
+}
+
+JYPrefs& Prefs()
+{
+    return *JYPrefs::GetInstance();
+}
+
+bool RunsStandalone()
+{
+    return juce::JUCEApplicationBase::getInstance() != nullptr || Prefs().RunsStandalone();
+}
+
+constexpr juce::uint32 folderOutlineColour = 0xff948a8a;
+} // namespace
+
+GeneralPrefs::GeneralPrefs (JYCore& c) : core (c)
+{
+    setSize (600, 400);
+
+    undoToggle = &AddToggle ("Add Undo On Mouse Edits Of Controls", "Add Undo For Control Changes With the Mouse",
+                             { 16, 8, 400, 24 });
+    logToggle = &AddToggle ("Log File", "Create A Log File For Usage", { 16, 41, 216, 24 });
+    showLogFolder = &AddButton ("Show Log Folder", "-", { 239, 41, 120, 24 });
+    loadLastPreset = &AddToggle ("Load Last Preset", "Load Last Preset On Startup (Standalone Only)", { 16, 74, 400, 24 });
+
+    auto* group = Keep (controls, new juce::GroupComponent ("Preset Group", TRANS ("Preset Folder:")));
+    group->setBounds (16, 120, 432, 120);
+    addAndMakeVisible (group);
+
+    folderLabel = Keep (controls, new juce::Label ("Preset Folder Edit"));
+    folderLabel->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 15.0f));
+    folderLabel->setJustificationType (juce::Justification::centredLeft);
+    folderLabel->setEditable (true, true, false);
+    folderLabel->setColour (juce::Label::outlineColourId, juce::Colour (folderOutlineColour));
+    // Dark text on a white field while a folder is typed.
+    folderLabel->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    folderLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    folderLabel->setBounds (32, 144, 400, 24);
+    folderLabel->addListener (this);
+    addAndMakeVisible (folderLabel);
+
+    chooseFolder = &AddButton ("Choose Folder", "Browse...", { 40, 192, 136, 24 });
+    defaultFolder = &AddButton ("Set Default Preset Folder", "Set Default", { 184, 192, 136, 24 });
+    clearCache = &AddButton ("Clear Cache", "Clear Cache Files", { 23, 263, 136, 24 });
+
+    RefreshFromPrefs();
+}
+
+GeneralPrefs::~GeneralPrefs()
+{
+    folderLabel->removeListener (this);
+}
+
+juce::ToggleButton& GeneralPrefs::AddToggle (const juce::String& name, const juce::String& text,
+                                             juce::Rectangle<int> bounds)
+{
+    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
+    toggle->setName (name);
+    toggle->setBounds (bounds);
+    toggle->addListener (this);
+    addAndMakeVisible (toggle);
+    return *toggle;
+}
+
+juce::TextButton& GeneralPrefs::AddButton (const juce::String& name, const juce::String& text,
+                                           juce::Rectangle<int> bounds)
+{
+    auto* button = Keep (controls, new juce::TextButton (text == "-" ? name : TRANS (text)));
+    button->setName (name);
+    button->setBounds (bounds);
+    button->addListener (this);
+    addAndMakeVisible (button);
+    return *button;
+}
+
+juce::Component* GeneralPrefs::FindControl (const juce::String& name) const
+{
+    for (auto* control : controls)
+        if (control->getName() == name)
+            return control;
+    return nullptr;
+}
+
+juce::String GeneralPrefs::FolderInUse()
+{
+    auto* db = PresetDB::GetInstance();
+    const auto folder = db != nullptr ? db->GetUserPresetFolder() : juce::String();
+    return folder.isNotEmpty() ? folder : GetDefaultPresetFolder();
+}
+
+bool GeneralPrefs::ChangeUserPresetFolder (const juce::String& path)
+{
+    return PresetDB::SetUserPresetFolder (path);
+}
+
+void GeneralPrefs::RefreshFromPrefs()
+{
+    const auto& v = Prefs().values;
+    const auto quiet = juce::dontSendNotification;
+
+    logToggle->setToggleState (v.LoggingOn, quiet);
+    showLogFolder->setEnabled (v.LoggingOn);
+    folderLabel->setText (FolderInUse(), quiet);
+    loadLastPreset->setToggleState (v.LoadLastPresetStandalone, quiet);
+    undoToggle->setToggleState (v.AddUndoForControls, quiet);
+    loadLastPreset->setVisible (RunsStandalone());
+}
+
+void GeneralPrefs::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff282828));
+}
+
+void GeneralPrefs::buttonClicked (juce::Button* button)
+{
+    auto& v = Prefs().values;
+
+    if (button == undoToggle)
+    {
+        v.AddUndoForControls = undoToggle->getToggleState();
+    }
+    else if (button == logToggle)
+    {
+        v.LoggingOn = logToggle->getToggleState();
+        Prefs().StartLogging (v.LoggingOn, true);
+        showLogFolder->setEnabled (v.LoggingOn);
+    }
+    else if (button == showLogFolder)
+    {
+        ShowLogFolder();
+    }
+    else if (button == chooseFolder)
+    {
+        const auto folder = ChoosePresetFolder();
+        if (folder.isEmpty())
+            return;
+
+        if (ChangeUserPresetFolder (folder))
+            folderLabel->setText (FolderInUse(), juce::dontSendNotification);
+        else
+            ShowInvalidFolder();
+    }
+    else if (button == defaultFolder)
+    {
+        if (ChangeUserPresetFolder (GetDefaultPresetFolder()))
+            folderLabel->setText (FolderInUse(), juce::dontSendNotification);
+        else
+            ShowInvalidFolder();
+    }
+    else if (button == loadLastPreset)
+    {
+        v.LoadLastPresetStandalone = loadLastPreset->getToggleState();
+    }
+    else if (button == clearCache)
+    {
+        ClearCacheFiles();
+    }
+}
+
+void GeneralPrefs::labelTextChanged (juce::Label* label)
+{
+    if (label != folderLabel)
+        return;
+
+    const auto typed = folderLabel->getText().trim();
+
+    // Only a full path names a folder: anything else would land below the process's working folder.
+    bool accepted = false;
+    if (juce::File::isAbsolutePath (typed))
+    {
+        juce::File (typed).createDirectory();
+        accepted = ChangeUserPresetFolder (typed);
+    }
+
+    if (! accepted)
+    {
+        folderLabel->setText (FolderInUse(), juce::dontSendNotification);
+        ShowInvalidFolder();
+    }
+}
+
+void GeneralPrefs::editorShown (juce::Label*, juce::TextEditor& editor)
+{
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    editor.applyColourToAllText (juce::Colours::black);
+}
+
+juce::String GeneralPrefs::ChoosePresetFolder()
+{
+    auto* gui = core.GetGuiManager();
+    if (gui != nullptr)
+        gui->moduleDialogsBlocked = true;
+
+    const auto chosen = ModalFileChooser::BrowseForFolder (TRANS ("Choose Preset Folder..."), juce::File (FolderInUse()));
+
+    if (gui != nullptr)
+        gui->moduleDialogsBlocked = false;
+
+    return chosen.isDirectory() ? chosen.getFullPathName() : juce::String();
+}
+
+void GeneralPrefs::ShowInvalidFolder()
+{
+    if (auto* gui = core.GetGuiManager())
+        gui->ShowMsgDialog ("invalid_folder", "Unable To Set Folder!",
+                            "Selected folder was not allowed. Reverting to previous folder.", 3, false, {});
+}
+
+void GeneralPrefs::ShowLogFolder()
+{
+    if (! TimeStampLogger::IsProcessLogOpen())
+        return;
+
+    LinkOpener::OpenFolder (TimeStampLogger::GetProcessLogFile().getParentDirectory().getFullPathName());
+}
+
+void GeneralPrefs::ClearCacheFiles()
+{
+    // Only this product's log files go: the maker's folder may hold other products' logs.
+    Prefs().ClearLogFiles();
+
+    JYInternet::GetInstance()->Restart();
+
+    if (auto* sounds = core.GetSoundManager())
+    {
+        sounds->ClearThumbnailCache();
+        JYSoundManager::GetThumbnailCacheFile().deleteFile();
+    }
+
+    if (auto* gui = core.GetGuiManager())
+        gui->ShowMsgDialog ("delCacheFiles", "Cleared Cache!", "Your cached files have been cleared.", 3, false, {});
+}

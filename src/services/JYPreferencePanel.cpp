@@ -1,0 +1,205 @@
+#include "services/JYPreferencePanel.h"
+
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/JYStandaloneFilterWindow.h"
+#include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
+#include "editor/SafeDialog.h"
+#include "services/AccountPrefs.h"
+#include "services/AudioPrefs.h"
+#include "services/CablePrefPage.h"
+#include "services/GeneralPrefs.h"
+#include "services/InterfacePrefs.h"
+#include "services/PrefIcons.h"
+#include "services/PrefPage.h"
+
+namespace
+{
+namespace Pages
+{
+const juce::String general { "General" };
+const juce::String interface { "Interface" };
+const juce::String account { "Account" };
+const juce::String cables { "Cables" };
+const juce::String audio { "Audio/MIDI" };
+} // namespace Pages
+
+bool RunsStandalone()
+{
+    return juce::JUCEApplicationBase::getInstance() != nullptr;
+}
+
+bool HasCables()
+{
+    return JYPrefs::GetInstance()->switches.cables;
+}
+
+template <typename Visit>
+void ForEachPrefPage (juce::Component& panel, Visit&& visit)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* page = dynamic_cast<PrefPage*> (child))
+            visit (*page);
+}
+} // namespace
+
+JYPreferencePanel::JYPreferencePanel (JYCore& c) : core (c)
+{
+    AddPage (Pages::general);
+    AddPage (Pages::interface);
+    AddPage (Pages::account);
+
+    if (HasCables())
+        AddPage (Pages::cables);
+
+    if (RunsStandalone())
+        AddPage (Pages::audio);
+
+    setButtonSize (pageButtonSize);
+}
+
+JYPreferencePanel::~JYPreferencePanel()
+{
+    delete dialog.getComponent();
+}
+
+void JYPreferencePanel::AddPage (const juce::String& name)
+{
+    icons.push_back (PrefIcons::Make (name, false));
+    icons.push_back (PrefIcons::Make (name, true));
+    auto* normal = icons[icons.size() - 2].get();
+    auto* highlighted = icons.back().get();
+    addSettingsPage (TRANS (name), normal, highlighted, highlighted);
+}
+
+bool JYPreferencePanel::HasPage (const juce::String& name) const
+{
+    for (auto* button : GetPageButtons())
+        if (button->getName() == name)
+            return true;
+    return false;
+}
+
+juce::Array<juce::DrawableButton*> JYPreferencePanel::GetPageButtons() const
+{
+    juce::Array<juce::DrawableButton*> buttons;
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::DrawableButton*> (child))
+            buttons.add (button);
+    return buttons;
+}
+
+juce::AudioDeviceManager* JYPreferencePanel::FindStandaloneDeviceManager()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<JYStandaloneFilterWindow*> (desktop.getComponent (i)))
+            if (window->getPluginHolder() != nullptr)
+                return &window->getDeviceManager();
+    return nullptr;
+}
+
+juce::Component* JYPreferencePanel::createComponentForPage (const juce::String& pageName)
+{
+    auto* gui = core.GetGuiManager();
+    juce::String name = pageName;
+    juce::Component* page = nullptr;
+
+    if (pageName == TRANS (Pages::general))
+        page = new GeneralPrefs (core);
+    else if (pageName == TRANS (Pages::cables))
+        page = new CablePrefPage (core);
+    else if (pageName == TRANS (Pages::interface))
+        page = new InterfacePrefs (core);
+    else if (pageName == TRANS (Pages::account))
+        page = new AccountPrefs (gui, core, gui != nullptr ? gui->GetSoftwareUpdater() : nullptr);
+    else if (pageName == TRANS (Pages::audio))
+    {
+        if (auto* devices = RunsStandalone() ? FindStandaloneDeviceManager() : nullptr)
+        {
+            page = new AudioPrefs (*devices, core);
+        }
+        else
+        {
+            page = new GeneralPrefs (core);
+            name = Pages::general;
+        }
+    }
+
+    if (page != nullptr)
+    {
+        page->setName (name);
+        page->setComponentID (name);
+    }
+    return page;
+}
+
+SafeDialog* JYPreferencePanel::GetDialog() const noexcept
+{
+    return dynamic_cast<SafeDialog*> (dialog.getComponent());
+}
+
+juce::Component* JYPreferencePanel::GetCurrentPage() const
+{
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::DrawableButton*> (child) == nullptr)
+            return child;
+    return nullptr;
+}
+
+void JYPreferencePanel::Show()
+{
+    setSize (panelWidth, panelHeight);
+
+    auto* frame = GetDialog();
+    if (frame == nullptr)
+    {
+        frame = new SafeDialog (&core, true, false, false);
+        frame->SetListener (this);
+        frame->fitToParent = true;
+        dialog = frame;
+    }
+
+    frame->ShowCentred (core.GetGuiManager(), this, TRANS ("Settings"), dialogId);
+
+    ForEachPrefPage (*this, [] (PrefPage& page) { page.RefreshFromPrefs(); });
+
+    auto chosen = JYPrefs::GetInstance()->values.lastPrefPage;
+    if (chosen.isEmpty() || (chosen == Pages::audio && ! RunsStandalone()) || (chosen == Pages::cables && ! HasCables()))
+        chosen = Pages::general;
+
+    setCurrentPage (chosen);
+
+    // A remembered name of no page shows no page, and no button stays pressed for it.
+    if (! HasPage (chosen))
+        for (auto* button : GetPageButtons())
+            button->setToggleState (false, juce::dontSendNotification);
+}
+
+bool JYPreferencePanel::OnDialogClosed (juce::String)
+{
+    if (auto* frame = GetDialog())
+    {
+        if (frame->GetContent() == this)
+        {
+            ForEachPrefPage (*this, [] (PrefPage& page) { page.OnClose(); });
+
+            // The page always lies behind the buttons: the first child is the page, or without one the first button.
+            if (getNumChildComponents() > 0)
+                lastPage = getChildComponent (0)->getName();
+
+            JYPrefs::GetInstance()->values.lastPrefPage = lastPage;
+        }
+
+        JYPrefs::GetInstance()->BroadcastPrefsChanged();
+    }
+
+    JYPrefs::GetInstance()->Save();
+    return true;
+}
+
+bool JYPreferencePanel::OnDialogResult (juce::String, int, juce::var)
+{
+    return true;
+}

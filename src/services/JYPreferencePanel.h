@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "editor/SafeDialogListener.h"
+
+class JYCore;
+class SafeDialog;
+
+/** The settings window of one instance: a row of page buttons ("General", "Interface", "Account", "Cables" with the
+    cables switch, "Audio/MIDI" in the standalone application) over the selected page, shown in a modal dialog
+    frame titled "Settings" over the instance's GuiManager. Every page writes the preferences at once; the panel
+    refreshes the pages when it opens and, when the dialog closes, lets them finish, remembers the page
+    ("lastPrefPage"), sends "Prefs_Changed" once and writes the settings file.
+
+    GuiManager makes one when it builds the user interface and keeps it until the instance shuts down. Message
+    thread only. */
+class JYPreferencePanel : public juce::PreferencesPanel,
+                          public SafeDialogListener
+{
+public:
+    static constexpr int pageButtonSize = 64;
+    static constexpr int panelWidth = 500;
+    static constexpr int panelHeight = 400;
+    static constexpr const char* dialogId = "Settings";
+
+    explicit JYPreferencePanel (JYCore& core);
+
+    /** Deletes the dialog frame when it still exists. */
+    ~JYPreferencePanel() override;
+
+    /** Opens the window (one frame, reused), refreshes the pages and selects the remembered page. */
+    void Show();
+
+    /** A new page for a page name, or null for a name of no page. Audio/MIDI without the standalone's device
+        manager gives the General page. */
+    juce::Component* createComponentForPage (const juce::String& pageName) override;
+
+    // SafeDialogListener
+    bool OnDialogClosed (juce::String dialogId) override;
+    bool OnDialogResult (juce::String dialogId, int result, juce::var userData) override;
+
+    /** The frame the panel is shown in; null before the first Show. */
+    SafeDialog* GetDialog() const noexcept;
+
+    /** The page on view, null when none. */
+    juce::Component* GetCurrentPage() const;
+
+    /** The page buttons, in order. */
+    juce::Array<juce::DrawableButton*> GetPageButtons() const;
+
+    /** Whether the standalone application's device manager can be found (the Audio/MIDI page needs it). */
+    static juce::AudioDeviceManager* FindStandaloneDeviceManager();
+
+private:
+    void AddPage (const juce::String& name);
+    bool HasPage (const juce::String& name) const;
+
+    JYCore& core;
+    std::vector<std::unique_ptr<juce::Drawable>> icons;
+    juce::Component::SafePointer<juce::Component> dialog;
+    juce::String lastPage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYPreferencePanel)
+};
