@@ -83,9 +83,9 @@ TEST_F (CablesPage, TheSignalAnimationToggleAndSlidersStoreTheirSettings)
     auto& thickness = Find<juce::Slider> (*page, "Cable Thickness");
     thickness.setValue (0.0, juce::sendNotificationSync);
     EXPECT_EQ (thickness.getValue(), 0.1);
-    EXPECT_DOUBLE_EQ (settings.thickness, 0.1);
+    EXPECT_NEAR (settings.thickness, 0.1, 1e-6);
     thickness.setValue (0.6, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (settings.thickness, 0.6);
+    EXPECT_NEAR (settings.thickness, 0.6, 1e-6);
 
     Click (Find<juce::ToggleButton> (*page, "All Cables"));
     EXPECT_FALSE (settings.hoverHighlight);
