@@ -295,6 +295,10 @@ void CableMgr::DropCable (juce::Point<float> position)
     removeChildComponent (dragDrawer.get());
     draggedCable = nullptr;
     dragAnchor = nullptr;
+
+    // The platter last held over loses its mark, and with it the pending delayed opening.
+    if (auto* platter = dragHoverPlatter.get())
+        platter->SetDragHover (false);
     dragHoverPlatter = nullptr;
 
     for (auto& reference : dragged)

@@ -277,7 +277,33 @@ TEST (CableDrags, HoldingACableOverAPlatterOpensItLater)
     mouse.Drag (local (patch.PlatterCentre (in2)));
     EXPECT_FALSE (in->IsHovered());
     EXPECT_TRUE (other->IsHovered());
+
+    // The drop takes the mark away: the platter does not open two seconds after the cable went elsewhere.
     mouse.Up (local (patch.empty));
+    EXPECT_FALSE (other->IsHovered());
+}
+
+TEST (CableDrags, ADragScrollsTheViewportWhileItRuns)
+{
+    Patch patch;
+    auto& gui = patch.panel.Probe().Gui();
+    constexpr int autoScrollTimer = 2;
+
+    auto& jack = *patch.panel.Jack (patch.freeOut);
+    SyntheticMouse mouse (jack);
+    mouse.Down ({ 10, 10 });
+    mouse.Drag ({ 40, 40 });
+    EXPECT_FALSE (gui.isTimerRunning (autoScrollTimer)) << "without a viewport nothing scrolls";
+    mouse.Up ({ 40, 40 });
+
+    gui.UseViewport (true);
+    mouse.Down ({ 10, 10 });
+    mouse.Drag ({ 40, 40 });
+    EXPECT_TRUE (gui.isTimerRunning (autoScrollTimer));
+    EXPECT_EQ (gui.getTimerInterval (autoScrollTimer), 50);
+    mouse.Up ({ 40, 40 });
+    EXPECT_FALSE (gui.isTimerRunning (autoScrollTimer));
+    gui.UseViewport (false);
 }
 
 TEST (CableDrags, ALostReleaseEndsTheDragAtTheNextMove)
