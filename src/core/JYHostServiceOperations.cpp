@@ -133,6 +133,8 @@ void JYHost::ZoomToControl (int32_t id, double scale)
     if (gui == nullptr || panel == nullptr)
         return;
 
+    gui->ClosePresetBrowser();
+
     // A scale of 0 or below (or no number) would divide by zero: it zooms out like id 0.
     if (id == 0 || ! (scale > 0.0) || scale == 1.0)
     {

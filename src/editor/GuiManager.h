@@ -284,6 +284,9 @@ public:
                         int iconKind, bool question, const juce::var& userData, bool withToggle = false,
                         const juce::String& toggleText = {});
 
+    /** Closes the preset browser when it is open, keeping its search (a zoom to a control, the toolbar). */
+    void ClosePresetBrowser();
+
     /** The shared message and question box (made with the manager). */
     SafeMsgDialog& GetMessageDialog() const noexcept { return *messageDialog; }
 

@@ -89,7 +89,14 @@ bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var us
 
 void GuiManager::ShowSaveWindow()
 {
-    TimeStampLogger::Write ("The Save Preset window is not available");
+    if (presetManager != nullptr)
+        presetManager->ShowSavePresetWindow();
+}
+
+void GuiManager::ClosePresetBrowser()
+{
+    if (presetManager != nullptr)
+        presetManager->DismissPresetDropList (false);
 }
 
 void GuiManager::MakeBlankPreset()

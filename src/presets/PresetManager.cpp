@@ -1,6 +1,9 @@
 #include "presets/PresetManager.h"
 
 #include "core/TimeStampLogger.h"
+#include "editor/SafeMsgDialog.h"
+#include "presets/PresetDropList.h"
+#include "presets/SavePresetWindow.h"
 #include "presets/PresetDB.h"
 
 PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
@@ -12,6 +15,14 @@ PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
 PresetManager::~PresetManager()
 {
     cancelPendingUpdate();
+    if (dropList != nullptr)
+    {
+        dropList->removeActionListener (this);
+        removeActionListener (dropList.get());
+    }
+    dropList.reset();
+    saveWindow.reset();
+    messageBox.reset();
     if (auto* db = PresetDB::GetInstance())
         db->removeActionListener (this);
     PresetDB::Leave();

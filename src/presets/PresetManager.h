@@ -1,14 +1,22 @@
 #pragma once
 #include <atomic>
+#include <functional>
+#include <memory>
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/SafeDialogListener.h"
 
 #include "presets/PresetInfo.h"
 #include "presets/PresetLists.h"
 
 class GuiManager;
 class JYCore;
+class PresetDropList;
+class SafeMsgDialog;
+class SavePresetWindow;
 
 /** The instance's presets: the preset in use, the browser's current list, and the preset tree that preset files
     and the plug-in state carry.
@@ -24,7 +32,9 @@ class JYCore;
 */
 class PresetManager : public juce::ChangeBroadcaster,
                       public juce::ActionListener,
-                      private juce::AsyncUpdater
+                      public SafeDialogListener,
+                      private juce::AsyncUpdater,
+                      public juce::ActionBroadcaster
 {
 public:
     PresetManager (JYCore& core, GuiManager& gui);
@@ -181,8 +191,76 @@ public:
     const PresetLists& GetLists() const noexcept { return lists; }
 
     /** The database's "pdb_update_everything" rebuilds the lists, "pdb_update_recent" only "<Recent>"; either
-        finds the current preset again. Message thread. */
+        finds the current preset again. The browser's "preset-drop-showing" and "preset-drop-hiding" are passed on
+        (the second also ends the search). Message thread. */
     void actionListenerCallback (const juce::String& message) override;
+
+    //==============================================================================================================
+    // Context menus of the browser's lists and their questions (PresetManagerMenus.cpp)
+
+    /** Shows a menu and answers the chosen item's id (0: nothing chosen). */
+    using MenuPresenter = std::function<int (const juce::PopupMenu& menu, juce::Point<int> screenPosition)>;
+
+    /** The menu of a category row: "Delete Category" (greyed for the pseudo groups) and "Restore All Factory
+        Presets", each asked first. Synchronous, at the screen position. */
+    void ShowCategoryMenu (const juce::String& category, juce::Point<int> screenPosition);
+
+    /** The menu of a preset row: "Show File", "Show In Original Category" (only in the pseudo groups), "Favorite",
+        "Delete", and the factory restores. Synchronous, at the screen position. */
+    void ShowPresetMenu (const PresetInfo& preset, juce::Point<int> screenPosition);
+
+    /** The two menus as they are shown. */
+    juce::PopupMenu BuildCategoryMenu (const juce::String& category) const;
+    juce::PopupMenu BuildPresetMenu (const PresetInfo& preset);
+
+    /** Deletes the category from the collection chosen in the browser's header, or from every collection when
+        none is chosen. Nothing for a name without group and for the pseudo groups. */
+    void DeleteCategory (const juce::String& category);
+
+    /** True while one of the two menus is open. */
+    bool IsMenuShowing() const noexcept { return menuShowing; }
+
+    /** The entry the save window loads once the player has saved (-1 none). */
+    int GetPendingLoadIndex() const noexcept { return pendingLoadIndex; }
+    void SetPendingLoadIndex (int index) noexcept { pendingLoadIndex = index; }
+
+    /** Asks the database for a new scan of the preset folders. */
+    void RequestRescan();
+
+    /** Replaces the synchronous menu (tests); null restores the real one. */
+    void SetMenuPresenter (MenuPresenter presenter) { menuPresenter = std::move (presenter); }
+
+    /** The manager's own message box, which asks its questions. */
+    SafeMsgDialog& GetMessageBox();
+
+    // SafeDialogListener: the answers of the message box.
+    bool OnDialogClosed (juce::String dialogId) override;
+    bool OnDialogResult (juce::String dialogId, int result, juce::var value) override;
+
+    //==============================================================================================================
+    // The browser and the save window (PresetManagerBrowser.cpp)
+
+    /** Opens the browser in the anchor at x, y (the anchor's coordinates); nothing while it is open. */
+    void ShowPresetDropList (juce::Component* anchor, int x, int y);
+
+    /** True while the browser is on screen. */
+    bool IsPresetDropListShowing() const;
+
+    /** Closes the browser; with clearSearch the search ends too. */
+    void DismissPresetDropList (bool clearSearch);
+
+    /** The instance's browser and save window (made on first use). */
+    PresetDropList& GetDropList();
+    SavePresetWindow& GetSaveWindow();
+
+    /** Fills the save window from the current preset and shows it over the editor. */
+    void ShowSavePresetWindow();
+
+    /** Makes the preset current and finds its row by id; the browser shows it; a change message follows. */
+    void MakePresetCurrent (const PresetInfo& info);
+
+    /** A load asked for by the player in the browser's list (a click, Return or an arrow key). */
+    void LoadPresetAtIndexFromBrowser (int index);
 
 private:
     void handleAsyncUpdate() override;
@@ -191,6 +269,9 @@ private:
 
     /** The lists or the current preset's row changed (the toolbar shows the current preset's entry again). */
     void ListsChanged();
+
+    int RunMenu (const juce::PopupMenu& menu, juce::Point<int> screenPosition);
+    void SetBrowserKeepScroll();
 
     /** Copies the shown group into the current list and publishes its size to the audio thread. */
     void PublishShownList();
@@ -204,6 +285,12 @@ private:
     GuiManager& gui;
     PresetInfo currentPreset;
     PresetLists lists;
+    std::unique_ptr<PresetDropList> dropList;
+    std::unique_ptr<SavePresetWindow> saveWindow;
+    std::unique_ptr<SafeMsgDialog> messageBox;
+    MenuPresenter menuPresenter;
+    bool menuShowing = false;
+    int pendingLoadIndex = -1;
     juce::Array<PresetInfo> currentList;
     juce::String selectedCollection;
     int currentPresetIndex = -1;

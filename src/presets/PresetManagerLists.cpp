@@ -4,6 +4,7 @@
 
 #include "core/SharedStringConstants.h"
 #include "editor/GuiManager.h"
+#include "presets/PresetDropList.h"
 #include "presets/PresetDB.h"
 
 namespace names = SharedStringConstants::PresetBrowserNames;
@@ -95,6 +96,8 @@ void PresetManager::SelectCollection (const juce::String& name)
         return;
 
     selectedCollection = name;
+    if (dropList != nullptr)
+        dropList->GetHeader().SetCollection (name);
     RebuildLists (name);
 }
 
@@ -141,7 +144,7 @@ juce::StringArray PresetManager::GetCollectionNames() const
 
 juce::String PresetManager::GetSelectedCollection() const
 {
-    return selectedCollection;
+    return dropList != nullptr ? dropList->GetHeader().GetCurrentCollection() : selectedCollection;
 }
 
 juce::String PresetManager::GetSelectedCategoryName() const
@@ -153,6 +156,14 @@ juce::String PresetManager::GetSelectedCategoryName() const
 void PresetManager::actionListenerCallback (const juce::String& message)
 {
     namespace ids = SharedStringConstants::NotificationIds;
+    if (message == ids::PresetDropShowing || message == ids::PresetDropHiding)
+    {
+        sendActionMessage (message);
+        if (message == ids::PresetDropHiding)
+            SetSearchText ({});
+        return;
+    }
+
     const bool everything = message == ids::PdbUpdateEverything;
     if (! everything && message != ids::PdbUpdateRecent)
         return;
@@ -183,8 +194,27 @@ void PresetManager::ListsChanged()
 //==================================================================================================================
 // The browser
 
-void PresetManager::RefreshBrowserRows() {}
+void PresetManager::RefreshBrowserRows()
+{
+    // A closed browser catches up when it opens.
+    if (dropList != nullptr && dropList->IsOpen())
+        dropList->RefreshLists();
+}
 
-void PresetManager::ShowCurrentRowInBrowser() {}
+void PresetManager::ShowCurrentRowInBrowser()
+{
+    if (dropList != nullptr)
+        dropList->SetCurrentRow (currentPresetIndex);
+}
 
-void PresetManager::ScrollCategoryListTo (int) {}
+void PresetManager::ScrollCategoryListTo (int)
+{
+    // The row of the shown group's name: empty categories have groups but no rows.
+    if (dropList != nullptr && dropList->IsOpen())
+        dropList->ScrollCategoryRowIntoView (lists.GetCategoryNames().indexOf (lists.GetSelectedGroupName()));
+}
+
+void PresetManager::SetBrowserKeepScroll()
+{
+    GetDropList().keepScroll = true;
+}

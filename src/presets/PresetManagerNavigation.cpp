@@ -7,6 +7,7 @@
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "mapping/MPEManager.h"
+#include "presets/PresetSearchHeader.h"
 
 namespace
 {
@@ -56,6 +57,9 @@ bool PresetManager::LoadPresetAtIndex (int index)
     currentPresetIndex = index;
     currentPreset = entry;
     sendChangeMessage();
+    sendActionMessage (PresetBrowserMessages::presetLoaded);
+    RefreshBrowserRows();
+    ShowCurrentRowInBrowser();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "presets/PresetDB.h"
+#include "support/PresetFiles.h"
 #include "support/TestEnvironment.h"
 
 #if OXNEL_PRESETS_WITHOUT_PREFS
@@ -49,53 +50,6 @@ using PresetDBBase = PrefsTest;
 
 namespace oxnel::test
 {
-inline juce::File ProductFolder() { return MakerUserFolder().getChildFile ("Oxnel"); }
-inline juce::File UserPresetRoot() { return ProductFolder().getChildFile ("Presets"); }
-inline juce::File FactoryPresetRoot() { return ProductFolder().getChildFile ("Factory Presets"); }
-
-/** The properties a preset file's tree may carry; presetName empty leaves it out. */
-struct PresetFileFields
-{
-    juce::String presetName;
-    int presetType = 2;
-    juce::String keywords;
-};
-
-/** Writes a preset file (a tree "main") at root/collection/category/name.oxnelpreset. */
-inline juce::File WritePresetFile (const juce::File& root, const juce::String& collection,
-                                   const juce::String& category, const juce::String& name,
-                                   const PresetFileFields& fields = {})
-{
-    const auto file = root.getChildFile (collection).getChildFile (category).getChildFile (name + ".oxnelpreset");
-    file.getParentDirectory().createDirectory();
-
-    juce::ValueTree tree ("main");
-    tree.setProperty ("preset_File_Version", 1, nullptr);
-    if (fields.presetName.isNotEmpty())
-        tree.setProperty ("presetName", fields.presetName, nullptr);
-    tree.setProperty ("presetType", fields.presetType, nullptr);
-    tree.setProperty ("optionalKeywords", fields.keywords, nullptr);
-    tree.appendChild (juce::ValueTree ("pd"), nullptr);
-
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    file.replaceWithData (out.getData(), out.getDataSize());
-    return file;
-}
-
-/** Moves the file's modification time by the given seconds from what it is. */
-inline void ShiftFileTime (const juce::File& file, int seconds)
-{
-    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
-}
-
-/** Collects the action messages of a broadcaster (they arrive on the message thread). */
-struct MessageLog : juce::ActionListener
-{
-    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
-    juce::StringArray messages;
-};
-
 inline void PumpMessages (int milliseconds = 20)
 {
 #if JUCE_MODAL_LOOPS_PERMITTED
