@@ -4,6 +4,7 @@
 
 #include "core/JYPrefs.h"
 #include "editor/SafeMsgDialog.h"
+#include "presets/SavePresetWindow.h"
 #include "support/LogCapture.h"
 
 namespace
@@ -34,12 +35,12 @@ TEST_F (GuiManagerDialogs, TheNewPresetQuestionsAnswers)
     {
         int answer;
         bool blankPreset;
-        const char* logged;
+        bool saveWindow;
     };
     const Case cases[] = {
-        { SafeMsgDialog::resultCancel, false, nullptr },
-        { SafeMsgDialog::resultNo, true, nullptr },
-        { SafeMsgDialog::resultYes, false, "The Save Preset window is not available" },
+        { SafeMsgDialog::resultCancel, false, false },
+        { SafeMsgDialog::resultNo, true, false },
+        { SafeMsgDialog::resultYes, false, true },
     };
 
     for (const auto& c : cases)
@@ -47,7 +48,6 @@ TEST_F (GuiManagerDialogs, TheNewPresetQuestionsAnswers)
         SCOPED_TRACE (c.answer);
         presets.GetCurrentPreset().name = "Lead";
         gui.SetPresetModified (true, false);
-        LogCapture log;
 
         gui.NewPreset (false);
         ASSERT_TRUE (box.IsOpen());
@@ -57,9 +57,10 @@ TEST_F (GuiManagerDialogs, TheNewPresetQuestionsAnswers)
         EXPECT_FALSE (box.IsOpen());
         EXPECT_EQ (presets.GetCurrentPreset().name.isEmpty(), c.blankPreset);
         EXPECT_EQ (gui.IsPresetModified(), ! c.blankPreset);
-        if (c.logged != nullptr)
-            EXPECT_TRUE (log.Lines().joinIntoString ("\n").contains (c.logged));
+        EXPECT_EQ (presets.GetSaveWindow().IsOpen(), c.saveWindow) << "Yes opens the save window";
     }
+    presets.GetSaveWindow().GetCancelButton().triggerClick();
+    PumpMessages();
     JYPrefs::GetInstance()->values.bAskToSave = false;
 }
 
