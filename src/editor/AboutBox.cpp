@@ -1,42 +1,113 @@
 #include "editor/AboutBox.h"
 
+#include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "editor/GuiManager.h"
+#include "editor/SafeDialog.h"
+#include "platform/LinkOpener.h"
+#include "platform/ProductInfoSource.h"
+#include "services/JYInternet.h"
+
 namespace
 {
-constexpr int boxWidth = 320;
-constexpr int boxHeight = 150;
-} // namespace
+constexpr juce::uint32 fillColour = 0xff282828;
+constexpr juce::uint32 valueColour = 0xffffff00;
+constexpr juce::uint32 linkColour = 0xffeeff00;
 
-AboutBox::AboutBox()
+juce::Font DefaultFont (const juce::String& style, float height)
 {
-    setSize (boxWidth, boxHeight);
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), style, height);
 }
 
-AboutBox::~AboutBox() = default;
-
-juce::StringArray AboutBox::GetLines() const
+void SetUp (juce::Component& parent, juce::Label& label, juce::Rectangle<int> bounds, const juce::String& style,
+            float height, juce::Justification justification)
 {
-    return { OXNEL_PRODUCT_NAME, juce::String ("Version ") + OXNEL_PRODUCT_VERSION, JucePlugin_Manufacturer };
+    label.setFont (DefaultFont (style, height));
+    label.setJustificationType (justification);
+    label.setEditable (false, false, false);
+    label.setBounds (bounds);
+    parent.addAndMakeVisible (label);
+}
+
+/** The installed build and the product page from the plug-in's record of the product information. */
+UpdateInfo ProductRecord()
+{
+    UpdateInfo record;
+    if (auto* prefs = JYPrefs::GetInstance())
+        JYInternet::GetInstance()->GetProductInfo().FindRecord (prefs->GetPluginId(), record);
+    return record;
+}
+} // namespace
+
+void AboutBox::Link::clicked()
+{
+    LinkOpener::OpenLink (address);
+}
+
+AboutBox::AboutBox (JYCore& c) : core (c)
+{
+    setSize (boxWidth, boxHeight);
+
+    SetUp (*this, productName, { 8, 8, 344, 24 }, "Bold", 19.8f, juce::Justification::centred);
+    SetUp (*this, makerLine, { 40, 32, 264, 24 }, "Regular", 15.0f, juce::Justification::centred);
+    SetUp (*this, versionCaption, { 86, 59, 80, 24 }, "Regular", 15.0f, juce::Justification::centredRight);
+    SetUp (*this, versionNumber, { 166, 59, 88, 24 }, "Bold", 15.0f, juce::Justification::centredLeft);
+    SetUp (*this, buildCaption, { 88, 84, 80, 24 }, "Regular", 15.0f, juce::Justification::centredRight);
+    SetUp (*this, buildNumber, { 168, 84, 88, 24 }, "Bold", 15.0f, juce::Justification::centredLeft);
+
+    versionCaption.setText ("Version:", juce::dontSendNotification);
+    buildCaption.setText ("Build:", juce::dontSendNotification);
+    versionNumber.setColour (juce::Label::textColourId, juce::Colour (valueColour));
+    buildNumber.setColour (juce::Label::textColourId, juce::Colour (valueColour));
+
+    link.setColour (juce::HyperlinkButton::textColourId, juce::Colour (linkColour));
+    link.setBounds (8, 141, 328, 24);
+    addAndMakeVisible (link);
+}
+
+AboutBox::~AboutBox()
+{
+    delete dialog.getComponent();
+}
+
+SafeDialog* AboutBox::GetDialog() const noexcept
+{
+    return dynamic_cast<SafeDialog*> (dialog.getComponent());
+}
+
+juce::String AboutBox::MakeMakerLine (int year)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " " + JucePlugin_Manufacturer;
+}
+
+void AboutBox::Show()
+{
+    auto* frame = GetDialog();
+    if (frame == nullptr)
+    {
+        frame = new SafeDialog (&core, true, false, false);
+        dialog = frame;
+    }
+
+    auto* prefs = JYPrefs::GetInstance();
+    const auto name = prefs != nullptr ? prefs->GetProductName() : juce::String (OXNEL_PRODUCT_NAME);
+    const auto record = ProductRecord();
+
+    productName.setText (name, juce::dontSendNotification);
+    buildNumber.setText (juce::String (record.installedBuild), juce::dontSendNotification);
+    versionNumber.setText (prefs != nullptr ? prefs->GetVersion() : juce::String(), juce::dontSendNotification);
+    makerLine.setText (MakeMakerLine (juce::Time::getCurrentTime().getYear()), juce::dontSendNotification);
+
+    link.address = record.productPageURL;
+    link.setURL (juce::URL (record.productPageURL));
+    link.setTooltip (record.productPageURL);
+    link.setButtonText ("Learn More");
+
+    frame->fitToParent = true;
+    frame->ShowCentred (core.GetGuiManager(), this, juce::translate ("About " + name), dialogId);
 }
 
 void AboutBox::paint (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xf0202020));
-    g.fillRoundedRectangle (area, 8.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    g.drawRoundedRectangle (area.reduced (0.5f), 8.0f, 1.0f);
-
-    const auto lines = GetLines();
-    auto text = getLocalBounds().reduced (16);
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (26.0f, juce::Font::bold));
-    g.drawText (lines[0], text.removeFromTop (50), juce::Justification::centred);
-    g.setFont (juce::Font (15.0f));
-    for (int i = 1; i < lines.size(); ++i)
-        g.drawText (lines[i], text.removeFromTop (26), juce::Justification::centred);
-}
-
-void AboutBox::mouseUp (const juce::MouseEvent&)
-{
-    setVisible (false);
+    g.fillAll (juce::Colour (fillColour));
 }

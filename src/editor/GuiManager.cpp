@@ -249,6 +249,9 @@ void GuiManager::OnShutDown()
         toolTipManager->CloseAll();
     }
 
+    // The tabbed panel ends learn mode, the MPE highlight and the mapping refresh while the panel still exists.
+    tabbedPanel.reset();
+
     // The panel goes while the viewport that may show it still exists: both only let go of it.
     modulePanel.reset();
     toolTipManager.reset();

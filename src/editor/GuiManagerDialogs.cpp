@@ -111,12 +111,7 @@ void GuiManager::MakeBlankPreset()
 void GuiManager::ShowAboutBox()
 {
     if (aboutBox == nullptr)
-    {
-        aboutBox = std::make_unique<AboutBox>();
-        addChildComponent (*aboutBox);
-    }
+        aboutBox = std::make_unique<AboutBox> (core);
 
-    aboutBox->setCentrePosition (getLocalBounds().getCentre());
-    aboutBox->setVisible (true);
-    aboutBox->toFront (false);
+    aboutBox->Show();
 }

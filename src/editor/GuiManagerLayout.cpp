@@ -292,7 +292,8 @@ void GuiManager::AutoScrollStep()
     if (viewport == nullptr || juce::Desktop::getInstance().getNumDraggingMouseSources() == 0)
         return;
 
-    const auto mouse = getMouseXYRelative();
+    // The framework measures the borders from the viewport's own edges.
+    const auto mouse = viewport->getMouseXYRelative();
     viewport->autoScroll (mouse.x, mouse.y, autoScrollBorder, autoScrollMaxSpeed);
 }
 

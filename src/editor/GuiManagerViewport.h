@@ -11,7 +11,8 @@ public:
     explicit GuiManagerViewport (JYCore* core);
     ~GuiManagerViewport() override;
 
-    /** Scrolls as the framework's viewport does. Without a core nothing happens. */
+    /** With "bMouseWheelingOverControlsAdjustsValue" on, a wheel over a knob, slider or switch is left to the
+        control; otherwise the view scrolls as the framework's viewport does. Without a core nothing happens. */
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
 private:

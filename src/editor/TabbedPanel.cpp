@@ -1,8 +1,9 @@
 #include "editor/TabbedPanel.h"
 
-#include "core/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
+#include "editor/GuiManager.h"
+#include "editor/MyTabbedComponent.h"
 #include "editor/TabPanelEvents.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/ControllerMapTab.h"
@@ -11,146 +12,217 @@
 
 namespace
 {
-const juce::Colour background { 0xff24192fu };
-const juce::Colour tabColour { 0xffd3d3d3u };
-constexpr int tabBarDepth = 25;
-} // namespace
-
-/** The tab control: tells the panel of every change of the selected tab. */
-class TabbedPanel::Tabs final : public juce::TabbedComponent
+JYPrefs::Values& Values()
 {
-public:
-    explicit Tabs (TabbedPanel& p) : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), panel (p) {}
+    return JYPrefs::GetInstance()->values;
+}
 
-    void currentTabChanged (int newIndex, const juce::String&) override { panel.TabChanged (newIndex); }
-
-    void resized() override
-    {
-        juce::TabbedComponent::resized();
-        auto& bar = getTabbedButtonBar();
-        bar.setBounds (bar.getBounds().translated (6, 0));
-    }
-
-private:
-    TabbedPanel& panel;
-};
+TabPanelEvents* EventsOf (juce::Component* page)
+{
+    return dynamic_cast<TabPanelEvents*> (page);
+}
+} // namespace
 
 TabbedPanel::TabbedPanel (JYCore& c) : core (c)
 {
-    Build (JYPrefs::GetInstance()->values.bMPEMode);
+    if (! Values().bMPEMode)
+        EnterSinglePageMode();
+    else
+        BuildTabs();
+
     setSize (600, 400);
 }
 
 TabbedPanel::~TabbedPanel()
 {
-    if (auto* mapping = core.GetMappingManager())
-    {
-        mapping->SetLearnMode (false);
-        mapping->stopTimer();
-    }
+    cancelPendingUpdate();
 
-    if (auto* mpe = core.GetMPEManager())
+    if (tabs != nullptr)
+        tabs->removeChangeListener (this);
+
+    auto* mapping = core.GetMappingManager();
+    if (mapping != nullptr)
+        mapping->SetLearnMode (false);
+
+    // Switching the highlight off repaints the module panel.
+    if (auto* mpe = core.GetMPEManager(); mpe != nullptr && mpe->GetShowHighlights())
         mpe->SetShowHighlights (false);
 
-    tabs.reset();
-    singlePage.reset();
+    if (mapping != nullptr)
+        mapping->stopTimer();
+
+    DeletePages();
 }
 
-void TabbedPanel::Build (bool withTabs)
+void TabbedPanel::BuildTabs()
 {
-    shownTab = -1;
-
-    if (! withTabs)
-    {
-        singlePage = std::make_unique<ControllerMapTab> (core);
-        addAndMakeVisible (*singlePage);
-        if (auto* mapping = core.GetMappingManager())
-            mapping->startTimer (20);
-        return;
-    }
-
-    tabs = std::make_unique<Tabs> (*this);
-    tabs->setTabBarDepth (tabBarDepth);
-    tabs->addTab ("MIDI", tabColour, new ControllerMapTab (core), true);
-    tabs->addTab ("MPE", tabColour, new MPETab (core), true);
-    tabs->setColour (juce::TabbedComponent::backgroundColourId, background);
+    tabs = std::make_unique<MyTabbedComponent>();
     addAndMakeVisible (*tabs);
+    tabs->setTabBarDepth (tabBarDepth);
+    tabs->addTab ("MIDI", juce::Colour (tabColour), new ControllerMapTab (core), true);
+
+    if (Values().bMPEMode)
+        tabs->addTab ("MPE", juce::Colour (tabColour), new MPETab (core), true);
+
+    tabs->setCurrentTabIndex (-1);
+    tabs->setBounds (0, 0, 200, 837);
+
+    // Adding the first page selected it for a moment: those changes are the build's own, not the player's.
+    tabs->dispatchPendingMessages();
+    tabs->addChangeListener (this);
+    tabs->setColour (juce::TabbedComponent::backgroundColourId, juce::Colour (backgroundColour));
+}
+
+void TabbedPanel::EnterSinglePageMode()
+{
+    singlePageMode = true;
+    singlePage = std::make_unique<ControllerMapTab> (core);
+    addAndMakeVisible (*singlePage);
+
+    if (auto* mapping = core.GetMappingManager())
+        mapping->startTimer (mappingRefreshMs);
+}
+
+void TabbedPanel::DeletePages()
+{
+    pageOnView = nullptr;
+    tabs.reset();
+    singlePage.reset();
 }
 
 void TabbedPanel::Rebuild (bool withTabs)
 {
-    if (tabs != nullptr && shownTab >= 0)
-        if (auto* page = dynamic_cast<TabPanelEvents*> (tabs->getTabContentComponent (shownTab)))
-            page->OnTabHidden();
-
-    tabs.reset();
-    singlePage.reset();
-    Build (withTabs);
-
     if (tabs != nullptr)
-        tabs->setCurrentTabIndex (1);
+        tabs->removeChangeListener (this);
+
+    // The page on view leaves it with the old pages.
+    if (auto* events = EventsOf (pageOnView.getComponent()))
+        events->OnTabHidden();
+
+    if (singlePageMode)
+        if (auto* mapping = core.GetMappingManager())
+            mapping->stopTimer();
+
+    DeletePages();
+    singlePageMode = false;
+
+    if (withTabs)
+    {
+        BuildTabs();
+        if (tabs->getCurrentTabIndex() != 1)
+            SelectWhenShowing (1);
+    }
+    else
+    {
+        // The page shown alone refreshes all the time, as it does when the panel opens without tabs.
+        EnterSinglePageMode();
+    }
 
     resized();
 }
 
 void TabbedPanel::ShowTab (int index)
 {
-    if (tabs != nullptr && index != tabs->getCurrentTabIndex())
+    if (singlePageMode || tabs == nullptr || tabs->getCurrentTabIndex() == index)
+        return;
+
+    SelectWhenShowing (index);
+}
+
+void TabbedPanel::SelectWhenShowing (int index)
+{
+    if (isShowing())
+    {
         tabs->setCurrentTabIndex (index);
+    }
+    else
+    {
+        selectionPending = true;
+        triggerAsyncUpdate();
+    }
 }
 
-int TabbedPanel::GetCurrentTab() const noexcept
+int TabbedPanel::GetCurrentTab() const
 {
-    return tabs != nullptr ? juce::jmax (0, tabs->getCurrentTabIndex()) : 0;
+    return tabs != nullptr ? tabs->getCurrentTabIndex() : 0;
 }
 
-void TabbedPanel::TabChanged (int newIndex)
+juce::Component* TabbedPanel::GetPage (int index) const
 {
-    if (tabs == nullptr)
-        return;
-
-    if (shownTab >= 0)
-        if (auto* page = dynamic_cast<TabPanelEvents*> (tabs->getTabContentComponent (shownTab)))
-            page->OnTabHidden();
-
-    shownTab = newIndex;
-    if (newIndex < 0)
-        return;
-
-    JYPrefs::GetInstance()->values.lastTabShowing = newIndex;
-
-    if (auto* page = dynamic_cast<TabPanelEvents*> (tabs->getTabContentComponent (newIndex)))
-        page->OnTabShown();
+    return tabs != nullptr ? tabs->getTabContentComponent (index) : nullptr;
 }
 
-ControllerMapTab* TabbedPanel::GetControllerMapTab() const noexcept
+MPETab* TabbedPanel::GetMPEPage() const
 {
-    if (singlePage != nullptr)
-        return singlePage.get();
-    return tabs != nullptr ? dynamic_cast<ControllerMapTab*> (tabs->getTabContentComponent (0)) : nullptr;
-}
-
-MPETab* TabbedPanel::GetMPEPage() const noexcept
-{
-    return tabs != nullptr && tabs->getNumTabs() > 1 ? dynamic_cast<MPETab*> (tabs->getTabContentComponent (1))
-                                                     : nullptr;
+    return dynamic_cast<MPETab*> (GetPage (1));
 }
 
 void TabbedPanel::RefreshMPETab()
 {
+    if (singlePageMode)
+        return;
+
+    // The page reloads its table, the pitch-bend range, its use and the show/hide text from the MPE manager.
     if (auto* page = GetMPEPage())
         page->Refresh();
 }
 
-void TabbedPanel::paint (juce::Graphics& g)
+ControllerMapTab* TabbedPanel::GetControllerMapTab() const
 {
-    g.fillAll (background);
+    if (singlePage != nullptr)
+        return singlePage.get();
+    return dynamic_cast<ControllerMapTab*> (GetPage (0));
+}
+
+void TabbedPanel::handleAsyncUpdate()
+{
+    if (! selectionPending)
+        return;
+
+    selectionPending = false;
+    if (tabs != nullptr)
+        tabs->setCurrentTabIndex (Values().lastTabShowing);
+}
+
+void TabbedPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (tabs == nullptr || source != tabs.get())
+        return;
+
+    const int selected = tabs->getCurrentTabIndex();
+    auto* selectedPage = tabs->getTabContentComponent (selected);
+
+    // A page that stays on view (the selection went away and came back before this message) is left running.
+    if (selectedPage != nullptr && selectedPage == pageOnView.getComponent())
+    {
+        Values().lastTabShowing = selected;
+        return;
+    }
+
+    if (auto* events = EventsOf (pageOnView.getComponent()))
+        events->OnTabHidden();
+
+    pageOnView = selectedPage;
+
+    // No page selected (an index the tabs do not have): the remembered page stays what it was.
+    if (selected < 0)
+        return;
+
+    Values().lastTabShowing = selected;
+
+    if (auto* events = EventsOf (selectedPage))
+        events->OnTabShown();
 }
 
 void TabbedPanel::resized()
 {
     if (tabs != nullptr)
         tabs->setBounds (getLocalBounds());
-    if (singlePage != nullptr)
+    else if (singlePage != nullptr)
         singlePage->setBounds (getLocalBounds());
+}
+
+void TabbedPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
 }

@@ -24,6 +24,8 @@
 #include "core/TimeStampLogger.h"
 #include "core/JYContainer.h"
 #include "editor/GuiManager.h"
+#include "mapping/ControllerMapTab.h"
+#include "editor/AboutBox.h"
 #include "editor/SafeDialog.h"
 #include "editor/SafeDialogManager.h"
 #include "editor/SafeMsgDialog.h"
@@ -639,6 +641,97 @@ TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
     ASSERT_TRUE (TypeKeys (run.Window(), "0"));
     EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == before.getWidth(); }));
     EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.0, 0.01);
+}
+
+//==================================================================================================================
+// The mapping view and the about box in the running application.
+
+namespace
+{
+/** Clicks the left button at a point of a component through the X server's test extension. */
+bool ClickAt (juce::Component& component, juce::Point<int> point)
+{
+    const auto onScreen = component.localPointToGlobal (point);
+    juce::ChildProcess xdotool;
+    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
+                                             juce::String (onScreen.y), "click", "1" }))
+        return false;
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+}
+} // namespace
+
+TEST (StandaloneApplication, CtrlTwoShowsAndHidesTheMidiPageBesideThePanel)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    const int width = run.Window().getWidth();
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+2"));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow(); }));
+    auto* tabs = gui.GetTabbedPanel();
+    EXPECT_TRUE (PumpUntil ([&] { return tabs->isShowing() && run.Window().getWidth() > width; }));
+    EXPECT_EQ (tabs->getPosition(), juce::Point<int> (0, GuiManager::toolbarHeight));
+    EXPECT_TRUE (tabs->IsSinglePageMode());
+    EXPECT_TRUE (tabs->GetSinglePage()->isShowing());
+    const auto panelArea = gui.getLocalArea (gui.GetModulePanel(), gui.GetModulePanel()->getLocalBounds());
+    EXPECT_EQ (panelArea.getX(), tabs->getRight()) << "the module panel moves right of the page";
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+2"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == width; }));
+}
+
+TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+
+    probe.Function<void (*) (int32_t)> ("ProbeCallVoid") (hostabi::op::showAboutBox);
+    auto* box = gui.GetAboutBox();
+    ASSERT_NE (box, nullptr);
+    auto* frame = box->GetDialog();
+    ASSERT_NE (frame, nullptr);
+    PumpMessages();
+
+    auto* dimming = gui.GetDialogManager()->GetBackground();
+    ASSERT_NE (dimming, nullptr);
+    EXPECT_TRUE (dimming->isShowing());
+    EXPECT_EQ (frame->getParentComponent(), dimming);
+    EXPECT_TRUE (box->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer()) << "no window of its own";
+    const auto frameInGui = gui.getLocalArea (frame, frame->getLocalBounds());
+    EXPECT_NEAR (frameInGui.getCentreX(), gui.getWidth() / 2, 1);
+    // Frames stand half a title bar above the middle.
+    EXPECT_EQ (frameInGui.getY(), gui.getHeight() / 2 - (SafeDialog::titleBarHeight + frame->getHeight()) / 2);
+
+    auto& close = frame->GetCloseButton();
+    ASSERT_TRUE (ClickAt (close, close.getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! frame->IsOpen(); }));
+    EXPECT_FALSE (dimming->isShowing());
 }
 
 //==================================================================================================================

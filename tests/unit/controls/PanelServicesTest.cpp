@@ -7,6 +7,7 @@
 
 #include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
+#include "editor/SafeDialog.h"
 #include "editor/SafeMsgDialog.h"
 #include "support/LogCapture.h"
 #include "support/ProbeControls.h"
@@ -48,17 +49,22 @@ struct ServiceProbe : ProbeControls
 TEST (PanelServices, TheAboutBoxIsMadeOnceAndShown)
 {
     ServiceProbe probe;
+    probe.Gui().setBounds (0, 0, 1000, 600);
     probe.Call (op::showAboutBox);
     auto* box = probe.Gui().GetAboutBox();
     ASSERT_NE (box, nullptr);
+    auto* frame = box->GetDialog();
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (frame->IsOpen());
     EXPECT_TRUE (box->isVisible());
-    EXPECT_EQ (box->getParentComponent(), &probe.Gui());
-    EXPECT_EQ (box->GetLines()[0], "Oxnel");
+    EXPECT_EQ (frame->GetHost(), &probe.Gui());
+    EXPECT_EQ (box->GetProductName().getText(), "Oxnel");
 
-    box->setVisible (false);
+    frame->CloseDialog();
     probe.Call (op::showAboutBox);
     EXPECT_EQ (probe.Gui().GetAboutBox(), box);
-    EXPECT_TRUE (box->isVisible());
+    EXPECT_EQ (box->GetDialog(), frame);
+    EXPECT_TRUE (frame->IsOpen());
 }
 
 TEST (PanelServices, QuestionsAnswerTheModuleWithTheirTag)

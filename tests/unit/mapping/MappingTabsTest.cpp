@@ -21,6 +21,12 @@ using namespace oxnel::test;
 
 namespace
 {
+/** Lets the panel's deferred page selection and its change messages arrive. */
+void Pump()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+}
+
 /** Forgets the probe's event texts, keeping the rest of its record (the host object among it). */
 void ClearProbeEvents (ProbeControls& probe)
 {
@@ -34,6 +40,7 @@ struct TabsInstance : MappingInstance
     {
         probe.Core().GetMPEManager()->ClearAll (false);
         probe.Gui().ShowTabWindow (true, 1, false);
+        Pump();
         Undo().clearUndoHistory();
         ClearProbeEvents (probe);
     }
@@ -81,6 +88,15 @@ struct TabsInstance : MappingInstance
         return entry;
     }
 
+    /** Selects a page as GuiManager does while the panel is not on screen: the stored page is taken on the next
+        message-loop turn. */
+    void Select (int page)
+    {
+        JYPrefs::GetInstance()->values.lastTabShowing = page;
+        Panel().ShowTab (page);
+        Pump();
+    }
+
     void RefreshMidi()
     {
         MidiTab().GetTable().updateContent();
@@ -125,9 +141,9 @@ TEST (MpeTab, HighlightFollowsThePageAndTheButton)
     ScopedPref<bool> choice { &JYPrefs::Values::bShowMPEHighlitedControls, true };
     instance.probe.Gui().ShowTabWindow (false, 0, false);
     instance.probe.Gui().ShowTabWindow (true, 0, false);
-    auto& panel = instance.Panel();
+    Pump();
 
-    panel.ShowTab (1);
+    instance.Select (1);
     EXPECT_TRUE (instance.Mpe().GetShowHighlights());
     EXPECT_EQ (instance.MpeTab().GetShowHideButton().getButtonText(), "Hide");
 
@@ -138,9 +154,9 @@ TEST (MpeTab, HighlightFollowsThePageAndTheButton)
 
     instance.MpeTab().buttonClicked (&instance.MpeTab().GetShowHideButton());
     EXPECT_TRUE (instance.Mpe().GetShowHighlights());
-    panel.ShowTab (0);
+    instance.Select (0);
     EXPECT_FALSE (instance.Mpe().GetShowHighlights()) << "only while the page is the current one";
-    panel.ShowTab (1);
+    instance.Select (1);
     EXPECT_TRUE (instance.Mpe().GetShowHighlights());
     instance.probe.Gui().ShowTabWindow (false, 0, false);
     EXPECT_FALSE (instance.Mpe().GetShowHighlights());
@@ -434,7 +450,7 @@ TEST (MidiTab, LearnButtonAndNewMappingType)
 {
     TabsInstance instance;
     ScopedPref<bool> global { &JYPrefs::Values::bNewMappingsAreGlobal, true };
-    instance.Panel().ShowTab (0);
+    instance.Select (0);
     auto& tab = instance.MidiTab();
     EXPECT_EQ (tab.GetLearnButton().getButtonText(), "MIDI Learn");
 
@@ -445,6 +461,6 @@ TEST (MidiTab, LearnButtonAndNewMappingType)
     tab.GetNewMappingType().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_FALSE (JYPrefs::GetInstance()->values.bNewMappingsAreGlobal);
 
-    instance.Panel().ShowTab (1);
+    instance.Select (1);
     EXPECT_FALSE (instance.Mapping().IsLearning()) << "hiding the page ends learning";
 }
