@@ -44,7 +44,8 @@ class GuiManager : public juce::Component,
                    public juce::AsyncUpdater,
                    public juce::ChangeListener,
                    public juce::ApplicationCommandTarget,
-                   public juce::MultiTimer
+                   public juce::MultiTimer,
+                   public juce::FileDragAndDropTarget
 {
 public:
     /** Jobs run by handleAsyncUpdate, in this order. */
@@ -295,7 +296,35 @@ public:
     SafeDialogManager* GetDialogManager() const noexcept { return dialogManager.get(); }
 
     //==============================================================================================================
+    // Preset files, dropped files and program changes (GuiManagerDrops.cpp)
+
+    /** Opens a preset file: with a modified preset (or one that has a factory original) and "bAskToSave" on it
+        asks "droppedPresetFile" first and returns true; a file without the preset extension gives false;
+        otherwise the file is loaded over a blank preset (a file that gives no sound changes nothing) and, when it
+        lies outside the preset folders, the save window opens. True when loaded or asked. */
+    bool OnLoadFile (const juce::String& path);
+
+    /** Selects preset (program mod N) of the current list of N presets, asking "programChangeSwitchDirty" first
+        for a modified preset when "bAskToSave" is on; with defer the program-change job does it. Nothing when
+        "bProgramChangesChangePresets" is off or the list is empty. */
+    void AskSaveOnProgramChange (int program, bool defer);
+
+    /** The zip file whose import question is open. */
+    const juce::String& GetZipToImport() const noexcept { return zipToImport; }
+
+    /** The extension of a path as dropped files are judged: from its last '.' when that follows the last
+        separator, else "". */
+    static juce::String DroppedFileExtension (const juce::String& path);
+
+    // juce::FileDragAndDropTarget: preset files (".oxnelpreset" exactly) and zipped collections (".zip").
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================================================
     // Commands
+
+    /** Opens the save window for the current preset. */
+    void ShowSaveWindow();
 
     /** The new-preset action: with a modified preset and "bAskToSave" (and without force) the "newDoc" question is
         asked and its answer decides; otherwise the blank preset is made at once. */
@@ -418,10 +447,13 @@ private:
     bool IsModuleLoaded() const;
     void SetModifiedMark (bool modified);
     void ApplyPluginState (const juce::ValueTree& state);
+    bool OnPresetFileDialogResult (const juce::String& dialogId, int result, const juce::var& userData);
+    bool HandleDroppedZip (const juce::String& path);
+    void ImportDroppedZip (const juce::String& name);
+    juce::String GetUserPresetRoot() const;
     juce::Component* GetPanelComponent() const;
     juce::Rectangle<int> GetPanelDefaultArea() const;
     void AutoScrollStep();
-    void ShowSaveWindow();
     void MakeBlankPreset();
 
     void RegisterCommands();
@@ -480,6 +512,7 @@ private:
     bool recordZoomOnResize = false;
     bool mpeMode = false;
     juce::ValueTree heldPluginState;
+    juce::String zipToImport;
     juce::String pendingUndoName;
     bool undoNamePending = false;
 

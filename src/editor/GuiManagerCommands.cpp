@@ -170,7 +170,10 @@ bool GuiManager::perform (const InvocationInfo& info)
         case savePresetCommand:
         case savePresetOverCommand:
             if (presetManager != nullptr && presetManager->GetCurrentPreset().location.isNotEmpty())
-                presetManager->SavePreset (presetManager->GetCurrentPreset(), true, false, true);
+            {
+                auto preset = presetManager->GetCurrentPreset();
+                presetManager->SavePreset (preset, true, true);
+            }
             else
                 ShowSaveWindow();
             return true;

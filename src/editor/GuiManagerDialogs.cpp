@@ -47,6 +47,9 @@ bool GuiManager::OnDialogClosed (juce::String)
 
 bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var userData)
 {
+    if (OnPresetFileDialogResult (dialogId, result, userData))
+        return true;
+
     if (dialogId == DialogIds::newDoc)
     {
         if (result == SafeMsgDialog::resultYes)
@@ -89,6 +92,7 @@ bool GuiManager::OnDialogResult (juce::String dialogId, int result, juce::var us
 
 void GuiManager::ShowSaveWindow()
 {
+    TimeStampLogger::Write ("GuiManager::ShowSaveWindow()");
     if (presetManager != nullptr)
         presetManager->ShowSavePresetWindow();
 }

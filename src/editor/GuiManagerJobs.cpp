@@ -132,6 +132,7 @@ void GuiManager::RunJob (Job job)
 
         case Job::programChange:
             TimeStampLogger::Write ("Program change " + juce::String (pendingProgram.load()) + " received");
+            AskSaveOnProgramChange (pendingProgram.load(), false);
             break;
 
         case Job::lastPreset:

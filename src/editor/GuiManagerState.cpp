@@ -286,7 +286,7 @@ void GuiManager::SaveSessionState()
         if (presetModified)
         {
             record.location = GetSessionPresetFile().getFullPathName();
-            if (presetManager->SavePreset (record, false, false, false))
+            if (presetManager->SavePreset (record, false, false))
                 values.LastPresetLoadedForStandalone = record.location;
             values.lastPreset = original;
         }
@@ -361,8 +361,13 @@ void GuiManager::RunCommandLineFileJob()
         return;
 
     const auto path = app->GetCommandLineTokens()[0].removeCharacters ("\"");
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-        presetManager->LoadPresetFile (path, true);
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+
+    // A preset from outside the library is offered for saving into it.
+    const auto userRoot = GetUserPresetRoot();
+    if (presetManager->LoadPresetFile (path, true) && userRoot.isNotEmpty() && ! path.contains (userRoot))
+        ShowSaveWindow();
 }
 
 bool GuiManager::ConfirmQuitWithDownloads()

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/TimeStampLogger.h"
+#include "editor/GuiManager.h"
 #include "editor/SafeMsgDialog.h"
 #include "presets/PresetDropList.h"
 #include "presets/SavePresetWindow.h"
@@ -8,8 +9,18 @@
 
 PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
 {
-    // The first manager of the process creates the database; the last one saves and deletes it.
-    PresetDB::Join().addActionListener (this);
+    // The first manager of the process creates the database; the last one saves and deletes it. The manager
+    // listens before it counts itself, so that it hears the "pdb_update_everything" that a database already in use
+    // sends to a new user.
+    if (auto* database = PresetDB::GetInstance())
+    {
+        database->addActionListener (this);
+        database->AddUser();
+    }
+    else
+    {
+        PresetDB::Join().addActionListener (this);
+    }
 }
 
 PresetManager::~PresetManager()
@@ -39,71 +50,27 @@ void PresetManager::ApplyProductBrowserLayout()
     productLayoutApplied = true;
 }
 
-bool PresetManager::LoadPresetFile (const juce::String& path, bool deferFinish)
+//==================================================================================================================
+// Favourites, recents and the database
+
+bool PresetManager::IsFavorite (const juce::String& presetID) const
 {
-    if (loading)
-        return false;
-
-    TimeStampLogger::Write ("Loading preset file " + path);
-
-    if (! juce::File::isAbsolutePath (path))
-        return false;
-
-    const juce::File file (path);
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return false;
-
-    if (! LoadPresetFromStream (stream, deferFinish))
-        return false;
-
-    currentPreset.location = file.getFullPathName();
-
-    currentPresetIndex = -1;
-    for (int row = 0; row < currentList.size(); ++row)
-    {
-        if (currentList.getReference (row).location.equalsIgnoreCase (currentPreset.location))
-        {
-            currentPresetIndex = row;
-            currentPreset = currentList.getReference (row);
-            sendChangeMessage();
-            break;
-        }
-    }
-
-    return true;
+    const auto* database = PresetDB::GetInstance();
+    return database != nullptr && database->IsFavorite (presetID);
 }
 
-bool PresetManager::SavePreset (const PresetInfo& info, bool registerPreset, bool, bool)
+void PresetManager::SetFavorite (const PresetInfo& info, bool add)
 {
-    TimeStampLogger::Write ("SavePreset() ENTER");
-    bool saved = false;
-
-    if (juce::File::isAbsolutePath (info.location))
-    {
-        const juce::File target (info.location);
-
-        if (target.getParentDirectory().createDirectory())
-        {
-            // The old file stays until the new one is complete.
-            juce::TemporaryFile temporary (target);
-            {
-                juce::FileOutputStream stream (temporary.getFile(), 16384);
-                saved = stream.openedOk() && WritePresetFile (stream, info) && stream.getStatus().wasOk();
-            }
-            saved = saved && temporary.overwriteTargetFileWithTemporary();
-        }
-    }
-
-    if (! saved)
-        TimeStampLogger::Write ("SavePreset() could not write " + info.location.quoted());
-
-    if (saved && registerPreset)
-    {
-        currentPreset = info;
-        sendChangeMessage();
-    }
-
-    TimeStampLogger::Write ("SavePreset() EXIT");
-    return saved;
+    if (auto* database = PresetDB::GetInstance())
+        database->SetFavorite (info.presetID, add);
 }
+
+void PresetManager::AddRecent (const juce::String& presetID, bool broadcast)
+{
+    if (presetID.isEmpty())
+        return;
+
+    if (auto* database = PresetDB::GetInstance())
+        database->AddRecent (presetID, broadcast);
+}
+

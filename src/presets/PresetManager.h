@@ -8,7 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/SafeDialogListener.h"
-
 #include "presets/PresetInfo.h"
 #include "presets/PresetLists.h"
 
@@ -26,7 +25,13 @@ class SavePresetWindow;
     and the module's state), "mpe", "cables" (only with a cable layer) and "mappings". A preset file holds exactly
     one such tree as a binary value-tree stream.
 
-    It sends a change message whenever the current preset changes (loaded, saved, made).
+    It sends a change message whenever the current preset changes (loaded, saved, made) and after it has taken in
+    the preset database's "pdb_update_everything". It hears the database ("pdb_update_everything",
+    "pdb_update_recent") and the browser ("preset-drop-showing", "preset-drop-hiding", which it passes on), and
+    broadcasts "preset_loaded" after a preset of the list was loaded.
+
+    Every instance's manager is a user of the one preset database of the process: the first creates it, the last
+    saves and deletes it.
 
     Message thread, except GetPresetCountForAudioThread, which the processor's MIDI filter reads on the audio thread.
 */
@@ -37,6 +42,10 @@ class PresetManager : public juce::ChangeBroadcaster,
                       public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* presetLoadedMessage = "preset_loaded";
+    static constexpr const char* dropShowingMessage = "preset-drop-showing";
+    static constexpr const char* dropHidingMessage = "preset-drop-hiding";
+
     PresetManager (JYCore& core, GuiManager& gui);
     ~PresetManager() override;
 
@@ -70,14 +79,25 @@ public:
         the load runs after the queued messages, and further loads are refused until then. */
     bool LoadPreset (const juce::ValueTree& tree, bool deferFinish);
 
-    /** Loads a preset file and makes it the current preset (location and name from the file). Refused while a
-        load is under way. */
+    /** Loads a preset file and makes it the current preset (location and name from the file; the list's entry
+        when the list holds the file). Refused while a load is under way. */
     bool LoadPresetFile (const juce::String& path, bool deferFinish);
 
-    /** Writes the current sound as a preset file at the record's location (creating its folder), replacing an
-        existing file only once the new one is complete. With registerPreset the record becomes the current
-        preset. */
-    bool SavePreset (const PresetInfo& info, bool registerPreset, bool unused, bool selectInBrowser);
+    /** Like LoadPresetFile, but the file's tree is applied over a blank preset (NewPreset). The file is read and
+        checked first: one that does not give a sound changes nothing (false, with a log line naming it). */
+    bool LoadPresetFileOverBlank (const juce::String& path, bool deferFinish);
+
+    /** Writes the current sound as a preset file at the record's location (creating its folder). A location in
+        the factory folder becomes its user copy: factory files are never written. The new file is complete
+        before it replaces an old one, and the database learns of it only then; a failed save leaves file, entry,
+        current preset and lists as they were. With updateLists the record (its location and edited-factory mark
+        brought up to date) becomes the current preset and the first of the recents, and the lists are rebuilt;
+        with selectSaved as well its collection and category are selected. */
+    bool SavePreset (PresetInfo& info, bool updateLists, bool selectSaved);
+
+    /** True when the current preset has a location and a factory preset exists at the same collection, category
+        and name. */
+    bool CurrentPresetHasFactoryOriginal() const;
 
     bool IsLoading() const noexcept { return loading; }
 
@@ -93,13 +113,31 @@ public:
         index -1) and the tempo is 120. Sends a change message. */
     void NewPreset();
 
-    /** Loads entry n of the current list and makes it the current preset. False while a load runs, for an entry
-        without a location (no preset is current then) and when the file does not load. */
+    /** Loads entry n of the current list and makes it the current preset. With a modified preset and
+        "bAskToSave" on it asks "Save Changes?" first (id "load", carrying n) and returns false: the answer goes
+        on. A missing user file is replaced by its factory original. False while a load runs, for an entry without
+        a location (no preset is current then) and when the file does not load. */
     bool LoadPresetAtIndex (int index);
+
+    /** Loads entry n over a blank preset, without the question: the file is read and checked before anything
+        changes. */
+    bool LoadPresetAtIndexOverBlank (int index);
 
     /** Loads the next (+1) or previous (-1) entry of the current list, wrapping at both ends; entry 0 when none is
         current. False with an empty list. */
     bool StepPreset (int step);
+
+    //==============================================================================================================
+    // Favourites, recents and the database
+
+    /** The preset id is one of the database's favourites. */
+    bool IsFavorite (const juce::String& presetID) const;
+
+    /** Adds the preset to the favourites or removes it; the database saves its favourites file and announces it. */
+    void SetFavorite (const PresetInfo& info, bool add);
+
+    /** Records the preset as the most recently used; with broadcast a preset new to the recents is announced. */
+    void AddRecent (const juce::String& presetID, bool broadcast);
 
     /** What the last tree written or read said. */
     const juce::String& GetLastKeywords() const noexcept { return lastKeywords; }
@@ -280,6 +318,15 @@ private:
     void RefreshBrowserRows();
     void ShowCurrentRowInBrowser();
     void ScrollCategoryListTo (int row);
+
+    /** Reads a preset file into a tree that can give a sound; an invalid tree (with a log line) otherwise. */
+    static juce::ValueTree ReadPresetFile (const juce::String& path);
+
+    /** The rest of a file load once its tree is read: applies it and makes the file the current preset. */
+    bool ApplyPresetFile (const juce::ValueTree& tree, const juce::String& path, bool deferFinish);
+
+    /** The common path of the two list loads. */
+    bool LoadEntry (int index, bool overBlank);
 
     JYCore& core;
     GuiManager& gui;

@@ -1,17 +1,23 @@
 // PresetManager: the blank preset and moving through the current list.
 #include "presets/PresetManager.h"
 
-#include "controls/JYComponent.h"
+#include "core/CableLayerHooks.h"
 #include "core/JYContainer.h"
 #include "core/JYCore.h"
+#include "core/JYPrefs.h"
+#include "core/JypluginAudioProcessor.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "editor/SafeMsgDialog.h"
+#include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 #include "presets/PresetSearchHeader.h"
+#include "presets/PresetPaths.h"
 
 namespace
 {
 constexpr double blankPresetTempo = 120.0;
+const juce::String loadQuestionId { "load" };
 } // namespace
 
 void PresetManager::NewPreset()
@@ -23,10 +29,16 @@ void PresetManager::NewPreset()
     {
         panel->RestoreModuleState (panel->GetDefaultsTree());
 
+        if (auto* cables = CableLayerHooksOf (panel->GetCableLayer()))
+            cables->RemoveAllCables();
     }
 
     if (auto* mpe = core.GetMPEManager())
         mpe->ClearAll (false);
+
+    // The global mappings belong to the player, not to the preset: they stay.
+    if (auto* mapping = core.GetMappingManager())
+        mapping->RemovePresetMappings();
 
     gui.GetUndoManager().clearUndoHistory();
 
@@ -34,6 +46,9 @@ void PresetManager::NewPreset()
     currentPreset = PresetInfo();
 
     core.SetStandaloneTempo (blankPresetTempo);
+    if (auto* processor = core.GetProcessor(); processor != nullptr && processor->IsStandalone())
+        gui.RefreshToolbar();
+
     sendChangeMessage();
 }
 
@@ -42,6 +57,23 @@ bool PresetManager::LoadPresetAtIndex (int index)
     if (loading)
         return false;
 
+    if (gui.IsPresetModified() && JYPrefs::GetInstance()->values.bAskToSave)
+    {
+        GetMessageBox().AskYesNoCancel (loadQuestionId, "Save Changes?",
+                                    "Would you like to save your work before proceeding?", {}, {}, {}, index);
+        return false;
+    }
+
+    return LoadEntry (index, false);
+}
+
+bool PresetManager::LoadPresetAtIndexOverBlank (int index)
+{
+    return ! loading && LoadEntry (index, true);
+}
+
+bool PresetManager::LoadEntry (int index, bool overBlank)
+{
     const auto entry = juce::isPositiveAndBelow (index, currentList.size()) ? currentList.getReference (index)
                                                                             : PresetInfo();
     if (entry.location.isEmpty())
@@ -51,11 +83,30 @@ bool PresetManager::LoadPresetAtIndex (int index)
         return false;
     }
 
-    if (! LoadPresetFile (entry.location, true))
+    // A user file that has gone is stood in for by its factory original, when there is one.
+    auto location = entry.location;
+    if (! juce::File::isAbsolutePath (location) || ! juce::File (location).existsAsFile())
+        location = MapToFactoryPath (location);
+
+    if (location.isEmpty())
+    {
+        TimeStampLogger::Write ("The preset " + entry.name.quoted() + " has no file to load");
+        return false;
+    }
+
+    const bool loaded = overBlank ? LoadPresetFileOverBlank (location, true) : LoadPresetFile (location, true);
+    if (! loaded)
         return false;
 
-    currentPresetIndex = index;
-    currentPreset = entry;
+    // Loaded from its factory original, the entry is not found by the file's location: it is still the entry.
+    if (currentPreset.presetID.isEmpty())
+    {
+        currentPreset = entry;
+        currentPreset.location = juce::File (location).getFullPathName();
+    }
+
+    AddRecent (currentPreset.presetID, true);
+    currentPresetIndex = FindPresetByID (currentPreset.presetID);
     sendChangeMessage();
     sendActionMessage (PresetBrowserMessages::presetLoaded);
     RefreshBrowserRows();

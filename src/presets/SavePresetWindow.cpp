@@ -336,7 +336,7 @@ bool SavePresetWindow::DoSave (PresetInfo preset)
 {
     const int pending = presets.GetPendingLoadIndex();
 
-    if (! presets.SavePreset (preset, true, false, pending < 0))
+    if (! presets.SavePreset (preset, true, pending < 0))
     {
         // Nothing is lost: the window keeps its entries and the waiting load still waits for a save or Cancel.
         TimeStampLogger::Write ("The preset could not be saved at " + preset.location.quoted());

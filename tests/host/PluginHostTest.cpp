@@ -441,6 +441,115 @@ TEST_P (HostedDeliverable, MpeAssignmentsInAStateRestoreIntoASecondInstance)
         EXPECT_EQ (restoredEntry.getProperty (key), entry.getProperty (key)) << key;
 }
 
+//==================================================================================================================
+// Program changes
+
+/** The name of the instance's current preset, as its own state records it. */
+static juce::String CurrentPresetName (oxnel::host::HostedPlugin& plugin)
+{
+    const auto state = plugin.SaveOwnState();
+    return juce::ValueTree::readFromData (state.getData(), state.getSize())
+        .getChildWithName ("curpreset")["name"]
+        .toString();
+}
+
+/** Renders one block that carries a program change and lets the plug-in's message thread act on it. */
+static void SendProgramChange (oxnel::host::HostedPlugin& plugin, int program)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+    plugin.Render (midi, 256);
+    WaitForThePluginsMessageThread();
+}
+
+/** Sets a key of the settings file that the next first instance reads. */
+static void StoreSetting (const juce::String& key, const juce::String& value)
+{
+    const auto file = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                          .getChildFile ("TamselAudio/Oxnel/Settings/Oxnel.settings");
+    auto root = juce::parseXMLIfTagMatches (file, "PROPERTIES");
+    ASSERT_NE (root, nullptr);
+    auto* entry = [&]() -> juce::XmlElement*
+    {
+        for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
+            if (e->getStringAttribute ("name") == key)
+                return e;
+        auto* e = root->createNewChildElement ("VALUE");
+        e->setAttribute ("name", key);
+        return e;
+    }();
+    entry->setAttribute ("val", value);
+    ASSERT_TRUE (root->writeTo (file));
+}
+
+TEST_P (HostedDeliverable, ProgramChangesSelectThePresetOfTheirNumberInTheList)
+{
+    // Four presets of different cutoffs, made from an instance's own preset tree.
+    const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                             .getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads");
+    ASSERT_TRUE (presets.createDirectory());
+    {
+        auto maker = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (maker, nullptr);
+        for (int i = 0; i < 4; ++i)
+        {
+            maker->SetParameter (cutoffParameter, 0.1f + 0.2f * (float) i);
+            WaitForThePluginsMessageThread();
+            const auto state = maker->SaveOwnState();
+            const auto pt = juce::ValueTree::readFromData (state.getData(), state.getSize()).getChildWithName ("pt");
+            ASSERT_TRUE (pt.getChildWithName ("pd").isValid());
+            juce::ValueTree preset ("main");
+            preset.copyPropertiesAndChildrenFrom (pt, nullptr);
+            preset.setProperty ("presetName", "P" + juce::String (i), nullptr);
+            juce::FileOutputStream out (presets.getChildFile ("P" + juce::String (i) + ".oxnelpreset"));
+            ASSERT_TRUE (out.openedOk());
+            preset.writeToStream (out);
+        }
+    }
+
+    const auto listed = [] (oxnel::host::HostedPlugin& plugin)
+    {
+        for (int i = 0; i < 300 && plugin.GetProgramName (3) != "P3"; ++i)
+            juce::Thread::sleep (100);
+        return plugin.GetProgramName (3) == "P3";
+    };
+
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (listed (*plugin));
+
+        SendProgramChange (*plugin, 2);
+        EXPECT_EQ (CurrentPresetName (*plugin), "P2");
+        const auto p2 = Brightness (*plugin, 48);
+
+        SendProgramChange (*plugin, 5);
+        EXPECT_EQ (CurrentPresetName (*plugin), "P1") << "program 5 of 4 presets";
+        EXPECT_LT (Brightness (*plugin, 48), p2) << "the darker preset plays";
+    }
+
+    // With the preference off, program changes leave the preset alone.
+    StoreSetting ("bProgramChangesChangePresets", "0");
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (listed (*plugin));
+        const auto before = CurrentPresetName (*plugin);
+        SendProgramChange (*plugin, 2);
+        EXPECT_EQ (CurrentPresetName (*plugin), before);
+    }
+
+    // Without presets nothing changes either.
+    FreshConfigFolder (Module::example);
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    const auto bright = (plugin->SetParameter (cutoffParameter, 0.9f), WaitForThePluginsMessageThread(),
+                         Brightness (*plugin, 48));
+    SendProgramChange (*plugin, 1);
+    EXPECT_EQ (CurrentPresetName (*plugin), "");
+    EXPECT_NEAR (Brightness (*plugin, 48), bright, 0.05 * bright);
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);
 
 TEST (Vst3Hosting, JuceFindsOneInstrumentInTheBundle)

@@ -38,6 +38,8 @@
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPETab.h"
 #include "presets/PresetManager.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
 #include "support/MenuText.h"
 #include "core/JYMidiMessageListener.h"
 #include "keyboards/JYKeyboard.h"
@@ -1072,4 +1074,148 @@ TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChang
     juce::PropertiesFile stored (file, options);
     EXPECT_EQ (stored.getBoolValue ("bMouseWheelingOverControlsAdjustsValue", ! wanted), wanted);
     EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
+}
+
+//==================================================================================================================
+// Preset files dropped on the window and named on the command line.
+
+namespace
+{
+/** Drops files on the window at a point of a component, as the window system hands a drop to the window. */
+bool DropOn (juce::Component& window, juce::Component& target, const juce::StringArray& files)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+
+    juce::ComponentPeer::DragInfo info;
+    info.files = files;
+    info.position = window.getLocalPoint (&target, target.getLocalBounds().getCentre());
+    if (! peer->handleDragMove (info))
+        return false;
+    return peer->handleDragDrop (info);
+}
+
+} // namespace
+
+TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSaveQuestion)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& panel = *gui.GetModulePanel();
+    auto* cutoff = panel.FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    auto& box = gui.GetMessageDialog();
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+
+    // A preset from elsewhere (a folder with a blank in its name), a damaged copy of it and a zip file.
+    const auto folder = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/My Downloads");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto preset = folder.getChildFile ("Dark Pad.oxnelpreset");
+    setCutoff (0.25);
+    {
+        juce::FileOutputStream out (preset);
+        PresetInfo info;
+        info.name = "Dark Pad";
+        ASSERT_TRUE (presets.WritePresetFile (out, info));
+    }
+    juce::MemoryBlock bytes;
+    preset.loadFileAsData (bytes);
+    const auto damaged = folder.getChildFile ("Damaged.oxnelpreset");
+    damaged.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+    const auto zip = folder.getChildFile ("Bundle.zip");
+    zip.replaceWithText ("no zip");
+
+    // The preset loads; the zip after it is not looked at.
+    setCutoff (0.75);
+    ASSERT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+    {
+        oxnel::test::LogCapture log;
+        ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName(), zip.getFullPathName() }));
+        EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); })) << cutoff->GetNormalizedValue();
+        EXPECT_EQ (presets.GetCurrentPreset().name, "Dark Pad");
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 1) << "a preset from outside the library";
+    }
+
+    // A damaged file leaves the sound as it was and offers nothing.
+    setCutoff (0.75);
+    {
+        oxnel::test::LogCapture log;
+        ASSERT_TRUE (DropOn (run.Window(), panel, { damaged.getFullPathName() }));
+        PumpMessages();
+        EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 0);
+    }
+
+    // With a modified preset and the preference on, the player is asked: Cancel keeps the sound, No loads.
+    JYPrefs::GetInstance()->values.bAskToSave = true;
+    gui.SetPresetModified (true, false);
+    ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "droppedPresetFile");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Save Your Changes?");
+    box.FindShownButton (SafeMsgDialog::resultCancel)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+    EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+    EXPECT_TRUE (gui.IsPresetModified());
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    box.FindShownButton (SafeMsgDialog::resultNo)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); }));
+    EXPECT_FALSE (gui.IsPresetModified());
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // A path on the command line, in double quotes, opens too.
+    setCutoff (0.75);
+    run.app->anotherInstanceStarted ("\"" + preset.getFullPathName() + "\"");
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); }));
+
+    // Zipped collections: one without category folders is refused with the reason; a good one is named and
+    // imported, and its presets are listed.
+    const auto makeZip = [&] (const juce::String& name, const juce::StringArray& entries)
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& entry : entries)
+            builder.addFile (preset, 0, entry);
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (builder.writeToStream (out, nullptr));
+        return file;
+    };
+    const auto flat = makeZip ("Flat.zip", { "Warm.oxnelpreset" });
+    const auto bundle = makeZip ("Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" });
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { flat.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable to import presets!");
+    EXPECT_TRUE (box.GetBody().getText().startsWith ("Zip file has incorrect folder structure")) << box.GetBody().getText();
+    box.FindShownButton (SafeMsgDialog::resultOk)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Import Preset Collection?");
+    EXPECT_EQ (box.GetBody().getText(), "Import this collection of 2 presets?");
+    ASSERT_NE (box.GetTextField(), nullptr);
+    EXPECT_EQ (box.GetTextField()->getText(), "Bundle");
+    auto* import = box.FindShownButton (SafeMsgDialog::resultOk);
+    ASSERT_NE (import, nullptr);
+    EXPECT_EQ (import->getButtonText(), "Import");
+    import->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] {
+        return presets.GetSelectedCollection() == "Bundle" && presets.GetNumPresetsInCurrentList() == 2;
+    }));
 }

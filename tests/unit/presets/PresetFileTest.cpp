@@ -430,7 +430,7 @@ TEST_F (PresetFile, PathsAreBuiltFromLegalNamesInsideTheirRoot)
     // A save on a name that gives no path writes nothing and says so.
     PresetInfo unnamed = WarmPad();
     unnamed.location = "";
-    EXPECT_FALSE (run.Presets().SavePreset (unnamed, true, false, false));
+    EXPECT_FALSE (run.Presets().SavePreset (unnamed, true, false));
 }
 
 TEST_F (PresetFile, TheFactoryFileStandsInOnlyForAMissingUserFile)
@@ -475,7 +475,9 @@ TEST_F (PresetFile, AFailedSaveLeavesTheOldFile)
 
     auto info = WarmPad();
     info.location = folder.getChildFile ("Warm Pad.oxnelpreset").getFullPathName();
-    ASSERT_TRUE (run.Presets().SavePreset (info, true, false, false));
+    ASSERT_TRUE (run.Presets().SavePreset (info, true, false));
+    const auto saved = run.Presets().GetCurrentPreset();
+    EXPECT_EQ (saved.location, info.location);
     const auto firstBytes = [&] {
         juce::MemoryBlock b;
         juce::File (info.location).loadFileAsData (b);
@@ -488,8 +490,8 @@ TEST_F (PresetFile, AFailedSaveLeavesTheOldFile)
     blocked.name = "Other";
     blocked.location = folder.getChildFile ("blocked/Other.oxnelpreset").getFullPathName();
     run.SetValue (run.cutoff, 0.6);
-    EXPECT_FALSE (run.Presets().SavePreset (blocked, true, false, false));
-    EXPECT_EQ (run.Presets().GetCurrentPreset(), info);
+    EXPECT_FALSE (run.Presets().SavePreset (blocked, true, false));
+    EXPECT_EQ (run.Presets().GetCurrentPreset(), saved);
 
     juce::MemoryBlock after;
     juce::File (info.location).loadFileAsData (after);

@@ -1,0 +1,326 @@
+// Preset files dropped on the editor (with the save question and damaged files) and program changes that select
+// presets of the list.
+#include <gtest/gtest.h>
+
+#include "core/JYPrefs.h"
+#include "editor/GuiManager.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeMsgDialog.h"
+#include "support/LogCapture.h"
+#include "support/PresetLibrary.h"
+#include "support/ScopedPref.h"
+#include "support/TestEnvironment.h"
+
+using namespace oxnel::test;
+
+namespace
+{
+const char* const saveWindowLine = "GuiManager::ShowSaveWindow()";
+
+juce::File OutsideFolder() { return juce::File (ConfigHome()).getChildFile ("TamselAudio/Downloads"); }
+
+/** A preset file whose bytes are damaged halfway. */
+juce::File WriteDamaged (PresetLibrary& run, const juce::String& name)
+{
+    const auto good = run.Write (OutsideFolder(), "good-" + name, 0.25);
+    juce::MemoryBlock bytes;
+    good.loadFileAsData (bytes);
+    const auto damaged = OutsideFolder().getChildFile (name);
+    damaged.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+    return damaged;
+}
+
+class PresetDrops : public ::testing::Test
+{
+protected:
+    void SetUp() override { ForgetFolders(); }
+    void TearDown() override { ForgetFolders(); }
+
+    static void ForgetFolders()
+    {
+        ASSERT_EQ (JYPrefs::GetUserCount(), 0) << "a processor of another test is still alive";
+        juce::File (ConfigHome()).getChildFile ("TamselAudio").deleteRecursively();
+    }
+};
+} // namespace
+
+TEST_F (PresetDrops, OnlyPresetFilesAndZipFilesAreWanted)
+{
+    PresetLibrary run;
+    struct Case
+    {
+        juce::StringArray files;
+        bool wanted;
+    };
+    const Case cases[] = {
+        { { "/p/Warm.oxnelpreset" }, true },
+        { { "/p/Warm.OXNELPRESET" }, false },
+        { { "/p/Warm.oxnelpreset.bak" }, false },
+        { { "/p/Bundle.zip" }, true },
+        { { "/p/Bundle.ZIP" }, false },
+        { { "/p/old.oxnelpreset/Warm" }, false },
+        { { "/p/notes.txt", "/p/Warm.oxnelpreset" }, true },
+        { {}, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (run.Gui().isInterestedInFileDrag (c.files), c.wanted) << c.files.joinIntoString (",");
+
+    EXPECT_EQ (GuiManager::DroppedFileExtension ("/p/v1.2/Warm"), "");
+    EXPECT_EQ (GuiManager::DroppedFileExtension ("/p/Warm.oxnelpreset"), ".oxnelpreset");
+}
+
+TEST_F (PresetDrops, ADroppedPresetLoadsAndAFileFromOutsideTheLibraryIsOfferedForSaving)
+{
+    PresetLibrary run;
+    const auto outside = run.Write (OutsideFolder(), "Warm.oxnelpreset", 0.3);
+    const auto inside = run.Write (run.UserRoot(), "Mine/Pads/Cold.oxnelpreset", 0.7);
+    const auto zip = OutsideFolder().getChildFile ("Bundle.zip");
+    zip.replaceWithText ("not looked at");
+
+    {
+        LogCapture log;
+        run.Gui().filesDropped ({ outside.getFullPathName(), zip.getFullPathName() }, 10, 10);
+        PumpMessages (30);
+        EXPECT_EQ (run.Cutoff(), 0.3);
+        EXPECT_EQ (run.Presets().GetCurrentPreset().location, outside.getFullPathName());
+        EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 1);
+        EXPECT_FALSE (run.Gui().GetMessageDialog().IsOpen()) << "the zip after the preset is not looked at";
+        EXPECT_TRUE (run.Gui().GetZipToImport().isEmpty());
+    }
+
+    {
+        LogCapture log;
+        run.Gui().filesDropped ({ inside.getFullPathName() }, 10, 10);
+        PumpMessages (30);
+        EXPECT_EQ (run.Cutoff(), 0.7);
+        EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0) << "a preset of the library";
+    }
+}
+
+TEST_F (PresetDrops, AModifiedPresetIsAskedAboutAndOnlyAFileThatReadsReplacesIt)
+{
+    PresetLibrary run;
+    const auto good = run.Write (OutsideFolder(), "Warm.oxnelpreset", 0.3);
+    const auto damaged = WriteDamaged (run, "Broken.oxnelpreset");
+    auto& box = run.Gui().GetMessageDialog();
+
+    const auto modify = [&]
+    {
+        run.SetCutoff (0.8);
+        run.Gui().SetPresetModified (true, false);
+    };
+    const auto answer = [&] (int result)
+    {
+        ASSERT_TRUE (box.IsOpen());
+        box.buttonClicked (box.FindShownButton (result));
+        PumpMessages (30);
+    };
+
+    {
+        const ScopedPref<bool> ask (&JYPrefs::Values::bAskToSave, true);
+
+        modify();
+        run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "droppedPresetFile");
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Save Your Changes?");
+        EXPECT_EQ (box.GetBody().getText(), "Would you like to save your changes before proceeding?");
+        EXPECT_EQ (box.GetUserData().toString(), good.getFullPathName());
+
+        answer (SafeMsgDialog::resultCancel);
+        EXPECT_EQ (run.Cutoff(), 0.8);
+        EXPECT_TRUE (run.Gui().IsPresetModified());
+
+        // No with a file that does not read: the modified sound stays, nothing else opens.
+        {
+            LogCapture log;
+            run.Gui().filesDropped ({ damaged.getFullPathName() }, 0, 0);
+            answer (SafeMsgDialog::resultNo);
+            EXPECT_EQ (run.Cutoff(), 0.8);
+            EXPECT_TRUE (run.Gui().IsPresetModified());
+            EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
+            EXPECT_GT (log.CountLinesContaining (damaged.getFullPathName()), 0);
+        }
+
+        // No with a good file: it loads over a blank preset, unmarked and without the save window.
+        {
+            LogCapture log;
+            run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
+            answer (SafeMsgDialog::resultNo);
+            EXPECT_EQ (run.Cutoff(), 0.3);
+            EXPECT_FALSE (run.Gui().IsPresetModified());
+            EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
+        }
+    }
+
+    // Without the question a damaged file changes nothing either.
+    run.SetCutoff (0.6);
+    LogCapture log;
+    run.Gui().filesDropped ({ damaged.getFullPathName() }, 0, 0);
+    PumpMessages (30);
+    EXPECT_EQ (run.Cutoff(), 0.6);
+    EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
+    EXPECT_FALSE (box.IsOpen());
+}
+
+TEST_F (PresetDrops, ProgramChangesSelectTheEntryOfTheirNumberAmongTheListedPresets)
+{
+    PresetLibrary run;
+    constexpr int count = 128;
+    for (int i = 0; i < count; ++i)
+        run.Write (run.UserRoot(), "Mine/Pads/P" + juce::String (i).paddedLeft ('0', 3) + ".oxnelpreset",
+                   i / 256.0);
+    run.Rescan();
+    ASSERT_EQ (run.Presets().GetNumPresetsInCurrentList(), count);
+    auto& box = run.Gui().GetMessageDialog();
+
+    struct Case
+    {
+        const char* what;
+        int program;
+        bool changesPresets, askToSave, modified;
+        int loaded;   // -1: nothing loads
+        bool asked;
+    };
+    const Case cases[] = {
+        { "wraps around the list", 130, true, false, false, 2, false },
+        { "a program within the list", 5, true, true, false, 5, false },
+        { "modified, asked first", 130, true, true, true, -1, true },
+        { "modified, not asked", 7, true, false, true, 7, false },
+        { "program changes off", 9, false, false, false, -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        run.Presets().NewPreset();
+        PumpMessages (20);
+        run.SetCutoff (0.99);
+        run.Gui().SetPresetModified (c.modified, false);
+
+        const ScopedPref<bool> ask (&JYPrefs::Values::bAskToSave, c.askToSave);
+        JYPrefs::GetInstance()->values.bProgramChangesChangePresets = c.changesPresets;
+        run.Gui().AskSaveOnProgramChange (c.program, false);
+        JYPrefs::GetInstance()->values.bProgramChangesChangePresets = true;
+        PumpMessages (20);
+
+        EXPECT_EQ (run.Presets().GetCurrentPresetIndex(), c.loaded) << c.what;
+        EXPECT_EQ (run.Cutoff(), c.loaded < 0 ? 0.99 : c.loaded / 256.0) << c.what;
+        EXPECT_EQ (box.IsOpen(), c.asked) << c.what;
+        if (c.asked)
+        {
+            EXPECT_EQ (box.GetFrame()->GetDialogId(), "programChangeSwitchDirty") << c.what;
+            EXPECT_EQ ((int) box.GetUserData(), 2) << c.what;
+
+            // No: the changes go and the entry carried by the question loads.
+            box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultNo));
+            PumpMessages (20);
+            EXPECT_EQ (run.Presets().GetCurrentPresetIndex(), 2) << c.what;
+            EXPECT_FALSE (run.Gui().IsPresetModified()) << c.what;
+        }
+    }
+
+    // From the processor's MIDI, through the program-change job.
+    run.Presets().NewPreset();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 12), 0);
+    run.probe.instance.Run (64, midi);
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return run.Presets().GetCurrentPresetIndex() == 12; }));
+    EXPECT_EQ (run.Cutoff(), 12 / 256.0);
+}
+
+TEST_F (PresetDrops, ProgramChangesWithoutListedPresetsChangeNothing)
+{
+    PresetLibrary run;
+    ASSERT_EQ (run.Presets().GetNumPresetsInCurrentList(), 0);
+    run.SetCutoff (0.4);
+
+    run.Gui().AskSaveOnProgramChange (3, false);
+    run.Gui().AskSaveOnProgramChange (3, true);
+    EXPECT_FALSE (run.Gui().IsJobRaised (GuiManager::Job::programChange));
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 0);
+    run.probe.instance.Run (64, midi);
+    EXPECT_FALSE (run.Gui().IsJobRaised (GuiManager::Job::programChange));
+    PumpMessages (30);
+    EXPECT_EQ (run.Cutoff(), 0.4);
+    EXPECT_EQ (run.Presets().GetCurrentPresetIndex(), -1);
+}
+
+//==================================================================================================================
+// Zipped collections
+
+namespace
+{
+/** A zip file of entries, each holding the bytes of a preset file. */
+juce::File MakeZip (const juce::String& name, const juce::StringArray& entries, const juce::File& presetFile)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& entry : entries)
+        builder.addFile (presetFile, 0, entry);
+
+    const auto zip = OutsideFolder().getChildFile (name);
+    zip.deleteFile();
+    juce::FileOutputStream out (zip);
+    EXPECT_TRUE (builder.writeToStream (out, nullptr));
+    return zip;
+}
+} // namespace
+
+TEST_F (PresetDrops, AZippedCollectionIsCheckedNamedAndImported)
+{
+    PresetLibrary run;
+    const auto preset = run.Write (OutsideFolder(), "source.oxnelpreset", 0.35);
+    const auto good = MakeZip ("Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" }, preset);
+    const auto other = MakeZip ("Other.zip", { "Other/Pads/Glass.oxnelpreset" }, preset);
+    const auto flat = MakeZip ("Flat.zip", { "Warm.oxnelpreset", "Pads/Soft.oxnelpreset" }, preset);
+    auto& box = run.Gui().GetMessageDialog();
+
+    // A zip without category folders is refused with the check's text.
+    run.Gui().filesDropped ({ flat.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "wrongZipFile");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable to import presets!");
+    EXPECT_TRUE (box.GetBody().getText().startsWith ("Zip file has incorrect folder structure for presets!"));
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+
+    // Two good zips: only the question about the last one stays, and its answer imports that one.
+    run.Gui().filesDropped ({ good.getFullPathName(), other.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "importPresetName");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Import Preset Collection?");
+    EXPECT_EQ (box.GetBody().getText(), "Import this collection of 1 presets?");
+    ASSERT_NE (box.GetTextField(), nullptr);
+    EXPECT_EQ (box.GetTextField()->getText(), "Other");
+    EXPECT_EQ (run.Gui().GetZipToImport(), other.getFullPathName());
+
+    box.GetTextField()->setText ("My:Set");
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+    EXPECT_FALSE (box.IsOpen());
+    ASSERT_TRUE (run.Database().WaitForScanner (60000));
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return run.Presets().GetNumPresetsInCurrentList() == 1; }));
+    EXPECT_EQ (run.Presets().GetSelectedCollection(), "MySet");
+    EXPECT_TRUE (run.UserRoot().getChildFile ("MySet/Pads/Glass.oxnelpreset").existsAsFile());
+    EXPECT_FALSE (run.UserRoot().getChildFile ("MySet/Pads/Warm.oxnelpreset").exists()) << "not the first zip";
+
+    // The good zip alone: its count and its own name are proposed.
+    run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetBody().getText(), "Import this collection of 2 presets?");
+    EXPECT_EQ (box.GetTextField()->getText(), "Bundle");
+
+    // A name that cannot name a folder imports nothing and says so.
+    box.GetTextField()->setText ("..");
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "errorImporting");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Presets Were Not Imported From Zip File!");
+    EXPECT_EQ (box.GetBody().getText(), "There was a problem importing the presets from the zip file. Ensure they are "
+                                        "in the correct folder structure!");
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+
+    // Cancel imports nothing.
+    run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultCancel));
+    EXPECT_FALSE (run.UserRoot().getChildFile ("Bundle").exists());
+}
