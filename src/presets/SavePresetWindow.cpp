@@ -335,6 +335,10 @@ void SavePresetWindow::Save()
 bool SavePresetWindow::DoSave (PresetInfo preset)
 {
     const int pending = presets.GetPendingLoadIndex();
+    // The save rebuilds the lists with the new preset in them: the waiting load is found again by its preset's id.
+    const auto& shown = presets.GetLists().GetShownList();
+    const juce::String pendingID = juce::isPositiveAndBelow (pending, shown.size()) ? shown.getReference (pending).presetID
+                                                                                    : juce::String();
 
     if (! presets.SavePreset (preset, true, pending < 0))
     {
@@ -350,7 +354,7 @@ bool SavePresetWindow::DoSave (PresetInfo preset)
     presets.SetPendingLoadIndex (-1);
 
     if (pending >= 0)
-        presets.LoadPresetAtIndex (pending);
+        presets.LoadPresetAtIndex (pendingID.isNotEmpty() ? presets.FindPresetByID (pendingID) : pending);
     else
         presets.MakePresetCurrent (preset);
     return true;
