@@ -1,5 +1,9 @@
 #include "platform/FileChecks.h"
 
+#include "platform/PathParts.h"
+
+#include <vector>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -24,9 +28,16 @@ bool FolderListingCache::IsFile (const juce::String& path)
     if (! juce::File::isAbsolutePath (path))
         return false;
 
+    if (PathParts::IsKeptAsIs (path))
+    {
+        const auto text = PathParts::Bytes (path);
+        return ListFolder (PathParts::FolderPart (text)).files.count (PathParts::NamePart (text)) != 0;
+    }
+
     const juce::File file (path);
-    const auto& listing = ListFolder (file.getParentDirectory().getFullPathName());
-    return listing.files.count (file.getFileName()) != 0;
+    const auto folder = file.getParentDirectory().getFullPathName();
+    const auto name = file.getFileName();
+    return ListFolder (folder.toRawUTF8()).files.count (name.toRawUTF8()) != 0;
 }
 
 bool FolderListingCache::IsDirectory (const juce::String& path)
@@ -40,18 +51,25 @@ bool FolderListingCache::IsDirectory (const juce::String& path)
     return directory;
 }
 
-const FolderListingCache::Listing& FolderListingCache::ListFolder (const juce::String& folder)
+const FolderListingCache::Listing& FolderListingCache::ListFolder (std::string_view folder)
 {
-    const auto found = listings.find (folder);
-    if (found != listings.end())
-        return found->second;
+    if (lastListing != nullptr && folder == lastFolder)
+        return *lastListing;
 
-    Listing listing;
-    if (auto* dir = opendir (folder.toRawUTF8()))
+    lastFolder.assign (folder);
+    const auto found = listings.find (lastFolder);
+    if (found != listings.end())
+        return *(lastListing = &found->second);
+
+    auto& listing = listings[lastFolder];
+    lastListing = &listing;
+
+    std::vector<size_t> ends;
+    if (auto* dir = opendir (lastFolder.c_str()))
     {
         while (auto* entry = readdir (dir))
         {
-            const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+            const std::string_view name (entry->d_name);
             if (name == "." || name == "..")
                 continue;
 
@@ -60,14 +78,25 @@ const FolderListingCache::Listing& FolderListingCache::ListFolder (const juce::S
             {
                 // Links and file systems without entry types: look at what the name leads to.
                 struct stat info;
-                const auto full = folder + "/" + name;
-                regular = stat (full.toRawUTF8(), &info) == 0 && ! S_ISDIR (info.st_mode);
+                const auto full = lastFolder + "/" + entry->d_name;
+                regular = stat (full.c_str(), &info) == 0 && ! S_ISDIR (info.st_mode);
             }
             if (regular)
-                listing.files.insert (name);
+            {
+                listing.bytes.append (name);
+                ends.push_back (listing.bytes.size());
+            }
         }
         closedir (dir);
     }
 
-    return listings.emplace (folder, std::move (listing)).first->second;
+    // The views are taken once the names no longer move.
+    listing.files.reserve (ends.size());
+    size_t start = 0;
+    for (const size_t end : ends)
+    {
+        listing.files.emplace (listing.bytes.data() + start, end - start);
+        start = end;
+    }
+    return listing;
 }

@@ -1,9 +1,13 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <juce_core/juce_core.h>
+
+#include "platform/Utf8Keys.h"
 
 /** Whether paths name existing files or folders (symbolic links followed, as juce::File answers). */
 class FileChecks
@@ -32,13 +36,19 @@ public:
     bool IsDirectory (const juce::String& path) override;
 
 private:
+    /** The names of the files in one folder, as UTF-8 bytes: looked up without making a string per question. */
     struct Listing
     {
-        std::unordered_set<juce::String> files;
+        std::string bytes;                          // the names one after another
+        std::unordered_set<std::string_view> files; // views into bytes
     };
 
-    const Listing& ListFolder (const juce::String& folder);
+    const Listing& ListFolder (std::string_view folder);
 
-    std::unordered_map<juce::String, Listing> listings;
-    std::unordered_map<juce::String, bool> directories;
+    std::unordered_map<std::string, Listing> listings; // a listing stays where it is while others are added
+    std::unordered_map<juce::String, bool, Utf8BytesHash, Utf8BytesEqual> directories;
+
+    // The folder asked about last: files of one folder tend to be asked about one after another.
+    std::string lastFolder;
+    const Listing* lastListing = nullptr;
 };

@@ -140,6 +140,10 @@ public:
         the location as the node records it (possibly of a file that is gone). For filters that run before the
         full record is wanted. */
     bool GetPresetFields (int collection, int category, int preset, PresetInfo& info) const;
+
+    /** Completes a record that GetPresetFields filled for that preset into what GetPresetInfo gives: the location's
+        fall-backs and the edited-factory mark. */
+    void AddFileFacts (int collection, int category, PresetInfo& info, FileChecks& checks) const;
     bool FindPresetByID (const juce::String& presetID, PresetInfo& info) const;
 
     bool IsFavorite (const juce::String& presetID) const { return favourites.contains (presetID); }

@@ -226,6 +226,12 @@ bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info, FileChecks&
     if (! GetPresetFields (c, k, p, info))
         return false;
 
+    AddFileFacts (c, k, info, checks);
+    return true;
+}
+
+void PresetDB::AddFileFacts (int c, int k, PresetInfo& info, FileChecks& checks) const
+{
     if (! juce::File::isAbsolutePath (info.location) || ! checks.IsFile (info.location))
     {
         info.location = {};
@@ -242,7 +248,6 @@ bool PresetDB::GetPresetInfo (int c, int k, int p, PresetInfo& info, FileChecks&
 
     info.bIsEditedFactoryPreset = ! IsInFactoryPresetFolder (info.location, checks)
                                   && HasFactoryOriginal (factoryPresetFolder, info.location, checks);
-    return true;
 }
 
 bool PresetDB::FindPresetByID (const juce::String& presetID, PresetInfo& info) const

@@ -1,47 +1,26 @@
 #include "presets/PresetLists.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_set>
 
 #include "core/SharedStringConstants.h"
 #include "platform/FileChecks.h"
 #include "presets/PresetDB.h"
+#include "presets/SortedInsertionOrder.h"
 
 namespace names = SharedStringConstants::PresetBrowserNames;
 
 namespace
 {
-int CompareDisplayNames (const PresetInfo& a, const PresetInfo& b)
+/** The display names of the entries ranked for the sorted insertion's order. */
+SortedInsertionOrder RankDisplayNames (const std::vector<PresetInfo>& entries)
 {
-    return a.displayName.compareNatural (b.displayName, false);
-}
-
-/** Where a sorted insertion puts a new entry among the rows (indices into entries) already sorted: a binary search
-    that stops behind the first entry it meets whose name compares equal. */
-size_t FindInsertPosition (const std::vector<int>& rows, const std::vector<PresetInfo>& entries, const PresetInfo& item)
-{
-    size_t first = 0, last = rows.size();
-
-    while (first < last)
-    {
-        if (CompareDisplayNames (item, entries[(size_t) rows[first]]) == 0)
-            return first + 1;
-
-        const size_t halfway = (first + last) >> 1;
-        if (halfway == first)
-            return CompareDisplayNames (item, entries[(size_t) rows[halfway]]) >= 0 ? first + 1 : first;
-
-        if (CompareDisplayNames (item, entries[(size_t) rows[halfway]]) >= 0)
-            first = halfway;
-        else
-            last = halfway;
-    }
-    return first;
-}
-
-void InsertSorted (std::vector<int>& rows, const std::vector<PresetInfo>& entries, int entry)
-{
-    const auto position = FindInsertPosition (rows, entries, entries[(size_t) entry]);
-    rows.insert (rows.begin() + (std::ptrdiff_t) position, entry);
+    std::vector<const juce::String*> names;
+    names.reserve (entries.size());
+    for (const auto& entry : entries)
+        names.push_back (&entry.displayName);
+    return SortedInsertionOrder (std::move (names));
 }
 
 juce::StringArray RecentIds (const PresetDB& db)
@@ -61,16 +40,14 @@ const juce::Array<PresetInfo>& EmptyList()
 
 juce::Array<PresetInfo> PresetLists::SortedByDisplayName (const juce::Array<PresetInfo>& presets)
 {
-    std::vector<PresetInfo> entries (presets.begin(), presets.end());
-    std::vector<int> rows;
-    rows.reserve (entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        InsertSorted (rows, entries, (int) i);
+    const std::vector<PresetInfo> entries (presets.begin(), presets.end());
+    std::vector<int> inserted (entries.size());
+    std::iota (inserted.begin(), inserted.end(), 0);
 
     juce::Array<PresetInfo> sorted;
-    sorted.ensureStorageAllocated ((int) rows.size());
-    for (const int row : rows)
-        sorted.add (entries[(size_t) row]);
+    sorted.ensureStorageAllocated ((int) entries.size());
+    for (const int entry : RankDisplayNames (entries).Order (inserted))
+        sorted.add (entries[(size_t) entry]);
     return sorted;
 }
 
@@ -201,11 +178,18 @@ void PresetLists::Rebuild (const PresetDB& db, const juce::String& collectionNam
 
     counts.clear();
 
-    // The listed presets once each; every group keeps its rows as indices into them until the end. Their files are
-    // looked up in one listing per folder.
+    // The listed presets once each; every group keeps its rows as indices into them, in the order they were met,
+    // until the end. Their files are looked up in one listing per folder.
     FolderListingCache files;
     std::vector<PresetInfo> entries;
     std::vector<std::vector<int>> rows (1);
+    {
+        size_t most = 0;
+        for (const int c : chosen)
+            most += (size_t) db.GetNumPresetsInCollection (c);
+        entries.reserve (most);
+        rows[(size_t) all].reserve (most);
+    }
 
     for (const int c : chosen)
     {
@@ -223,14 +207,15 @@ void PresetLists::Rebuild (const PresetDB& db, const juce::String& collectionNam
                 PresetInfo info;
                 if (! db.GetPresetFields (c, k, p, info) || ! IsListed (info))
                     continue;
-                if (! db.GetPresetInfo (c, k, p, info, files) || info.location.isEmpty())
+                db.AddFileFacts (c, k, info, files);
+                if (info.location.isEmpty())
                     continue;
 
                 entries.push_back (std::move (info));
                 const int entry = (int) entries.size() - 1;
-                InsertSorted (rows[(size_t) all], entries, entry);
+                rows[(size_t) all].push_back (entry);
                 if (group != all)
-                    InsertSorted (rows[(size_t) group], entries, entry);
+                    rows[(size_t) group].push_back (entry);
                 ++contributed;
             }
 
@@ -245,16 +230,27 @@ void PresetLists::Rebuild (const PresetDB& db, const juce::String& collectionNam
         }
     }
 
+    // Each group in the order the sorted insertion would have given it, the names compared once for all groups.
+    // "<All Presets>" takes copies; a preset is in at most one other group, which takes it over.
+    const auto order = RankDisplayNames (entries);
     for (size_t g = 0; g < rows.size(); ++g)
     {
         auto& presets = groups.getReference ((int) g).presets;
         presets.ensureStorageAllocated ((int) rows[g].size());
-        for (const int entry : rows[g])
-            presets.add (entries[(size_t) entry]);
+        for (const int entry : order.Order (rows[g]))
+        {
+            if ((int) g == all)
+                presets.add (entries[(size_t) entry]);
+            else
+                presets.add (std::move (entries[(size_t) entry]));
+        }
     }
 
-    const auto index = IndexIds (db);
-    BuildPseudoGroup (db, index, names::Recent, RecentIds (db), files);
+    const auto recents = RecentIds (db);
+    auto wanted = recents;
+    wanted.addArray (db.GetFavorites());
+    const auto index = IndexIds (db, wanted);
+    BuildPseudoGroup (db, index, names::Recent, recents, files);
     BuildPseudoGroup (db, index, names::Favorites, db.GetFavorites(), files);
 
     std::stable_sort (groups.begin(), groups.end(), [] (const PresetGroup& a, const PresetGroup& b) {
@@ -264,17 +260,28 @@ void PresetLists::Rebuild (const PresetDB& db, const juce::String& collectionNam
     selectedGroup = 0;
 }
 
-PresetLists::IdIndex PresetLists::IndexIds (const PresetDB& db)
+PresetLists::IdIndex PresetLists::IndexIds (const PresetDB& db, const juce::StringArray& wanted)
 {
     IdIndex index;
-    for (int c = 0; c < db.GetNumCollections(); ++c)
+    if (wanted.isEmpty())
+        return index;
+
+    std::unordered_set<juce::String, Utf8BytesHash, Utf8BytesEqual> asked (wanted.begin(), wanted.end());
+    for (int c = 0; c < db.GetNumCollections() && ! asked.empty(); ++c)
     {
         const auto tree = db.GetCollection (c).tree;
         for (int k = 0; k < tree.getNumChildren(); ++k)
         {
             const auto category = tree.getChild (k);
             for (int p = 0; p < category.getNumChildren(); ++p)
-                index.emplace (category.getChild (p)[PresetNode::id].toString(), NodeRef { c, k, p });
+            {
+                const auto id = category.getChild (p)[PresetNode::id].toString();
+                const auto found = asked.find (id);
+                if (found == asked.end())
+                    continue;
+                index.emplace (id, NodeRef { c, k, p });
+                asked.erase (found);
+            }
         }
     }
     return index;
@@ -309,13 +316,13 @@ void PresetLists::BuildPseudoGroup (const PresetDB& db, const IdIndex& index, co
 void PresetLists::BuildRecentGroup (const PresetDB& db)
 {
     const auto ids = RecentIds (db);
-    BuildPseudoGroup (db, ids.isEmpty() ? IdIndex() : IndexIds (db), names::Recent, ids, FileChecks::Disk());
+    BuildPseudoGroup (db, IndexIds (db, ids), names::Recent, ids, FileChecks::Disk());
 }
 
 void PresetLists::BuildFavoritesGroup (const PresetDB& db)
 {
     const auto& ids = db.GetFavorites();
-    BuildPseudoGroup (db, ids.isEmpty() ? IdIndex() : IndexIds (db), names::Favorites, ids, FileChecks::Disk());
+    BuildPseudoGroup (db, IndexIds (db, ids), names::Favorites, ids, FileChecks::Disk());
 }
 
 juce::StringArray PresetLists::OfferedCollections (const PresetDB& db)

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/Utf8Keys.h"
 #include "presets/PresetGroup.h"
 
 class FileChecks;
@@ -96,14 +97,14 @@ public:
     int FindPresetByName (const juce::String& name) const;
 
 private:
-    /** Where each preset id first occurs in the database, in its order: collection, category, preset. */
+    /** Where each preset id asked for first occurs in the database, in its order: collection, category, preset. */
     struct NodeRef
     {
         int collection, category, preset;
     };
-    using IdIndex = std::unordered_map<juce::String, NodeRef>;
+    using IdIndex = std::unordered_map<juce::String, NodeRef, Utf8BytesHash, Utf8BytesEqual>;
 
-    static IdIndex IndexIds (const PresetDB& db);
+    static IdIndex IndexIds (const PresetDB& db, const juce::StringArray& wanted);
     void BuildPseudoGroup (const PresetDB& db, const IdIndex& index, const juce::String& name,
                            const juce::StringArray& ids, FileChecks& files);
     bool IsListed (const PresetInfo& fields) const;

@@ -1,12 +1,31 @@
 #include "presets/PresetPaths.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/SafeValueTreeReader.h"
+#include "platform/PathParts.h"
 #include "presets/PresetDBSettings.h"
 
 namespace
 {
 const char* const factoryFolderName = "Factory Presets";
 const char* const userFolderName = "Presets";
+
+/** As IsUsableFolderName, and not a name juce::File::getChildFile would read as a path of its own ("~..."). */
+bool IsPlainName (std::string_view name) noexcept
+{
+    return ! name.empty() && name != "." && name != ".." && name[0] != '~'
+        && name.find_first_of ("/\\") == std::string_view::npos;
+}
+
+/** A folder text without its trailing separators (the root stays "/"). */
+std::string_view TrimmedFolderText (std::string_view folder) noexcept
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix (1);
+    return folder;
+}
 } // namespace
 
 juce::String AsFolderText (const juce::String& path)
@@ -31,6 +50,13 @@ bool IsInFactoryPresetFolder (const juce::String& path, FileChecks& checks)
 {
     if (! juce::File::isAbsolutePath (path))
         return false;
+    if (PathParts::IsKeptAsIs (path))
+    {
+        using namespace PathParts;
+        const auto root = FolderPart (FolderPart (FolderPart (Bytes (path))));
+        return NamePart (root) == factoryFolderName && checks.IsDirectory (Text (root));
+    }
+
     const auto root = juce::File (path).getParentDirectory().getParentDirectory().getParentDirectory();
     return root.getFileName() == factoryFolderName && checks.IsDirectory (root.getFullPathName());
 }
@@ -39,6 +65,30 @@ juce::String FactoryCounterpart (const juce::String& factoryFolder, const juce::
 {
     if (! juce::File::isAbsolutePath (path) || ! juce::File::isAbsolutePath (factoryFolder))
         return {};
+
+    if (PathParts::IsKeptAsIs (path))
+    {
+        // Plain names below a factory folder juce::File keeps as it is make a path that it keeps as it is: that path
+        // is put together as text. Anything else is left to juce::File below.
+        using namespace PathParts;
+        const auto text = Bytes (path);
+        const auto fileName = NamePart (text);
+        const auto category = NamePart (FolderPart (text));
+        const auto collection = NamePart (FolderPart (FolderPart (text)));
+        const auto root = TrimmedFolderText (Bytes (factoryFolder));
+        if (IsPlainName (collection) && IsPlainName (category) && IsPlainName (fileName) && IsKeptAsIs (root)
+            && root.back() != '.')
+        {
+            std::string counterpart;
+            counterpart.reserve (root.size() + collection.size() + category.size() + fileName.size() + 3);
+            counterpart.append (root);
+            if (root.size() > 1)
+                counterpart += '/';
+            counterpart.append (collection).append ("/").append (category).append ("/").append (fileName);
+            if (IsKeptAsIs (std::string_view (counterpart)))
+                return Text (std::string_view (counterpart));
+        }
+    }
 
     const juce::File file (path);
     const auto category = file.getParentDirectory();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/FileChecks.h"
+#include "platform/PathParts.h"
 
 namespace
 {
@@ -39,6 +40,14 @@ TEST (FileChecks, FolderListingsAnswerAsTheDiskDoes)
         root.getFullPathName(),
         "relative/path",
         "",
+        // Texts that juce::File reads into another path first.
+        root.getFullPathName() + "//preset.oxnelpreset",
+        root.getFullPathName() + "/./preset.oxnelpreset",
+        root.getFullPathName() + "/Category/../preset.oxnelpreset",
+        root.getFullPathName() + "/preset.oxnelpreset/",
+        root.getFullPathName() + "/Category/",
+        root.getFullPathName() + "/Category/.",
+        "/",
     };
 
     FolderListingCache cache;
@@ -50,5 +59,34 @@ TEST (FileChecks, FolderListingsAnswerAsTheDiskDoes)
     }
 
     root.deleteRecursively();
+}
+
+/** The folder and name of a path as text, and the factory counterpart and factory-folder rule built on them, give
+    what juce::File gives, for paths in its own form and for texts it reads into another path. */
+TEST (PathParts, AgreeWithJuceFile)
+{
+    const char* const paths[] = {
+        "/u/Presets/Keys/Soft/Pad.oxnelpreset",
+        "/u/Presets/Keys/Soft/Pad 2.oxnelpreset",
+        "/u/Presets/Kéys/Sóft/Ünïcode ß.oxnelpreset",
+        "/u//Presets/Keys/Soft/Pad.oxnelpreset",
+        "/u/Presets/./Keys/Soft/Pad.oxnelpreset",
+        "/u/Presets/Keys/Other/../Soft/Pad.oxnelpreset",
+        "/u/Presets/Keys/Soft/Pad.oxnelpreset/",
+        "/u/Presets/Keys./Soft/Pad.oxnelpreset",
+        "/u/Presets/Keys/Soft/..",
+        "/u/Presets/Keys/Soft/.",
+        "/u/Presets/~Keys/Soft/Pad.oxnelpreset",
+        "/Soft/Pad.oxnelpreset",
+        "/Pad.oxnelpreset",
+        "/",
+    };
+    for (const auto* text : paths)
+    {
+        const auto path = juce::String::fromUTF8 (text);
+        const juce::File file (path);
+        EXPECT_EQ (PathParts::FolderOf (path), file.getParentDirectory().getFullPathName()) << path;
+        EXPECT_EQ (PathParts::NameOf (path), file.getFileName()) << path;
+    }
 }
 } // namespace

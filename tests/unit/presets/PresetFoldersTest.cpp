@@ -106,6 +106,49 @@ TEST_F (PresetFolders, UserCopyPathAndFactoryRules)
                "");
 }
 
+/** The factory counterpart of a preset path: the factory folder with the path's collection folder, category and file
+    name, as juce::File makes paths of such texts; none where the collection or category is no usable name. */
+TEST (PresetFactoryCounterpart, OfPathsInEveryForm)
+{
+    struct Case
+    {
+        const char* factoryFolder;
+        const char* path;
+        const char* counterpart;
+    };
+    const Case cases[] = {
+        { "/f/Factory Presets/", "/u/Presets/Keys/Soft/Pad.oxnelpreset", "/f/Factory Presets/Keys/Soft/Pad.oxnelpreset" },
+        { "/f/Factory Presets", "/u/Presets/Keys/Soft/Pad.oxnelpreset", "/f/Factory Presets/Keys/Soft/Pad.oxnelpreset" },
+        { "/f/Factory Presets//", "/u//Presets/Keys//Soft/Pad.oxnelpreset", "/f/Factory Presets/Keys/Soft/Pad.oxnelpreset" },
+        { "/f/./Factory Presets/", "/u/Presets/Keys/Soft/./Pad.oxnelpreset", "/f/Factory Presets/Keys/Soft/Pad.oxnelpreset" },
+        { "/f/Factory Presets/", "/u/Presets/Keys/Soft/../Pad.oxnelpreset", "/f/Factory Presets/Presets/Keys/Pad.oxnelpreset" },
+        { "/f/Factory Presets/", "/u/Presets/Kéys/Sóft/ß 2.oxnelpreset", "/f/Factory Presets/Kéys/Sóft/ß 2.oxnelpreset" },
+        { "/f/Factory Presets/", "/u/Presets/Keys./Soft./Pad..oxnelpreset",
+          "/f/Factory Presets/Keys./Soft./Pad..oxnelpreset" },
+        { "/f/Factory Presets./", "/u/Presets/Keys/Soft/Pad.oxnelpreset", "/f/Factory Presets./Keys/Soft/Pad.oxnelpreset" },
+        { "/", "/u/Presets/Keys/Soft/Pad.oxnelpreset", "/Keys/Soft/Pad.oxnelpreset" },
+        { "/f/Factory Presets/", "/Soft/Pad.oxnelpreset", "" },
+        { "/f/Factory Presets/", "/u/Presets/Keys/Soft/..", "/f/Factory Presets/Keys" },
+        { "relative/", "/u/Presets/Keys/Soft/Pad.oxnelpreset", "" },
+        { "/f/Factory Presets/", "relative/Keys/Soft/Pad.oxnelpreset", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FactoryCounterpart (juce::String::fromUTF8 (c.factoryFolder), juce::String::fromUTF8 (c.path)),
+                   juce::String::fromUTF8 (c.counterpart))
+            << c.factoryFolder << " " << c.path;
+
+    // The factory-folder rule reads the path as juce::File does too.
+    const auto root = juce::File (IsolatedRoot()).getChildFile ("Disk/Factory Presets");
+    root.getChildFile ("Keys/Soft").createDirectory();
+    const auto base = root.getFullPathName();
+    for (const auto& path : { base + "/Keys/Soft/Pad.oxnelpreset", base + "//Keys/Soft/Pad.oxnelpreset",
+                              base + "/Keys/Other/../Soft/Pad.oxnelpreset", base + "/./Keys/Soft/Pad.oxnelpreset" })
+        EXPECT_TRUE (IsInFactoryPresetFolder (path)) << path;
+    for (const auto& path : { base + "/Keys/Pad.oxnelpreset", base + "/Keys/Soft/Deeper/Pad.oxnelpreset",
+                              base + "/Keys/Soft/../../Soft/Pad.oxnelpreset" })
+        EXPECT_FALSE (IsInFactoryPresetFolder (path)) << path;
+}
+
 TEST_F (PresetFolders, CollectionAndCategoryNames)
 {
     // Names that differ only in characters a file name cannot hold share one folder and so one record.

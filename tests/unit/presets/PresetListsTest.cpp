@@ -1,6 +1,7 @@
 // The browser's lists built from a preset database over small folder fixtures: groups, counts, order, search, type
 // filter, the pseudo groups and the collections offered.
 #include <functional>
+#include <map>
 
 #include "core/SharedStringConstants.h"
 #include "presets/PresetLists.h"
@@ -217,6 +218,66 @@ TEST_F (PresetListsTest, EdgeCases)
         StartUp();
         c.act (*this);
         c.check (*this);
+    }
+}
+
+/** Every group of a rebuild holds its presets in the order the framework's sorted insertion gives them when they
+    are inserted in the database's order - ties over collections and categories included - with the same records
+    that the database gives one preset at a time (locations, edited factory presets). */
+TEST_F (PresetListsTest, GroupsAreInTheFrameworksSortedOrder)
+{
+    const char* const stems[] = { "pad", "Pad", "PAD 2", "Pad 10", "pad 2", "Lead", "lead 01", "Lead 1", " Bass", "Air" };
+    const char* const categories[] = { "Pads", "Leads", "Keys" };
+    juce::Random random (7);
+    for (const auto* collection : { "Alpha", "Beta", "Gamma" })
+        for (int p = 0; p < 40; ++p)
+        {
+            const auto name = juce::String (stems[random.nextInt (10)]) + " #" + juce::String (p);
+            const juce::String shown = stems[random.nextInt (10)];
+            const auto category = categories[random.nextInt (3)];
+            WritePresetFile (UserPresetRoot(), collection, category, name, { shown, 2, "" });
+            if (p % 5 == 0) // an edited factory preset: the factory original beside the user's copy
+                WritePresetFile (FactoryPresetRoot(), collection, category, name, { shown, 2, "" });
+        }
+    StartUp();
+    Build();
+
+    struct ByDisplayName
+    {
+        static int compareElements (const PresetInfo& a, const PresetInfo& b)
+        {
+            return a.displayName.compareNatural (b.displayName, false);
+        }
+    } comparator;
+
+    std::map<juce::String, juce::Array<PresetInfo>> expected;
+    int edited = 0;
+    for (int c = 0; c < db->GetNumCollections(); ++c)
+        for (int k = 0; k < db->GetNumCategories (c); ++k)
+            for (int p = 0; p < db->GetNumPresets (c, k); ++p)
+            {
+                PresetInfo info;
+                ASSERT_TRUE (db->GetPresetInfo (c, k, p, info));
+                if (info.bIsDeletedFactoryPreset)
+                    continue;
+                edited += info.bIsEditedFactoryPreset ? 1 : 0;
+                expected[names::AllPresets].addSorted (comparator, info);
+                expected[info.category].addSorted (comparator, info);
+            }
+    EXPECT_GE (edited, 20) << "the library holds edited factory presets";
+    ASSERT_EQ (expected[names::AllPresets].size(), lists.GetGroupCount (names::AllPresets));
+
+    for (const auto& [group, presets] : expected)
+    {
+        SCOPED_TRACE (group);
+        const int g = Group (group);
+        ASSERT_GE (g, 0);
+        const auto& built = lists.GetGroups().getReference (g).presets;
+        ASSERT_EQ (built.size(), presets.size());
+        for (int row = 0; row < presets.size(); ++row)
+            EXPECT_TRUE (built.getReference (row) == presets.getReference (row))
+                << "row " << row << ": " << built.getReference (row).location << " instead of "
+                << presets.getReference (row).location;
     }
 }
 
