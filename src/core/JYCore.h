@@ -101,6 +101,13 @@ public:
         Any thread. */
     bool FirstOffThreadCall (int position) noexcept;
 
+    /** The number of presets in the editor's shown list, which program changes choose from. The editor publishes it
+        on the message thread whenever that list changes and zeroes it before its preset manager goes away; the
+        processor's MIDI filter reads it on the audio thread, so that it never reaches into the preset manager.
+        Any thread; takes no lock. */
+    void PublishPresetCount (int count) noexcept { presetCount.store (count > 0 ? count : 0, std::memory_order_release); }
+    int GetPresetCountForAudioThread() const noexcept { return presetCount.load (std::memory_order_acquire); }
+
     //==============================================================================================================
     // Instance data. The module object and the API level are set by module loading (message thread); the block
     // fields by the audio thread.
@@ -134,6 +141,7 @@ public:
 
 private:
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<int> presetCount { 0 };
     std::array<std::atomic<uint32_t>, 8> offThreadCallsNoted {};
 
     JypluginAudioProcessor* processor = nullptr;

@@ -9,7 +9,6 @@
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "mapping/ControlMappingManager.h"
-#include "presets/PresetManager.h"
 
 namespace
 {
@@ -281,8 +280,8 @@ void JypluginAudioProcessor::FilterMidi (juce::MidiBuffer& midi)
         if (consumedAny)
             filteredMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
-        if ((metadata.data[0] & 0xf0) == 0xc0 && gui != nullptr
-            && JYPrefs::GetInstance()->values.bProgramChangesChangePresets && gui->GetPresetCountForAudioThread() > 0)
+        if ((metadata.data[0] & 0xf0) == 0xc0 && core->GetPresetCountForAudioThread() > 0 && gui != nullptr
+            && JYPrefs::GetInstance()->values.bProgramChangesChangePresets)
         {
             gui->RequestProgramChange (message.getProgramChangeNumber());
         }

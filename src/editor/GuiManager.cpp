@@ -238,6 +238,8 @@ void GuiManager::OnShutDown()
 
     if (presetManager != nullptr)
     {
+        // Program changes arriving on the audio thread from here on find no list to choose from.
+        core.PublishPresetCount (0);
         presetManager->removeChangeListener (this);
         presetManager.reset();
     }
@@ -314,11 +316,6 @@ void GuiManager::SetModifiedMark (bool modified)
 void GuiManager::RefreshToolbar()
 {
     toolbar.RefreshItems();
-}
-
-int GuiManager::GetPresetCountForAudioThread() const noexcept
-{
-    return presetManager != nullptr ? presetManager->GetPresetCountForAudioThread() : 0;
 }
 
 //==================================================================================================================

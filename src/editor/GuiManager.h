@@ -407,9 +407,6 @@ public:
     /** When set, the layout gives the module panel the area left by the toolbar and the tabbed panel. */
     bool panelShown = true;
 
-    /** Number of presets in the current list, readable from the audio thread. */
-    int GetPresetCountForAudioThread() const noexcept;
-
     /** Brings the toolbar's items up to date. */
     void RefreshToolbar();
 

@@ -33,7 +33,8 @@ class SavePresetWindow;
     Every instance's manager is a user of the one preset database of the process: the first creates it, the last
     saves and deletes it.
 
-    Message thread, except GetPresetCountForAudioThread, which the processor's MIDI filter reads on the audio thread.
+    Message thread. Every change of the shown list publishes its size to the instance's core, where the processor's
+    MIDI filter reads it on the audio thread.
 */
 class PresetManager : public juce::ChangeBroadcaster,
                       public juce::ActionListener,
@@ -158,9 +159,6 @@ public:
 
     /** Index of the preset in use within the current list, -1 when none. */
     int GetCurrentPresetIndex() const noexcept { return currentPresetIndex; }
-
-    /** The list's size as last published; safe from any thread. */
-    int GetPresetCountForAudioThread() const noexcept { return presetCount.load (std::memory_order_relaxed); }
 
     /** Switches the browser to this product's layout (run once by each instance's start-up). */
     void ApplyProductBrowserLayout();
@@ -341,7 +339,6 @@ private:
     juce::Array<PresetInfo> currentList;
     juce::String selectedCollection;
     int currentPresetIndex = -1;
-    std::atomic<int> presetCount { 0 };
     bool productLayoutApplied = false;
 
     bool loading = false;

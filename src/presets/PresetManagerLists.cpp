@@ -2,6 +2,7 @@
 // group, kept in step with the current preset and the browser.
 #include "presets/PresetManager.h"
 
+#include "core/JYCore.h"
 #include "core/SharedStringConstants.h"
 #include "editor/GuiManager.h"
 #include "presets/PresetDropList.h"
@@ -14,7 +15,7 @@ void PresetManager::PublishShownList()
     currentList = lists.GetShownList();
     if (currentPresetIndex >= currentList.size())
         currentPresetIndex = -1;
-    presetCount.store (currentList.size(), std::memory_order_relaxed);
+    core.PublishPresetCount (currentList.size());
 }
 
 juce::String PresetManager::GetPresetNameAt (int index) const

@@ -1,5 +1,6 @@
 // The preset manager's lists inside a running instance: what the database's broadcasts build, the shown group and
 // the current preset across rebuilds, the collection choice, and the count the audio thread reads.
+#include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/SharedStringConstants.h"
 #include "presets/PresetDB.h"
@@ -70,11 +71,11 @@ TEST_F (PresetManagerLists, TheDatabasesBroadcastBuildsTheListsAndTheShownGroupS
     auto& presets = Presets();
     EXPECT_EQ (presets.GetSelectedCategoryName(), names::AllPresets);
     EXPECT_EQ (Shown(), "Rhodes,Sub,Wurli");
-    EXPECT_EQ (presets.GetPresetCountForAudioThread(), 3);
+    EXPECT_EQ (probe->Core().GetPresetCountForAudioThread(), 3);
 
     ASSERT_TRUE (presets.SelectCategory ("Keys"));
     EXPECT_EQ (Shown(), "Rhodes,Wurli");
-    EXPECT_EQ (presets.GetPresetCountForAudioThread(), 2) << "a new shown group publishes its size";
+    EXPECT_EQ (probe->Core().GetPresetCountForAudioThread(), 2) << "a new shown group publishes its size";
 
     // The current preset is found again in every rebuild, by its id.
     PresetInfo wurli;
@@ -91,14 +92,14 @@ TEST_F (PresetManagerLists, TheDatabasesBroadcastBuildsTheListsAndTheShownGroupS
     EXPECT_EQ (presets.GetSelectedCategoryName(), names::AllPresets);
     EXPECT_EQ (Shown(), "Sub");
     EXPECT_EQ (presets.GetCurrentPresetIndex(), -1);
-    EXPECT_EQ (presets.GetPresetCountForAudioThread(), 1);
+    EXPECT_EQ (probe->Core().GetPresetCountForAudioThread(), 1);
 
     presets.SetSearchText ({});
     presets.SetTypeFilter (1);
     EXPECT_EQ (Shown(), "") << "no effects";
-    EXPECT_EQ (presets.GetPresetCountForAudioThread(), 0);
+    EXPECT_EQ (probe->Core().GetPresetCountForAudioThread(), 0);
     presets.SetTypeFilter (0);
-    EXPECT_EQ (presets.GetPresetCountForAudioThread(), 3);
+    EXPECT_EQ (probe->Core().GetPresetCountForAudioThread(), 3);
 }
 
 TEST_F (PresetManagerLists, RebuildsLeaveTheUnsavedChangesMarkAlone)

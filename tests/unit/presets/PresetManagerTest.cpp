@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/SafeDialog.h"
 #include "editor/SafeMsgDialog.h"
@@ -362,11 +363,11 @@ TEST_F (PresetManagerTest, TheBrowsersMessagesAreRelayedAndItsClosingEndsTheSear
     run.Presets().actionListenerCallback (PresetManager::dropShowingMessage);
     run.Presets().SetSearchText ("warm");
     EXPECT_EQ (run.ListNames(), juce::StringArray { "Warm" });
-    EXPECT_EQ (run.Presets().GetPresetCountForAudioThread(), 1) << "the count follows the list";
+    EXPECT_EQ (run.probe.Core().GetPresetCountForAudioThread(), 1) << "the count follows the list";
 
     run.Presets().actionListenerCallback (PresetManager::dropHidingMessage);
     EXPECT_EQ (run.ListNames(), (juce::StringArray { "Cold", "Warm" }));
-    EXPECT_EQ (run.Presets().GetPresetCountForAudioThread(), 2);
+    EXPECT_EQ (run.probe.Core().GetPresetCountForAudioThread(), 2);
 
     run.Presets().actionListenerCallback ("something else");
     PumpMessages (30);
