@@ -124,6 +124,23 @@ void JYSlider::UpdateThumbRatio()
         thumbRatio = (float) ArtLength (handleImages, vertical) / (float) trackLength;
 }
 
+void JYSlider::SetPictures (const void* trackData, int trackSize, const void* handleData, int handleSize)
+{
+    frames.clear();
+    frameMode = false;
+    trackImages.Clear();
+    filledImages.Clear();
+    handleImages.Clear();
+
+    if (trackData != nullptr && trackSize > 0)
+        trackImages.SetStateImage (trackData, trackSize, JYImageSet::normal);
+    if (handleData != nullptr && handleSize > 0)
+        handleImages.SetStateImage (handleData, handleSize, JYImageSet::normal);
+
+    UpdateThumbRatio();
+    repaint();
+}
+
 void JYSlider::ApplySkin (ComponentSkin& skinToApply)
 {
     frames.clear();

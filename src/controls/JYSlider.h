@@ -82,6 +82,10 @@ public:
         precision before it is truncated. */
     static int FrameIndexFor (int numFrames, double normalized);
 
+    /** Track mode with built-in pictures from memory (vector or bitmap data): the track into the first image set
+        and the handle into the third, normal state each; the filled-track set stays empty. */
+    void SetPictures (const void* trackData, int trackSize, const void* handleData, int handleSize);
+
     //==============================================================================================================
     // JYComponent
     void ApplySkin (ComponentSkin& skin) override;

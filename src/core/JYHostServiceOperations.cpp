@@ -172,5 +172,5 @@ void JYHost::AddControlToToolbar (int32_t id)
     if (gui == nullptr || control == nullptr || control->GetWidget() == nullptr)
         return;
 
-    gui->GetToolbar().AddControlItem (*control->GetWidget());
+    gui->GetToolbar().AddGenericItem (control->GetWidget());
 }

@@ -55,6 +55,8 @@ GuiManager::GuiManager (JYCore& c)
     {
         if (dialogManager != nullptr)
             dialogManager->CloseAll();
+        // The module's controls go with it: so do the toolbar items that hold them.
+        toolbar.RemoveGenericItems();
     });
 
     if (auto* app = GetStandaloneApp())

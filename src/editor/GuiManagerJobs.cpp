@@ -162,6 +162,9 @@ void GuiManager::RunJob (Job job)
             break;
 
         case Job::midiLed:
+            toolbar.FlashMidiLed();
+            break;
+
         case Job::standaloneStartup:
             break;
     }

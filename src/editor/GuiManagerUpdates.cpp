@@ -34,9 +34,8 @@ void GuiManager::ClearUpdateMarker()
 
 void GuiManager::ShowUpdateItem (bool show)
 {
-    // The toolbar's "Update Available!" item follows this flag when the toolbar refreshes.
     updateItemShown = show;
-    RefreshToolbar();
+    toolbar.ShowUpdateItem (show);
 }
 
 void GuiManager::ShowNotification()

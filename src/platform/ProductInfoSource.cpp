@@ -6,6 +6,7 @@ namespace
 {
 const juce::Identifier rootTag { "ProductRecords" };
 const juce::Identifier productTag { "Product" };
+const juce::Identifier helpAttribute { "HelpURL" };
 
 UpdateInfo RecordFromXml (const juce::XmlElement& e)
 {
@@ -80,6 +81,7 @@ int ProductInfoSource::CountAvailableUpdates (int) const
 void ProductInfoSource::ReadFile()
 {
     records.clear();
+    helpAddress.clear();
     const auto file = GetRecordsFile();
     if (! file.existsAsFile())
         return;
@@ -93,12 +95,20 @@ void ProductInfoSource::ReadFile()
         return;
     }
 
+    helpAddress = root->getStringAttribute (helpAttribute);
+
     for (auto* element : root->getChildWithTagNameIterator (productTag.toString()))
     {
         auto record = RecordFromXml (*element);
         if (record.key.isNotEmpty())
             records[record.key] = std::move (record);
     }
+}
+
+bool ProductInfoSource::SetHelpAddress (const juce::String& address)
+{
+    helpAddress = address;
+    return WriteFile();
 }
 
 bool ProductInfoSource::WriteFile() const
@@ -108,6 +118,8 @@ bool ProductInfoSource::WriteFile() const
         return false;
 
     juce::XmlElement root (rootTag);
+    if (helpAddress.isNotEmpty())
+        root.setAttribute (helpAttribute, helpAddress);
     for (const auto& entry : records)
         RecordToXml (entry.second, *root.createNewChildElement (productTag));
 

@@ -44,6 +44,12 @@ public:
     /** Reads the file afresh and broadcasts "user_catalog_received". */
     void Refresh();
 
+    /** The product's help address (the records file's "HelpURL"); empty when the maker gives none. */
+    const juce::String& GetHelpAddress() const noexcept { return helpAddress; }
+
+    /** Sets the help address and writes the file; false when the file could not be written. */
+    bool SetHelpAddress (const juce::String& address);
+
     /** The number of products with an update: records whose installed build differs from the server's. The kind
         is kept for callers that count by kind; every kind counts all records. */
     int CountAvailableUpdates (int kind) const;
@@ -54,4 +60,5 @@ private:
 
     juce::File cacheFolder;
     std::map<juce::String, UpdateInfo> records;
+    juce::String helpAddress;
 };

@@ -185,11 +185,12 @@ TEST (PanelServices, ControlsGoOnTheToolbarInTheOrderAdded)
     probe.CallId (op::addControlToToolbar, b + 1000);
 
     ASSERT_EQ (toolbar.getNumItems(), itemsBefore + 2);
-    auto* itemA = toolbar.getItemComponent (itemsBefore);
-    auto* itemB = toolbar.getItemComponent (itemsBefore + 1);
+    auto* itemA = toolbar.FindItem (10000);
+    auto* itemB = toolbar.FindItem (10001);
+    ASSERT_NE (itemA, nullptr);
+    ASSERT_NE (itemB, nullptr);
+    EXPECT_EQ (toolbar.IndexOfItem (10001), toolbar.IndexOfItem (10000) + 1);
     EXPECT_EQ (probe.Find (a)->GetWidget()->getParentComponent(), itemA);
     EXPECT_EQ (probe.Find (b)->GetWidget()->getParentComponent(), itemB);
     EXPECT_TRUE (probe.Find (b)->GetWidget()->isVisible());
-    EXPECT_NE (toolbar.getItemId (itemsBefore), toolbar.getItemId (itemsBefore + 1));
-    EXPECT_EQ (toolbar.GetNumControlItems(), 2);
 }
