@@ -60,18 +60,18 @@ struct ParameterSpec
 };
 
 constexpr ParameterSpec specs[numParameters] = {
-    { "Octave", "Octave", Kind::octaveSwitch, -1, 1, 0, 3, 0, 50, 200, 60, 60 },
-    { "PulseWidth", "Pulse Width", Kind::knob, 0.05, 0.95, 0.5, 0, 0, 130, 200, 60, 60 },
-    { "Tune", "Tune", Kind::knob, -12, 12, 0, 25, 0, 50, 290, 60, 60 },
-    { "Sub", "Sub", Kind::knob, 0, 1, 0, 0, 0, 130, 290, 60, 60 },
-    { "Cutoff", "Cutoff", Kind::knob, 0, 1, 0.55, 0, 0, 266, 200, 60, 60 },
-    { "Resonance", "Resonance", Kind::knob, 0, 1, 0.25, 0, 0, 346, 200, 60, 60 },
-    { "EnvAmount", "Envelope", Kind::knob, 0, 1, 0.35, 0, 0, 306, 290, 60, 60 },
-    { "Attack", "Attack", Kind::fader, 0.001, 2, 0.01, 0, 0.25, 474, 190, 24, 170 },
-    { "Decay", "Decay", Kind::fader, 0.01, 3, 0.3, 0, 0.4, 514, 190, 24, 170 },
-    { "Sustain", "Sustain", Kind::fader, 0, 1, 0.7, 0, 0, 554, 190, 24, 170 },
-    { "Release", "Release", Kind::fader, 0.01, 4, 0.35, 0, 0.5, 594, 190, 24, 170 },
-    { "Volume", "Volume", Kind::knob, 0, 1, 0.7, 0, 0, 664, 240, 60, 60 },
+    { "Octave", "Octave", Kind::octaveSwitch, -1, 1, 0, 3, 0, 70, 200, 60, 60 },
+    { "PulseWidth", "Pulse Width", Kind::knob, 0.05, 0.95, 0.5, 0, 0, 150, 200, 60, 60 },
+    { "Tune", "Tune", Kind::knob, -12, 12, 0, 25, 0, 70, 290, 60, 60 },
+    { "Sub", "Sub", Kind::knob, 0, 1, 0, 0, 0, 150, 290, 60, 60 },
+    { "Cutoff", "Cutoff", Kind::knob, 0, 1, 0.55, 0, 0, 326, 200, 60, 60 },
+    { "Resonance", "Resonance", Kind::knob, 0, 1, 0.25, 0, 0, 406, 200, 60, 60 },
+    { "EnvAmount", "Envelope", Kind::knob, 0, 1, 0.35, 0, 0, 366, 290, 60, 60 },
+    { "Attack", "Attack", Kind::fader, 0.001, 2, 0.01, 0, 0.25, 574, 190, 24, 170 },
+    { "Decay", "Decay", Kind::fader, 0.01, 3, 0.3, 0, 0.4, 614, 190, 24, 170 },
+    { "Sustain", "Sustain", Kind::fader, 0, 1, 0.7, 0, 0, 654, 190, 24, 170 },
+    { "Release", "Release", Kind::fader, 0.01, 4, 0.35, 0, 0.5, 694, 190, 24, 170 },
+    { "Volume", "Volume", Kind::knob, 0, 1, 0.7, 0, 0, 824, 240, 60, 60 },
 };
 
 /** The cutoff in Hz of a knob position (the synthesiser's own mapping). */
@@ -234,6 +234,15 @@ struct PatchNameRecord final : NamedRecord<ownerabi::LabelOwnerBase>
 
     ExampleModule& module;
 };
+
+/** A word on the panel: a section's title or a control's name. */
+struct CaptionRecord final : NamedRecord<ownerabi::LabelOwnerBase>
+{
+    CaptionRecord() : NamedRecord ("Caption") {}
+};
+
+/** Where the patch points' platters stand. */
+constexpr int32_t platterPositions[][2] = { { 816, 314 }, { 866, 314 }, { 816, 362 }, { 866, 362 } };
 
 /** What a patch point of the panel carries: the slow LFO out (audio, sends), the cutoff in (audio, receives), the
     voices' envelopes out (poly, sends) and the voices' cutoffs in (poly, receives). */
@@ -589,13 +598,67 @@ public:
         BuildActivityImage();
         BuildJackPlatters();
         BuildKeyboard();
+        BuildCaptions();
+    }
+
+    /** The words on the panel: each section's title beside its mark, each control's name under it, and each patch
+        point's name under its platter. */
+    void BuildCaptions()
+    {
+        size_t next = 0;
+        auto caption = [this, &next] (const char* text, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t fontSize, int32_t justification)
+        {
+            using namespace hostabi;
+            if (next >= captionRecords.size())
+                return;
+            auto& record = captionRecords[next++];
+            std::snprintf (record.controlName, sizeof (record.controlName), "Caption%d", (int) next);
+            const int32_t id = Call<int32_t, void*, const char*> (host, op::createLabel, &record, text);
+            if (id == 0)
+                return;
+            Place (id, x, y, width, height);
+            Call<void, int32_t, int32_t, int32_t, int32_t, int32_t> (host, op::setLabelTextColour, id, 0xc9, 0xce, 0xd6,
+                                                                     0xff);
+            Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setLabelFont, id, "Arial", fontSize,
+                                                                         1, 0);
+            Call<void, int32_t, int32_t> (host, op::setLabelJustification, id, justification);
+        };
+
+        constexpr int32_t centred = 36, centredLeft = 33;
+        const struct
+        {
+            const char* title;
+            int32_t x;
+        } sections[] = { { "OSCILLATOR", 84 }, { "FILTER", 340 }, { "ENVELOPE", 596 }, { "OUTPUT", 832 } };
+        for (const auto& section : sections)
+            caption (section.title, section.x, 88, 120, 16, 12, centredLeft);
+
+        for (const auto& spec : specs)
+        {
+            if (spec.kind == Kind::fader)
+                caption (spec.displayName, spec.x - 8, spec.y + spec.height + 2, spec.width + 16, 14, 11, centred);
+            else
+                caption (spec.displayName, spec.x - 10, spec.y + spec.height, spec.width + 20, 14, 11, centred);
+        }
+
+        // Beside the platters: the left column's names to their left, the right column's to their right.
+        constexpr int32_t centredRight = 34;
+        const char* patchNames[] = { "LFO Out", "Cutoff In", "Env Out", "Voice In" };
+        for (size_t i = 0; i < platterRecords.size(); ++i)
+            if (platterRecords[i].controlId != 0)
+            {
+                const bool left = i % 2 == 0;
+                const int32_t x = left ? platterPositions[i][0] - 48 : platterPositions[i][0] + 26;
+                caption (patchNames[i], x, platterPositions[i][1] + 6, 46, 12, 10, left ? centredRight : centredLeft);
+            }
     }
 
     /** The patch points of the output section: a platter for each, with one free jack to begin with. */
     void BuildJackPlatters()
     {
         using namespace hostabi;
-        const int32_t positions[][2] = { { 656, 314 }, { 706, 314 }, { 656, 362 }, { 706, 362 } };
+        const auto& positions = platterPositions;
         for (size_t i = 0; i < platterRecords.size(); ++i)
         {
             auto& platter = platterRecords[i];
@@ -642,7 +705,7 @@ public:
 
     int32_t GetKeyboardId() const { return keyboard; }
 
-    static constexpr int32_t keyboardX = 20, keyboardY = 386, keyboardWidth = 720, keyboardHeight = 30;
+    static constexpr int32_t keyboardX = 120, keyboardY = 386, keyboardWidth = 720, keyboardHeight = 30;
     static constexpr int32_t lowestKey = 36, highestKey = 96;
     static constexpr float keyboardVelocity = 0.8f;
 
@@ -711,7 +774,7 @@ public:
         Call<void, int32_t, int32_t, int32_t> (host, op::setLabelEditable, patchNameLabel, 0, 1);
 
         panicButton = Call<int32_t, void*> (host, op::createButton, &panicRecord);
-        Place (panicButton, 516, 16, 112, 24);
+        Place (panicButton, 716, 16, 112, 24);
         Call<void, int32_t, const char*> (host, op::setControlSkin, panicButton, "ExampleButton");
         Call<void, int32_t, const char*> (host, op::setButtonText, panicButton, "ALL NOTES OFF");
         Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setButtonFont, panicButton, "Arial", 12,
@@ -720,7 +783,7 @@ public:
         Call<void, int32_t, int32_t> (host, op::setButtonShowLabel, panicButton, 1);
 
         noteLight = Call<int32_t, void*> (host, op::createLed, &noteLightRecord);
-        Place (noteLight, 640, 20, 16, 16);
+        Place (noteLight, 840, 20, 16, 16);
     }
 
     /** The oscillator's waveform: three toggles of one radio group. */
@@ -732,7 +795,7 @@ public:
         {
             const int32_t id = Call<int32_t, void*, int32_t, int32_t> (host, op::createToggle, &waveformRecords[i],
                                                                         waveform.load() == i ? 1 : 0, waveformGroup);
-            Place (id, 36 + 56 * i, 164, 52, 22);
+            Place (id, 56 + 56 * i, 164, 52, 22);
             Call<void, int32_t, const char*> (host, op::setControlSkin, id, "ExampleToggle");
             Call<void, int32_t, const char*> (host, op::setButtonText, id, waveNames[i]);
             Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setButtonFont, id, "Arial", 11, 1, 0);
@@ -747,7 +810,7 @@ public:
     void BuildOutputMeter()
     {
         outputMeter = hostabi::Call<int32_t, void*> (host, hostabi::op::createVuMeter, &outputMeterRecord);
-        Place (outputMeter, 684, 162, 20, 70);
+        Place (outputMeter, 844, 162, 20, 70);
         hostabi::Call<void, int32_t, const char*> (host, hostabi::op::setControlSkin, outputMeter, "ExampleMeter");
     }
 
@@ -760,7 +823,7 @@ public:
         if (envelopeCurve == 0)
             return;
 
-        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, envelopeCurve, 462, 104);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, envelopeCurve, 562, 104);
         Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, envelopeCurve, 160, 58);
         Call<void, int32_t, float> (host, op::setCurveStartLevel, envelopeCurve, 0.0f);
         Call<void, int32_t, float> (host, op::setCurveEndLevel, envelopeCurve, 1.0f);
@@ -786,7 +849,7 @@ public:
         if (activityImage == 0)
             return;
 
-        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, activityImage, 664, 12);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, activityImage, 864, 12);
         Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, activityImage, 48, 32);
         for (const char* frame : { "Activity0", "Activity1", "Activity2", "Activity3", "Activity4", "Activity5" })
             Call<void, int32_t, const char*> (host, op::addImageByName, activityImage, frame);
@@ -796,7 +859,7 @@ public:
     int32_t GetEnvelopeCurveId() const { return envelopeCurve; }
     int32_t GetActivityImageId() const { return activityImage; }
 
-    static constexpr int32_t panelWidth = 760;
+    static constexpr int32_t panelWidth = 960;
     static constexpr int32_t panelHeight = 420;
     static constexpr int32_t numWaveforms = 3;
     static constexpr int32_t waveformGroup = 1;
@@ -1124,6 +1187,7 @@ private:
     WaveformRecord waveformRecords[numWaveforms] { { *this, "WaveSaw", 0 }, { *this, "WavePulse", 1 },
                                                    { *this, "WaveBoth", 2 } };
     NamedRecord<ownerabi::OwnerBase> outputMeterRecord { "OutputLevel" };
+    std::array<CaptionRecord, 20> captionRecords;
     int32_t patchNameLabel = 0, panicButton = 0, noteLight = 0, outputMeter = 0;
 
     std::array<PlatterRecord, (size_t) PatchRole::count> platterRecords { {

@@ -236,13 +236,13 @@ TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
     EXPECT_TRUE (editor->isParentOf (panel));
     EXPECT_TRUE (panel->isShowing());
     EXPECT_TRUE (panel->GetBackground().HasImage());
-    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
+    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 420));
 
     // The editor, and the window around it, are sized to show the whole panel.
     const auto panelInEditor = editor->getLocalArea (panel, panel->getLocalBounds());
     EXPECT_TRUE (editor->getLocalBounds().contains (panelInEditor)) << panelInEditor.toString();
-    EXPECT_EQ (editor->getWidth(), 760);
-    EXPECT_GE (run.Window().getWidth(), 760);
+    EXPECT_EQ (editor->getWidth(), 960);
+    EXPECT_GE (run.Window().getWidth(), 960);
     EXPECT_GE (run.Window().getHeight(), 420);
 }
 
@@ -447,7 +447,7 @@ TEST (StandaloneApplication, TheExampleModulesKeyboardPlaysAndShowsTheHostsNotes
     EXPECT_EQ (CountShowing<JYKeyboard> (panel), 1);
     auto* keys = dynamic_cast<JYKeyboard*> (panel.FindComponentByName ("Keyboard").get());
     ASSERT_NE (keys, nullptr);
-    EXPECT_EQ (keys->getBounds(), juce::Rectangle<int> (20, 386, 720, 30));
+    EXPECT_EQ (keys->getBounds(), juce::Rectangle<int> (120, 386, 720, 30));
     auto& drawn = keys->GetKeyboard();
     EXPECT_EQ (drawn.getRangeStart(), 36);
     EXPECT_EQ (drawn.getRangeEnd(), 96);

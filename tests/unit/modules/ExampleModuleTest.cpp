@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "controls/JYCurveControl.h"
@@ -149,8 +150,8 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
 
     auto* gui = processor.GetCore()->GetGuiManager();
     auto& panel = *gui->GetModulePanel();
-    EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 760, 420));
-    EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 760, 420));
+    EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 420));
+    EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 960, 420));
     EXPECT_TRUE (panel.GetBackground().HasImage());
 
     // The picture, not the default tile: the orange band along the top, the dark face below (between two sections;
@@ -188,7 +189,7 @@ TEST (ExampleModule, ItsEnvelopeCurveShapesTheSustainedLevel)
 
     auto* curve = example.Find<JYCurveControl> ("EnvelopeShape");
     ASSERT_NE (curve, nullptr);
-    EXPECT_EQ (curve->getBounds(), juce::Rectangle<int> (462, 104, 160, 58));
+    EXPECT_EQ (curve->getBounds(), juce::Rectangle<int> (562, 104, 160, 58));
     EXPECT_EQ (curve->GetModeB(), 1);
 
     auto sustainedPeak = [&]
@@ -297,7 +298,7 @@ TEST (ExampleModule, ItsPanelHoldsItsControlsInTheirSkins)
 
     // The on face is the lit key, the off face the dark one.
     const auto picture = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-    const auto saw = picture.getPixelAt (40, 175), pulse = picture.getPixelAt (96, 175);
+    const auto saw = picture.getPixelAt (60, 175), pulse = picture.getPixelAt (116, 175);
     EXPECT_GT (saw.getRed(), 180);
     EXPECT_LT (pulse.getBrightness(), 0.35f);
 }
@@ -486,10 +487,10 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
     };
 
     const Expected knobs[] = {
-        { "PulseWidth", { 130, 200, 60, 60 }, 1 }, { "Tune", { 50, 290, 60, 60 }, 2 },
-        { "Sub", { 130, 290, 60, 60 }, 3 },        { "Cutoff", { 266, 200, 60, 60 }, 4 },
-        { "Resonance", { 346, 200, 60, 60 }, 5 },  { "EnvAmount", { 306, 290, 60, 60 }, 6 },
-        { "Volume", { 664, 240, 60, 60 }, 11 },
+        { "PulseWidth", { 150, 200, 60, 60 }, 1 }, { "Tune", { 70, 290, 60, 60 }, 2 },
+        { "Sub", { 150, 290, 60, 60 }, 3 },        { "Cutoff", { 326, 200, 60, 60 }, 4 },
+        { "Resonance", { 406, 200, 60, 60 }, 5 },  { "EnvAmount", { 366, 290, 60, 60 }, 6 },
+        { "Volume", { 824, 240, 60, 60 }, 11 },
     };
     for (const auto& k : knobs)
     {
@@ -525,7 +526,7 @@ TEST (ExampleModule, ItsPanelHoldsSkinnedKnobsFadersAndTheWaveSwitchOnTheirGuide
     EXPECT_EQ (octave->getValue(), 1.0) << "as played";
     EXPECT_EQ (octave->GetDefaultValue(), 1.0);
     EXPECT_EQ (octave->GetAutomationIndex(), 0);
-    EXPECT_EQ (octave->getBounds(), juce::Rectangle<int> (50, 200, 60, 60));
+    EXPECT_EQ (octave->getBounds(), juce::Rectangle<int> (70, 200, 60, 60));
 
     // One host parameter per control, in automation order.
     EXPECT_EQ (example.processor->getParameters().size(), 12);
@@ -645,4 +646,48 @@ TEST (ExampleModule, StatesOfTheEarlierFormatsStillLoad)
     int32_t size = 0;
     module->GetState (&size);
     EXPECT_NE (size, (int32_t) sizeof (Legacy)) << "saved in the current format";
+}
+
+TEST (ExampleModule, EverySectionAndControlIsNamedOnThePanel)
+{
+    PluginExample example;
+    ASSERT_TRUE (example.opened);
+    auto& panel = *example.processor->GetCore()->GetGuiManager()->GetModulePanel();
+
+    // Each word stands where a player looks for it: a title at its section's mark, a name under its control.
+    std::map<juce::String, juce::Rectangle<int>> captions;
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<JYLabel*> (child); label != nullptr && label->isVisible())
+            captions[label->getText()] = label->getBounds();
+
+    for (const char* title : { "OSCILLATOR", "FILTER", "ENVELOPE", "OUTPUT" })
+    {
+        ASSERT_EQ (captions.count (title), 1u) << title;
+        EXPECT_EQ (captions[title].getY(), 88) << title;
+    }
+
+    const struct
+    {
+        const char* control;
+        const char* caption;
+    } named[] = { { "Octave", "Octave" }, { "PulseWidth", "Pulse Width" }, { "Tune", "Tune" }, { "Sub", "Sub" },
+                  { "Cutoff", "Cutoff" }, { "Resonance", "Resonance" }, { "EnvAmount", "Envelope" },
+                  { "Attack", "Attack" }, { "Decay", "Decay" }, { "Sustain", "Sustain" }, { "Release", "Release" },
+                  { "Volume", "Volume" } };
+    for (const auto& n : named)
+    {
+        SCOPED_TRACE (n.control);
+        auto* control = example.Find<JYComponent> (n.control);
+        ASSERT_NE (control, nullptr);
+        ASSERT_EQ (captions.count (n.caption), 1u);
+        const auto area = captions[n.caption];
+        const auto bounds = control->GetWidget()->getBounds();
+        EXPECT_EQ (area.getCentreX(), bounds.getCentreX());
+        EXPECT_GE (area.getY(), bounds.getBottom());
+        EXPECT_LE (area.getY(), bounds.getBottom() + 4);
+        EXPECT_TRUE (panel.getLocalBounds().contains (area));
+    }
+
+    // The panel is wide enough for the standalone application's toolbar.
+    EXPECT_GE (panel.getWidth(), 944);
 }
