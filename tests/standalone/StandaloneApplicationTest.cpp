@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cables/Cable.h"
 #include "cables/CableMgr.h"
 #include "cables/CableMgrCableDrawer.h"
@@ -33,6 +35,7 @@
 #include "services/InterfacePrefs.h"
 #include "services/AudioPrefs.h"
 #include "editor/TabbedPanel.h"
+#include "editor/toolbar/ToolbarTempoControl.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "common/HostAbi.h"
 #include "mapping/ControlMappingManager.h"
@@ -1218,4 +1221,81 @@ TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSa
     EXPECT_TRUE (PumpUntil ([&] {
         return presets.GetSelectedCollection() == "Bundle" && presets.GetNumPresetsInCurrentList() == 2;
     }));
+}
+
+TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& toolbar = gui.GetToolbar();
+    ASSERT_TRUE (toolbar.isShowing());
+
+    // Every item of the product shows, inside the toolbar, on its dark ground.
+    const int ids[] = { 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 21, 16, 20, 13, 23 };
+    int right = 0;
+    for (int id : ids)
+    {
+        SCOPED_TRACE (id);
+        auto* item = toolbar.FindItem (id);
+        ASSERT_NE (item, nullptr);
+        EXPECT_TRUE (item->isShowing());
+        EXPECT_GE (item->getX(), right);
+        right = item->getRight();
+        if (! item->isEnabled())
+            continue;  // undo and redo without a history: drawn darkened
+        const auto picture = item->createComponentSnapshot (item->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (picture.getPixelAt (1, 1).getARGB(), 0xff24192fu) << "the ground is drawn";
+        juce::Colour lightest;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getBrightness() > lightest.getBrightness())
+                    lightest = picture.getPixelAt (x, y);
+        EXPECT_GT (lightest.getBrightness(), 0.4f) << "a symbol, a frame or a name is drawn on it";
+    }
+    EXPECT_LE (right, toolbar.getWidth()) << "no item is left off the end";
+
+    // A tempo drag sets the tempo the module reads.
+    auto* tempo = dynamic_cast<ToolbarTempoControl*> (toolbar.FindItem (16));
+    ASSERT_NE (tempo, nullptr);
+    oxnel::test::SyntheticMouse (*tempo).DragThrough ({ 100.0f, 18.0f }, { { 100.0f, 8.0f }, { 100.0f, -12.0f } });
+    PumpMessages();
+    ours->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, ours->getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+    ours->processBlock (buffer, midi);
+    EXPECT_DOUBLE_EQ (hostabi::Read<double> (ours->GetCore()->GetHost(), hostabi::offset::tempo), 150.0);
+    EXPECT_TRUE (gui.IsPresetModified());
+
+    // Help starts the link opener with one https address as its only argument.
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto record = folder.getFile().getChildFile ("arguments");
+    const auto opener = folder.getFile().getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + record.getFullPathName()
+                                         + ".part\"\nmv \"" + record.getFullPathName() + ".part\" \""
+                                         + record.getFullPathName() + "\"\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    const juce::String oldPath (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    setenv ("PATH", (folder.getFile().getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    auto* help = toolbar.FindItem (23);
+    ASSERT_NE (help, nullptr);
+    oxnel::test::SyntheticMouse (*help).Click ({ 10.0f, 10.0f });
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! record.existsAsFile() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+
+    ASSERT_TRUE (record.existsAsFile());
+    const auto arguments = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
+    ASSERT_EQ (arguments.size(), 1);
+    EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
 }
