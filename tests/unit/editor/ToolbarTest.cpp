@@ -15,6 +15,7 @@
 #include "editor/toolbar/MIDIButton.h"
 #include "editor/toolbar/ToolbarPresetDisplay.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
+#include "support/FileChoosers.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -326,6 +327,29 @@ TEST_F (Toolbar, ItemActions)
     gui.RefreshToolbar();
     click (Ids::redo);
     EXPECT_EQ (value, 1);
+
+    // Save Preset with Ctrl writes a saved preset over its file; without a file it opens the save window.
+    const juce::TemporaryFile presetFile ("." + JYPrefs::GetInstance()->GetPresetExtension());
+    PresetInfo saved;
+    saved.name = saved.displayName = "Saved";
+    saved.location = presetFile.getFile().getFullPathName();
+    host.run.Presets().SetCurrentPreset (saved);
+    click (Ids::savePreset);
+    EXPECT_FALSE (presetFile.getFile().existsAsFile()) << "without Ctrl the save window opens";
+    click (Ids::savePreset, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+    EXPECT_TRUE (presetFile.getFile().existsAsFile());
+
+    // Load Preset (made on request only) asks for one preset file and loads it.
+    host.run.Presets().SetCurrentPreset ({});
+    {
+        ScriptedFileChoosers choosers ({ presetFile.getFile() });
+        std::unique_ptr<juce::ToolbarItemComponent> load (toolbar.GetFactory().createItem (Ids::loadPreset));
+        toolbar.HandleItemClick (load.get());
+        PumpMessages();
+        EXPECT_EQ (choosers.titles, juce::StringArray ("Choose a file to open..."));
+        EXPECT_EQ (choosers.patterns, juce::StringArray ("*." + JYPrefs::GetInstance()->GetPresetExtension()));
+        EXPECT_EQ (host.run.Presets().GetCurrentPreset().location, presetFile.getFile().getFullPathName());
+    }
 
     // Help opens the product's help address, or the documentation address.
     juce::StringArray opened;
