@@ -16,6 +16,7 @@
 #include "editor/toolbar/ToolbarPresetDisplay.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
 #include "support/FileChoosers.h"
+#include "support/ProbeControls.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -480,5 +481,22 @@ TEST_F (Toolbar, PresetDisplay)
     run.Presets().SetCurrentPreset ({});
     toolbar.RefreshPresetDisplay();
     EXPECT_TRUE (display.createComponentSnapshot (display.getLocalBounds()).isValid());
+}
+
+TEST_F (Toolbar, MidiLedSitsInTheLearnButtonAndFlashes)
+{
+    StartedProcessor run;
+    auto& toolbar = run.Gui().GetToolbar();
+    auto* button = dynamic_cast<MIDIButton*> (toolbar.FindItem (Ids::midiLearn));
+    ASSERT_NE (button, nullptr);
+    auto& led = button->GetLed();
+    EXPECT_EQ (led.getParentComponent(), button);
+    EXPECT_EQ (led.getBounds(), juce::Rectangle<int> (5, 26, 27, 7));
+    EXPECT_FALSE (TakesClicks (led)) << "every click reaches the button";
+    EXPECT_EQ (led.GetLedValue(), 0.0);
+
+    toolbar.FlashMidiLed();
+    EXPECT_GT (led.GetLedValue(), 0.0);
+    EXPECT_TRUE (PumpMessagesUntil ([&led] { return led.GetLedValue() == 0.0; }, 2000)) << "dark again";
 }
 } // namespace
