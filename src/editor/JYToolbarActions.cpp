@@ -16,6 +16,7 @@
 #include "platform/ProductInfoSource.h"
 #include "presets/PresetManager.h"
 #include "services/JYInternet.h"
+#include "services/JYPreferencePanel.h"
 
 namespace
 {
@@ -103,7 +104,8 @@ void JYToolbar::HandleItemClick (juce::ToolbarItemComponent* item)
             break;
 
         case Ids::settings:
-            // The preferences window opens here once the editor has one.
+            if (auto* preferences = gui->GetPreferencePanel())
+                preferences->Show();
             break;
 
         case Ids::zoom:
