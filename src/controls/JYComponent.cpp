@@ -64,6 +64,15 @@ JYComponent::JYComponent (JYCore* instanceCore, juce::Component* widgetPart)
     LiveControls().emplace (controlId, this);
 }
 
+JYComponent::JYComponent (JYCore* instanceCore, juce::Component* widgetPart, WithoutId)
+    : core (instanceCore),
+      controlId (0),
+      widget (widgetPart)
+{
+    if (widget != nullptr)
+        widget->setWantsKeyboardFocus (false);
+}
+
 JYComponent::~JYComponent()
 {
     // The listeners hear of the end first, while the control still has its owner record and MPE assignment: an

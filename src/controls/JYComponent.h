@@ -61,6 +61,14 @@ public:
         component id. The control is not registered with the panel yet. */
     JYComponent (JYCore* core, juce::Component* widget);
 
+    /** Marks a control built for the host's own use (a light in the toolbar, say) rather than for a module. */
+    struct WithoutId {};
+
+    /** As above, but the control takes no id: it keeps id 0, is in no one's list of live controls and leaves the
+        next id as it was, so the ids that modules and stored mappings see do not depend on the host's own
+        controls. */
+    JYComponent (JYCore* core, juce::Component* widget, WithoutId);
+
     /** Forgets the host parameter and the owner record, unregisters from the panel, tells the destruction
         listeners, and clears every weak reference to the control. */
     ~JYComponent() override;

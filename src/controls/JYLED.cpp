@@ -17,6 +17,16 @@ bool Reached (uint32_t now, uint32_t time) noexcept
 
 JYLED::JYLED (JYCore& instanceCore) : JYSimpleControl (instanceCore)
 {
+    SetUp();
+}
+
+JYLED::JYLED (JYCore& instanceCore, JYComponent::WithoutId withoutId) : JYSimpleControl (instanceCore, withoutId)
+{
+    SetUp();
+}
+
+void JYLED::SetUp()
+{
     onImages.SetComponent (this);
     offImages.SetComponent (this);
     onImages.SetCacheAsTexture (true);

@@ -21,6 +21,9 @@ class JYLED : public JYSimpleControl, public juce::SettableTooltipClient, public
 {
 public:
     explicit JYLED (JYCore& core);
+
+    /** An LED of the host's own (the toolbar's MIDI light): the same looks and timing, but no control id. */
+    JYLED (JYCore& core, JYComponent::WithoutId);
     ~JYLED() override;
 
     /** Drawn mode in this colour: the outline thickness and both gradients follow (see SetLedColour in the
@@ -76,6 +79,9 @@ public:
     void timerCallback (int timerId) override;
 
 private:
+    /** The looks every LED starts with: red, drawn. */
+    void SetUp();
+
     /** Recomputes the outline thickness and the gradients for the LED's current size. */
     void UpdateDrawnLook();
 

@@ -6,6 +6,12 @@ JYSimpleControl::JYSimpleControl (JYCore& instanceCore)
     setInterceptsMouseClicks (false, false);
 }
 
+JYSimpleControl::JYSimpleControl (JYCore& instanceCore, JYComponent::WithoutId withoutId)
+    : JYComponent (&instanceCore, this, withoutId)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
 JYSimpleControl::~JYSimpleControl() = default;
 
 void JYSimpleControl::DeleteControl()

@@ -14,6 +14,7 @@ class JYSimpleControl : public juce::Component, public JYComponent
 {
 public:
     explicit JYSimpleControl (JYCore& core);
+    JYSimpleControl (JYCore& core, JYComponent::WithoutId);
     ~JYSimpleControl() override;
 
     // JYComponent

@@ -4,7 +4,7 @@
 #include "editor/toolbar/ToolbarPictures.h"
 
 MIDIButton::MIDIButton (int itemId, JYCore& c, const juce::String& label)
-    : CustomToolbarButton (itemId, label), core (c), led (std::make_unique<JYLED> (c))
+    : CustomToolbarButton (itemId, label), core (c), led (std::make_unique<JYLED> (c, JYComponent::WithoutId {}))
 {
     addAndMakeVisible (*led);
     led->setTopLeftPosition (5, 26);

@@ -7,7 +7,7 @@ class JYCore;
 class JYLED;
 
 /** The MIDI Learn button (item 14) with the MIDI activity LED at (5, 26); the LED takes no clicks, so every click
-    reaches the button. Message thread. */
+    reaches the button, and no control id, so the ids modules see do not depend on the toolbar. Message thread. */
 class MIDIButton : public CustomToolbarButton
 {
 public:

@@ -498,5 +498,15 @@ TEST_F (Toolbar, MidiLedSitsInTheLearnButtonAndFlashes)
     toolbar.FlashMidiLed();
     EXPECT_GT (led.GetLedValue(), 0.0);
     EXPECT_TRUE (PumpMessagesUntil ([&led] { return led.GetLedValue() == 0.0; }, 2000)) << "dark again";
+
+    // The light is the host's own: it takes no control id, so a module's ids are the same with or without a
+    // toolbar, and no id lookup finds it.
+    EXPECT_EQ (led.GetId(), 0);
+    EXPECT_EQ (JYComponent::FindLiveControl (0), nullptr);
+    const auto nextId = JYComponent::PeekNextId();
+    toolbar.ClearItems();
+    toolbar.FillItems();
+    EXPECT_NE (toolbar.FindItem (Ids::midiLearn), nullptr);
+    EXPECT_EQ (JYComponent::PeekNextId(), nextId) << "filling the toolbar takes no control ids";
 }
 } // namespace
