@@ -79,7 +79,10 @@ void JYToolbar::HandleItemClick (juce::ToolbarItemComponent* item)
 
         case Ids::savePreset:
             if (ctrlHeld && presets != nullptr && presets->GetCurrentPreset().location.isNotEmpty())
-                presets->SavePreset (presets->GetCurrentPreset(), true, false, true);
+            {
+                auto preset = presets->GetCurrentPreset();
+                presets->SavePreset (preset, true, true);
+            }
             else if (presets != nullptr)
                 presets->ShowSavePresetWindow();
             break;

@@ -288,12 +288,6 @@ public:
     /** Gives the browser's preset list the keyboard focus when the browser is on screen. */
     void FocusPresetDropList();
 
-    /** Whether the preset with this id is a favourite of the preset lists. */
-    bool IsFavorite (const juce::String& presetID) const;
-
-    /** Marks or unmarks a preset as a favourite in the preset lists. */
-    void SetFavorite (const PresetInfo& preset, bool favorite);
-
     /** The instance's browser and save window (made on first use). */
     PresetDropList& GetDropList();
     SavePresetWindow& GetSaveWindow();
