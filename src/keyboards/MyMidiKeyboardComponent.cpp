@@ -480,12 +480,12 @@ void MyMidiKeyboardComponent::mouseWheelMove (const juce::MouseEvent&, const juc
 
 bool MyMidiKeyboardComponent::isKeyCodeDown (int keyCode) const
 {
-    return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+    return keyStates->IsKeyDown (keyCode);
 }
 
 juce::ModifierKeys MyMidiKeyboardComponent::getCurrentModifiers() const
 {
-    return juce::ModifierKeys::getCurrentModifiers();
+    return keyStates->GetModifiers();
 }
 
 bool MyMidiKeyboardComponent::keyStateChanged (bool)

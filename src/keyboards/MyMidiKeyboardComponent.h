@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "keyboards/ComputerKeyStates.h"
 #include "keyboards/MyMidiKeyboardState.h"
 
 /** The on-screen piano keyboard: a range of MIDI notes drawn as white and black keys in one of three
@@ -104,6 +105,9 @@ public:
     /** The mappings, in the order they were made. */
     const juce::Array<juce::KeyPress>& getKeyPresses() const noexcept { return keyPresses; }
     const juce::Array<int>& getKeyPressNotes() const noexcept { return keyPressNotes; }
+
+    /** Where the computer-key handling reads the keys down (not owned; the windowing system's by default). */
+    void setComputerKeyStates (const ComputerKeyStates& states) noexcept { keyStates = &states; }
 
     /** Releases every note held by computer keys or pointers (velocity 0). */
     void resetAnyKeysInUse();
@@ -219,6 +223,7 @@ private:
     bool canScroll = true;
     std::unique_ptr<juce::Button> scrollDown, scrollUp;
     juce::Array<juce::KeyPress> keyPresses;
+    const ComputerKeyStates* keyStates = &ComputerKeyStates::System();
     juce::Array<int> keyPressNotes;
     int keyMappingOctave = 6;
     int octaveNumForMiddleC = 3;
