@@ -327,10 +327,14 @@ public:
 
     void Shutdown() override { synth.AllNotesOff(); }
 
-    void HandleMessage (void*, int32_t id, double value, int32_t a, int32_t, int32_t, void*) override
+    void HandleMessage (void* owner, int32_t id, double value, int32_t a, int32_t, int32_t, void*) override
     {
+        // Keys of the panel keyboard play here; other keyboards (the editor's computer-keyboard tab) come as MIDI.
         if (id == keyboardPlayedMessage || id == keyboardReleasedMessage)
-            QueueKeyboardNote (a, id == keyboardPlayedMessage);
+        {
+            if (owner == static_cast<void*> (&keyboardRecord))
+                QueueKeyboardNote (a, id == keyboardPlayedMessage);
+        }
         else if (id == mpeModeMessage)
             mpeOn.store (value > 0.5);
         else if (id == allNotesOffMessage)

@@ -16,6 +16,8 @@
 #include "editor/SafeMsgDialog.h"
 #include "editor/TabbedPanel.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
+#include "keyboards/MTK.h"
+#include "keyboards/MTKEditorSide.h"
 #include "lookandfeel/JYLookAndFeel.h"
 #include "mapping/MPEManager.h"
 #include "presets/PresetManager.h"
@@ -74,6 +76,8 @@ GuiManager::~GuiManager()
         app->removeActionListener (this);
 
     // The dialogs go before the manager that keeps their stacks (their frames unregister on the way).
+    qwertyKeyboard.reset();
+    qwertySide.reset();
     messageDialog.reset();
     aboutBox.reset();
     dialogManager.reset();
@@ -237,6 +241,13 @@ void GuiManager::OnShutDown()
 
     if (modulePanel != nullptr)
         modulePanel->UnloadModule();
+
+    // The keyboard tab lets go of what it plays and stops listening to the preset manager before that goes.
+    if (qwertyKeyboard != nullptr)
+    {
+        qwertyKeyboard->Hide();
+        qwertyKeyboard->SetMidiOutput (nullptr);
+    }
 
     if (presetManager != nullptr)
     {

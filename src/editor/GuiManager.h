@@ -25,6 +25,9 @@ class SafeMsgDialog;
 class SoftwareUpdater;
 class UpdatePrompts;
 class TabbedPanel;
+class MTK;
+class MTKEditorSide;
+class ComputerKeyStates;
 
 /** The per-instance hub of the user interface.
 
@@ -187,6 +190,15 @@ public:
     /** The tab state kept for the next editor: shown flag and page (2 none). */
     bool IsTabShown() const noexcept { return tabShown; }
     int GetTabIndex() const noexcept { return tabIndex; }
+
+    /** Shows or hides the computer-keyboard tab (made on first use); showing attaches the processor as the
+        listener of its MIDI, hiding detaches it. */
+    void ShowQwertyKeyboard (bool show);
+    bool IsQwertyKeyboardShowing() const;
+    MTK* GetQwertyKeyboard() const noexcept { return qwertyKeyboard.get(); }
+
+    /** Where the tab reads the computer keys (not owned; null: the windowing system). Before its first show. */
+    void SetQwertyKeyStates (const ComputerKeyStates* states) noexcept { qwertyKeyStates = states; }
 
     /** Switches the MPE mode of the user interface and tells the module (messages 44 and 46). */
     void SetMPEMode (bool on);
@@ -486,6 +498,12 @@ private:
     std::unique_ptr<SafeMsgDialog> messageDialog;
     std::unique_ptr<SafeDialogManager> dialogManager;
     std::unique_ptr<JYToolTipManager> toolTipManager;
+
+    /** What the computer-keyboard tab needs of this manager, and the tab. */
+    struct QwertySide;
+    std::unique_ptr<MTKEditorSide> qwertySide;
+    std::unique_ptr<MTK> qwertyKeyboard;
+    const ComputerKeyStates* qwertyKeyStates = nullptr;
 
     /** What the update prompts need of this user interface. */
     struct UpdatePromptsHost;

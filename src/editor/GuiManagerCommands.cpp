@@ -216,8 +216,7 @@ bool GuiManager::perform (const InvocationInfo& info)
             return true;
 
         case qwertyKeyboardCommand:
-            // The computer-keyboard tab is not part of this editor yet.
-            TimeStampLogger::Write ("The QWERTY keyboard is not available");
+            ShowQwertyKeyboard (! IsQwertyKeyboardShowing());
             return true;
 
         case cablesCommand:

@@ -46,6 +46,7 @@
 #include "support/MenuText.h"
 #include "core/JYMidiMessageListener.h"
 #include "keyboards/JYKeyboard.h"
+#include "keyboards/MTK.h"
 #include "support/ProbeModule.h"
 #include "support/StoredModuleLocations.h"
 #include "support/SyntheticMouse.h"
@@ -559,8 +560,9 @@ TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
 
 namespace
 {
-/** Types keys into the window through the X server's test extension (the window takes the input focus first). */
-bool TypeKeys (juce::Component& window, const juce::String& keys)
+/** Types keys into the window through the X server's test extension (the window takes the input focus first):
+    "key" presses and releases them, "keydown" and "keyup" only press or release. */
+bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::String& action = "key")
 {
     auto* peer = window.getPeer();
     if (peer == nullptr)
@@ -568,7 +570,7 @@ bool TypeKeys (juce::Component& window, const juce::String& keys)
 
     const auto windowId = juce::String ((juce::pointer_sized_uint) peer->getNativeHandle());
     juce::ChildProcess xdotool;
-    if (! xdotool.start (juce::StringArray { "xdotool", "windowfocus", "--sync", windowId, "key", keys }))
+    if (! xdotool.start (juce::StringArray { "xdotool", "windowfocus", "--sync", windowId, action, keys }))
         return false;
 
     const auto end = juce::Time::getMillisecondCounter() + 10000;
@@ -1298,4 +1300,62 @@ TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAnd
     const auto arguments = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
     ASSERT_EQ (arguments.size(), 1);
     EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
+}
+
+//==================================================================================================================
+// The computer-keyboard tab in the running application.
+
+TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panelKeys = dynamic_cast<JYKeyboard*> (gui.GetModulePanel()->FindComponentByName ("Keyboard").get());
+    ASSERT_NE (panelKeys, nullptr);
+    ours->prepareToPlay (48000.0, 256);
+    const auto silence = Energy (*ours);
+
+    // Ctrl+K: the floating "QWERTY Keyboard" inside the window.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+k"));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    auto* tab = gui.GetQwertyKeyboard();
+    auto* frame = dynamic_cast<SafeDialog*> (tab->GetWindow());
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (frame->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer()) << "no window of its own";
+    EXPECT_TRUE (tab->isShowing());
+    PumpMessages();
+
+    // "a" held: the module sounds and its panel keyboard lights note 60; released, the key goes dark.
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    EXPECT_TRUE (tab->GetKeyboard().isNoteSounding (60));
+    const auto held = Energy (*ours);
+    EXPECT_GT (held, silence + 1.0) << "silence " << silence << ", held " << held;
+    EXPECT_TRUE (PumpUntil ([&] { return panelKeys->IsNoteOn (1, 60); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keyup"));
+    EXPECT_FALSE (tab->GetKeyboard().isNoteSounding (60));
+    Energy (*ours);
+    EXPECT_TRUE (PumpUntil ([&] { return ! panelKeys->IsNoteOn (1, 60); }));
+
+    // A digit sets the modulation and does not zoom: "0" is the zoom key otherwise.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+equal"));
+    EXPECT_TRUE (PumpUntil ([&] { return GuiManager::GetComponentScale (gui) > 1.05; }));
+    const auto zoomed = run.Window().getBounds();
+    ASSERT_TRUE (TypeKeys (run.Window(), "5"));
+    EXPECT_FLOAT_EQ (tab->GetModulation(), 0.55f);
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_FLOAT_EQ (tab->GetModulation(), 0.0f);
+    PumpMessages();
+    EXPECT_EQ (run.Window().getBounds(), zoomed);
+
+    // Ctrl+K again hides it.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+k"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_FALSE (frame->isShowing());
 }
