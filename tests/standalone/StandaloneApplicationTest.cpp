@@ -569,16 +569,29 @@ bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::St
         return false;
 
     const auto windowId = juce::String ((juce::pointer_sized_uint) peer->getNativeHandle());
-    juce::ChildProcess xdotool;
-    if (! xdotool.start (juce::StringArray { "xdotool", "windowfocus", "--sync", windowId, action, keys }))
+    const auto run = [] (const juce::StringArray& command)
+    {
+        juce::ChildProcess xdotool;
+        if (! xdotool.start (command))
+            return false;
+
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+    };
+
+    // The window has taken the focus, as the application sees it, before the keys go out.
+    if (! run ({ "xdotool", "windowfocus", "--sync", windowId }))
         return false;
-
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! (peer->isFocused() && window.hasKeyboardFocus (true)) && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
+    const bool typed = run ({ "xdotool", action, keys });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+    return typed;
 }
 
 /** Lets the message loop run until the condition holds (or a few seconds pass). */
@@ -1330,7 +1343,7 @@ TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampl
     EXPECT_TRUE (frame->isShowing());
     EXPECT_EQ (frame->getPeer(), run.Window().getPeer()) << "no window of its own";
     EXPECT_TRUE (tab->isShowing());
-    PumpMessages();
+    EXPECT_TRUE (PumpUntil ([&] { return frame->hasKeyboardFocus (true); })) << "the shown window takes the focus";
 
     // "a" held: the module sounds and its panel keyboard lights note 60; released, the key goes dark.
     ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
