@@ -300,6 +300,11 @@ void GuiManager::AttachToEditor (JypluginAudioProcessorEditor& editor)
 
 void GuiManager::DetachFromEditor (JypluginAudioProcessorEditor& editor)
 {
+    // The keys held on the computer-keyboard tab go up with the editor: their releases would never reach the tab,
+    // and the notes would sound on while the editor is closed. The tab itself stays for the editor's next opening.
+    if (qwertyKeyboard != nullptr)
+        qwertyKeyboard->ReleaseEverything();
+
     removeActionListener (&editor);
 
     if (modulePanel != nullptr)

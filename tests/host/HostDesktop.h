@@ -17,6 +17,15 @@ void PrepareDesktopAtoms();
     a display. */
 int CountOwnTopLevelWindows();
 
+/** The innermost window inside a window of the host's: from each window, its largest viewable child, down to a
+    window without viewable children. That is where an embedded plug-in editor draws and takes its keys. 0 when the
+    window has no viewable child, or without a display. */
+uintptr_t FindInnermostWindow (uintptr_t window);
+
+/** How many pixels of a window, as the X server shows them now, have exactly the colour (0xRRGGBB). -1 when the
+    window cannot be read. */
+int CountPixelsOfColour (uintptr_t window, uint32_t rgb);
+
 /** A mapped X window of the host's own, to parent a plug-in's editor. */
 class ParentWindow
 {

@@ -171,6 +171,12 @@ public:
         RunHostEvents (100);
     }
 
+    uintptr_t GetEditorWindow() override
+    {
+        auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
+        return peer != nullptr ? (uintptr_t) peer->getNativeHandle() : 0;
+    }
+
     void RunHostEvents (int milliseconds) override
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

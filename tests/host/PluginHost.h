@@ -8,6 +8,7 @@
 //
 // Everything runs on the calling thread, which is the host's thread and never the plug-in's message thread.
 
+#include <cstdint>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,10 @@ public:
     /** Opens the plug-in's editor in a window of the host's; false when the plug-in gives none. */
     virtual bool OpenEditor() = 0;
     virtual void CloseEditor() = 0;
+
+    /** The X window of the host's that holds the open editor (the plug-in's own window lies inside it); 0 while
+        no editor is open. */
+    virtual uintptr_t GetEditorWindow() = 0;
 
     /** What the host's GUI thread does while it is free, for a while: it lets the plug-in's events run there when
         the plug-in runs its events on that thread (an open VST2 editor gets the host's idle calls, a VST3 editor

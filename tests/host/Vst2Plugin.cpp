@@ -160,6 +160,11 @@ void Vst2Plugin::CloseEditor()
     editorParent.reset();
 }
 
+uintptr_t Vst2Plugin::GetEditorWindow()
+{
+    return editorParent != nullptr ? editorParent->GetId() : 0;
+}
+
 void Vst2Plugin::RunHostEvents (int milliseconds)
 {
     // A VST2 host drives an open editor through its idle calls, about every 20 ms.

@@ -56,6 +56,7 @@ public:
     juce::String GetProgramName (int index) override;
     bool OpenEditor() override;
     void CloseEditor() override;
+    uintptr_t GetEditorWindow() override;
     void RunHostEvents (int milliseconds) override;
     juce::MemoryBlock SaveOwnState() override { return SaveState(); }
     void RestoreOwnState (const juce::MemoryBlock& state) override { RestoreState (state); }
