@@ -37,7 +37,11 @@ bool TypeKeys (HostedPlugin& plugin, uintptr_t window, const juce::String& actio
     plugin.RunHostEvents (300);
 
     const bool typed = run ({ "xdotool", action, keys });
-    plugin.RunHostEvents (200);
+    for (int i = 0; i < 4; ++i)
+    {
+        oxnel::host::WakeWindow (window);
+        plugin.RunHostEvents (50);
+    }
     return typed;
 }
 

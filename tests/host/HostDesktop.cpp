@@ -113,6 +113,21 @@ uintptr_t FindInnermostWindow (uintptr_t window)
     return (uintptr_t) found;
 }
 
+void WakeWindow (uintptr_t window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    XWindowAttributes attributes {};
+    if (window != 0 && XGetWindowAttributes (display, (Window) window, &attributes) != 0
+        && attributes.map_state == IsViewable)
+        XClearArea (display, (Window) window, 0, 0, 1, 1, True);
+
+    XSync (display, False);
+    XCloseDisplay (display);
+}
+
 int CountPixelsOfColour (uintptr_t window, uint32_t rgb)
 {
     auto* display = XOpenDisplay (nullptr);

@@ -22,6 +22,11 @@ int CountOwnTopLevelWindows();
     window has no viewable child, or without a display. */
 uintptr_t FindInnermostWindow (uintptr_t window);
 
+/** Asks the X server to send the window an exposure event for one pixel. A toolkit that handles its X events only
+    when its connection has new data to read (JUCE does) leaves events that an earlier request read along with its
+    reply waiting in its queue; the new event makes it handle them. */
+void WakeWindow (uintptr_t window);
+
 /** How many pixels of a window, as the X server shows them now, have exactly the colour (0xRRGGBB). -1 when the
     window cannot be read. */
 int CountPixelsOfColour (uintptr_t window, uint32_t rgb);

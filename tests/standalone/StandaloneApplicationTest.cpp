@@ -560,6 +560,16 @@ TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
 
 namespace
 {
+/** JUCE handles the X server's events when its connection has new data to read. Events that an earlier request
+    read along with its reply wait in the client's queue until more data comes: in an idle window, typed keys can
+    wait there. A repaint of the windows brings data (its completion event), so the waiting events are handled. */
+void WakeWindowEvents()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        desktop.getComponent (i)->repaint();
+}
+
 /** Types keys into the window through the X server's test extension (the window takes the input focus first):
     "key" presses and releases them, "keydown" and "keyup" only press or release. */
 bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::String& action = "key")
@@ -590,7 +600,11 @@ bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::St
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     const bool typed = run ({ "xdotool", action, keys });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    for (int i = 0; i < 4; ++i)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
     return typed;
 }
 
@@ -599,7 +613,10 @@ bool PumpUntil (const std::function<bool()>& condition)
 {
     const auto end = juce::Time::getMillisecondCounter() + 5000;
     while (! condition() && juce::Time::getMillisecondCounter() < end)
+    {
+        WakeWindowEvents();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
     return condition();
 }
 } // namespace
@@ -672,16 +689,26 @@ namespace
 bool ClickAt (juce::Component& component, juce::Point<int> point)
 {
     const auto onScreen = component.localPointToGlobal (point);
+
+    // A move with --sync waits for the pointer to move: to where it is already, it would wait for ever.
+    juce::StringArray command { "xdotool" };
+    if (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() != onScreen)
+        command.addArray ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) });
+    command.addArray ({ "click", "1" });
+
     juce::ChildProcess xdotool;
-    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
-                                             juce::String (onScreen.y), "click", "1" }))
+    if (! xdotool.start (command))
         return false;
 
     const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    for (int i = 0; i < 4; ++i)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
     return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
 }
 } // namespace
