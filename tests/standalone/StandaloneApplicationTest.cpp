@@ -1399,3 +1399,41 @@ TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampl
     EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
     EXPECT_FALSE (frame->isShowing());
 }
+
+TEST (StandaloneApplication, TheToolbarsKeyboardItemShowsAndHidesTheComputerKeyboard)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* item = gui.GetToolbar().FindItem (20);
+    ASSERT_NE (item, nullptr);
+    ASSERT_TRUE (item->isShowing());
+
+    // A click shows the "QWERTY Keyboard" inside the window, clear of the toolbar; its keys play.
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    auto* frame = gui.GetQwertyKeyboard()->GetWindow();
+    EXPECT_TRUE (frame->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer());
+    EXPECT_FALSE (gui.getLocalArea (frame, frame->getLocalBounds()).intersects (gui.GetToolbar().getBounds()));
+    EXPECT_TRUE (PumpUntil ([&] { return frame->hasKeyboardFocus (true); })) << "the shown window takes the focus";
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    EXPECT_TRUE (PumpUntil ([&] { return gui.GetQwertyKeyboard()->GetKeyboard().isNoteSounding (60); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keyup"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.GetQwertyKeyboard()->GetKeyboard().isNoteSounding (60); }));
+
+    // A second click hides it; a third brings it back where it was.
+    const auto shownAt = frame->getBounds();
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_FALSE (frame->isShowing());
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_EQ (frame->getBounds(), shownAt);
+}
