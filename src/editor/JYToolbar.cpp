@@ -1,10 +1,12 @@
 // JYToolbar: filling, item lookups, inserting and removing items, and the refreshes of what the items show.
 #include "editor/JYToolbar.h"
 
+#include "cables/CableMgr.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
 #include "editor/UiHelpers.h"
+#include "editor/toolbar/CableToolbarItems.h"
 #include "editor/toolbar/CustomGenericToolbarItem.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/CustomToolbarToggle.h"
@@ -283,6 +285,25 @@ void JYToolbar::RefreshItems()
     {
         button->SetTooltipText (TRANS ("Oversampling Quality") + " (" + juce::String (core.quality) + "x)");
         button->ShowHighQualityPicture (core.quality > 1);
+    }
+
+    if (auto* layer = CableMgr::Of (&core))
+    {
+        if (auto* toggle = dynamic_cast<CustomToolbarToggle*> (FindItem (Ids::showCables)))
+            toggle->SetOn (layer->IsShowingCables());
+
+        // While random colours are on, the circle shows a fresh one at every refresh.
+        if (auto* colourItem = dynamic_cast<CustomToolbarColorPicker*> (FindItem (Ids::cableColour)))
+        {
+            auto& circle = colourItem->GetCircle();
+            circle.colour = layer->GetNewCableColor();
+            circle.isRandom = layer->IsRandomCableColor();
+            circle.repaint();
+            colourItem->repaint();
+        }
+
+        if (auto* transparencyItem = dynamic_cast<CustomTransparencyButton*> (FindItem (Ids::transparency)))
+            transparencyItem->GetPopupSlider().SetValue (layer->GetTransparencyLevel());
     }
 
     RefreshPresetDisplay();

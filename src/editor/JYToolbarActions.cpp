@@ -1,12 +1,15 @@
 // JYToolbar: the actions of clicked items, the preset display with its favourite star, and the preset browser.
 #include "editor/JYToolbar.h"
 
+#include "cables/CableMgr.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JypluginAudioProcessor.h"
 #include "core/ModuleObject.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "editor/toolbar/CableToolbarItems.h"
+#include "editor/toolbar/CustomToolbarToggle.h"
 #include "editor/toolbar/JYToolbarItemFactory.h"
 #include "editor/toolbar/ToolbarPictures.h"
 #include "editor/toolbar/ToolbarPresetDisplay.h"
@@ -130,6 +133,28 @@ void JYToolbar::HandleItemClick (juce::ToolbarItemComponent* item)
 
         case Ids::tempo:
             RunTempoChange (item);
+            break;
+
+        case Ids::transparency:
+            if (auto* layer = CableMgr::Of (&core))
+                if (auto* button = dynamic_cast<CustomTransparencyButton*> (item))
+                    layer->SetTransparencyLevel (juce::jlimit (0.0, 1.0, button->GetPopupSlider().GetValue()));
+            break;
+
+        case Ids::cableColour:
+            if (auto* layer = CableMgr::Of (&core))
+                if (auto* colourItem = dynamic_cast<CustomToolbarColorPicker*> (item))
+                    layer->SetCableColor (colourItem->GetCircle().isRandom, colourItem->GetCircle().colour);
+            break;
+
+        case Ids::showCables:
+            if (auto* layer = CableMgr::Of (&core))
+            {
+                const bool show = ! layer->IsShowingCables();
+                layer->SetShowCables (show);
+                if (auto* toggle = dynamic_cast<CustomToolbarToggle*> (item))
+                    toggle->SetOn (show);
+            }
             break;
 
         case Ids::qwertyKeyboard:

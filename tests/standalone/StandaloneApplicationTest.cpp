@@ -28,6 +28,8 @@
 #include "editor/GuiManager.h"
 #include "mapping/ControllerMapTab.h"
 #include "editor/AboutBox.h"
+#include "editor/JYToolbar.h"
+#include "editor/toolbar/CableToolbarItems.h"
 #include "editor/SafeDialog.h"
 #include "editor/SafeDialogManager.h"
 #include "editor/SafeMsgDialog.h"
@@ -927,8 +929,11 @@ TEST (StandaloneApplication, ACableDraggedFromTheLfoToTheCutoffChangesTheSound)
             mouse.Drag (onCutoff);
             mouse.Up (onCutoff);
 
+            auto& toolbar = gui.GetToolbar();
             if (! cablesTestBuild && ! IsCablesTestBuild())
             {
+                for (int id : { 17, 18, 19 })
+                    EXPECT_EQ (toolbar.FindItem (id), nullptr) << "no cable item " << id;
                 EXPECT_EQ (layer, nullptr);
                 EXPECT_EQ (panel.GetCableLayer(), nullptr);
                 EXPECT_EQ (lfo->GetJack (0)->GetCableId(), 0) << "no cable in the product";
@@ -969,6 +974,30 @@ TEST (StandaloneApplication, ACableDraggedFromTheLfoToTheCutoffChangesTheSound)
             ASSERT_EQ (layer->GetCables().size(), 1);
             EXPECT_EQ (layer->GetCables()[0]->GetFirstEnd()->GetMultiJack(), cutoff);
             EXPECT_GT (Difference (before, RenderNote (*ours, 60)), 0.0);
+
+            // The toolbar's colour item: a colour picked there is the colour of the next cable.
+            auto* colourItem = dynamic_cast<CustomToolbarColorPicker*> (toolbar.FindItem (18));
+            ASSERT_NE (colourItem, nullptr);
+            colourItem->triggerClick();
+            PumpMessages();
+            auto& picker = colourItem->GetCircle().GetPicker();
+            ASSERT_EQ (picker.getParentComponent(), &gui);
+            oxnel::test::SyntheticMouse (picker).Down ({ 5.0f + 18.0f * 8.0f + 8.0f, 4.0f + 8.0f });
+            PumpMessages();
+            EXPECT_EQ (colourItem->GetCircle().colour, juce::Colour (0xFF6ECFF5));
+
+            auto* envelopes = dynamic_cast<JYMultiJack*> (panel.FindComponentByName ("EnvelopesOut").get());
+            auto* voiceCutoffs = dynamic_cast<JYMultiJack*> (panel.FindComponentByName ("VoiceCutoffsIn").get());
+            ASSERT_NE (envelopes, nullptr);
+            ASSERT_NE (voiceCutoffs, nullptr);
+            const auto onVoiceCutoffs = envelopes->getLocalPoint (voiceCutoffs, centre);
+            oxnel::test::SyntheticMouse envelopeMouse (*envelopes);
+            envelopeMouse.Down (centre);
+            envelopeMouse.Drag (centre + juce::Point<float> (8.0f, 0.0f));
+            envelopeMouse.Drag (onVoiceCutoffs);
+            envelopeMouse.Up (onVoiceCutoffs);
+            ASSERT_EQ (layer->GetCables().size(), 2);
+            EXPECT_EQ (layer->GetCables()[1]->GetColour(), juce::Colour (0xFF6ECFF5));
         }
         UseCablesTestConfiguration (false);
     }

@@ -20,6 +20,7 @@ juce::String PictureStem (int itemId)
         case 13: return "tb_quality";
         case 14: return "tb_midi";
         case 15: return "tb_mpe";
+        case 17: return "tb_transparency";
         case 20: return "tb_keyboard";
         case 21: return "tb_panic";
         case 23: return "tb_help";

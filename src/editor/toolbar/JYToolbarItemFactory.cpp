@@ -1,6 +1,7 @@
 #include "editor/toolbar/JYToolbarItemFactory.h"
 
 #include "core/JYPrefs.h"
+#include "editor/toolbar/CableToolbarItems.h"
 #include "editor/toolbar/CustomGenericToolbarItem.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/CustomToolbarToggle.h"
@@ -61,6 +62,8 @@ void JYToolbarItemFactory::getDefaultItemSet (juce::Array<int>& ids)
         ids.add (midiPanic);
     if (prefs->RunsStandalone() && switches.tempoControl)
         ids.add (tempo);
+    if (switches.cables)
+        ids.addArray ({ transparency, cableColour, showCables });
     if (switches.midiPanicAndKeyboardItems && switches.qwertyKeyboard)
         ids.add (qwertyKeyboard);
     if (switches.oversamplingQuality)
@@ -115,6 +118,12 @@ juce::ToolbarItemComponent* JYToolbarItemFactory::createItem (int itemId)
         case showCables:
             return new CustomToolbarToggle (itemId, label);
 
+        case transparency:
+            return core != nullptr ? new CustomTransparencyButton (*core, itemId, label) : nullptr;
+
+        case cableColour:
+            return new CustomToolbarColorPicker (itemId, label);
+
         case newPreset:
         case loadPreset:
         case savePreset:
@@ -135,7 +144,6 @@ juce::ToolbarItemComponent* JYToolbarItemFactory::createItem (int itemId)
             return new CustomToolbarButton (itemId, label);
 
         default:
-            // The cable items 17 and 18 come with the cable layer's toolbar items.
             return nullptr;
     }
 }
