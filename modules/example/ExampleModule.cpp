@@ -242,7 +242,7 @@ struct CaptionRecord final : NamedRecord<ownerabi::LabelOwnerBase>
 };
 
 /** Where the patch points' platters stand. */
-constexpr int32_t platterPositions[][2] = { { 816, 314 }, { 866, 314 }, { 816, 362 }, { 866, 362 } };
+constexpr int32_t platterPositions[][2] = { { 956, 314 }, { 1006, 314 }, { 956, 362 }, { 1006, 362 } };
 
 /** What a patch point of the panel carries: the slow LFO out (audio, sends), the cutoff in (audio, receives), the
     voices' envelopes out (poly, sends) and the voices' cutoffs in (poly, receives). */
@@ -709,7 +709,7 @@ public:
 
     int32_t GetKeyboardId() const { return keyboard; }
 
-    static constexpr int32_t keyboardX = 120, keyboardY = 386, keyboardWidth = 720, keyboardHeight = 30;
+    static constexpr int32_t keyboardX = 180, keyboardY = 386, keyboardWidth = 720, keyboardHeight = 30;
     static constexpr int32_t lowestKey = 36, highestKey = 96;
     static constexpr float keyboardVelocity = 0.8f;
 
@@ -778,7 +778,7 @@ public:
         Call<void, int32_t, int32_t, int32_t> (host, op::setLabelEditable, patchNameLabel, 0, 1);
 
         panicButton = Call<int32_t, void*> (host, op::createButton, &panicRecord);
-        Place (panicButton, 716, 16, 112, 24);
+        Place (panicButton, 836, 16, 112, 24);
         Call<void, int32_t, const char*> (host, op::setControlSkin, panicButton, "ExampleButton");
         Call<void, int32_t, const char*> (host, op::setButtonText, panicButton, "ALL NOTES OFF");
         Call<void, int32_t, const char*, int32_t, int32_t, int32_t> (host, op::setButtonFont, panicButton, "Arial", 12,
@@ -787,7 +787,7 @@ public:
         Call<void, int32_t, int32_t> (host, op::setButtonShowLabel, panicButton, 1);
 
         noteLight = Call<int32_t, void*> (host, op::createLed, &noteLightRecord);
-        Place (noteLight, 840, 20, 16, 16);
+        Place (noteLight, 960, 20, 16, 16);
     }
 
     /** The oscillator's waveform: three toggles of one radio group. */
@@ -853,7 +853,7 @@ public:
         if (activityImage == 0)
             return;
 
-        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, activityImage, 864, 12);
+        Call<void, int32_t, int32_t, int32_t> (host, op::setControlPosition, activityImage, 984, 12);
         Call<void, int32_t, int32_t, int32_t> (host, op::setControlSize, activityImage, 48, 32);
         for (const char* frame : { "Activity0", "Activity1", "Activity2", "Activity3", "Activity4", "Activity5" })
             Call<void, int32_t, const char*> (host, op::addImageByName, activityImage, frame);
@@ -863,7 +863,8 @@ public:
     int32_t GetEnvelopeCurveId() const { return envelopeCurve; }
     int32_t GetActivityImageId() const { return activityImage; }
 
-    static constexpr int32_t panelWidth = 960;
+    /** Wide enough for every item of the standalone application's toolbar, the cable items included. */
+    static constexpr int32_t panelWidth = 1080;
     static constexpr int32_t panelHeight = 420;
     static constexpr int32_t numWaveforms = 3;
     static constexpr int32_t waveformGroup = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "cables/Cable.h"
 #include "cables/CableMgr.h"
@@ -242,13 +243,13 @@ TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
     EXPECT_TRUE (editor->isParentOf (panel));
     EXPECT_TRUE (panel->isShowing());
     EXPECT_TRUE (panel->GetBackground().HasImage());
-    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 420));
+    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 1080, 420));
 
     // The editor, and the window around it, are sized to show the whole panel.
     const auto panelInEditor = editor->getLocalArea (panel, panel->getLocalBounds());
     EXPECT_TRUE (editor->getLocalBounds().contains (panelInEditor)) << panelInEditor.toString();
-    EXPECT_EQ (editor->getWidth(), 960);
-    EXPECT_GE (run.Window().getWidth(), 960);
+    EXPECT_EQ (editor->getWidth(), 1080);
+    EXPECT_GE (run.Window().getWidth(), 1080);
     EXPECT_GE (run.Window().getHeight(), 420);
 }
 
@@ -453,7 +454,7 @@ TEST (StandaloneApplication, TheExampleModulesKeyboardPlaysAndShowsTheHostsNotes
     EXPECT_EQ (CountShowing<JYKeyboard> (panel), 1);
     auto* keys = dynamic_cast<JYKeyboard*> (panel.FindComponentByName ("Keyboard").get());
     ASSERT_NE (keys, nullptr);
-    EXPECT_EQ (keys->getBounds(), juce::Rectangle<int> (120, 386, 720, 30));
+    EXPECT_EQ (keys->getBounds(), juce::Rectangle<int> (180, 386, 720, 30));
     auto& drawn = keys->GetKeyboard();
     EXPECT_EQ (drawn.getRangeStart(), 36);
     EXPECT_EQ (drawn.getRangeEnd(), 96);
@@ -1369,6 +1370,48 @@ TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAnd
     const auto arguments = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
     ASSERT_EQ (arguments.size(), 1);
     EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
+}
+
+TEST (StandaloneApplication, EveryToolbarItemFitsInTheProductAndInTheCablesTestBuild)
+{
+    for (const bool cablesTestBuild : { false, true })
+    {
+        SCOPED_TRACE (cablesTestBuild ? "the cables test build" : "the product build");
+        UseCablesTestConfiguration (cablesTestBuild || IsCablesTestBuild());
+        StoreWindowPosition (-1, -1);
+        const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                      juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+        {
+            RunningApp run;
+            PumpMessages();
+
+            auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+            ASSERT_NE (ours, nullptr);
+            auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
+            ASSERT_TRUE (toolbar.isShowing());
+
+            std::vector<int> ids { 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 21, 16 };
+            if (cablesTestBuild || IsCablesTestBuild())
+                ids.insert (ids.end(), { 17, 18, 19 });
+            ids.insert (ids.end(), { 20, 13, 23 });
+
+            int right = 0;
+            for (const int id : ids)
+            {
+                SCOPED_TRACE (id);
+                auto* item = toolbar.FindItem (id);
+                ASSERT_NE (item, nullptr);
+                EXPECT_TRUE (item->isShowing()) << "not put away behind the toolbar's overflow button";
+                EXPECT_GE (item->getX(), right);
+                right = item->getRight();
+            }
+            EXPECT_LE (right, toolbar.getWidth()) << "no item is left off the end";
+            if (! cablesTestBuild && ! IsCablesTestBuild())
+                for (const int id : { 17, 18, 19 })
+                    EXPECT_EQ (toolbar.FindItem (id), nullptr) << "no cable item " << id;
+        }
+        UseCablesTestConfiguration (IsCablesTestBuild());
+    }
 }
 
 //==================================================================================================================

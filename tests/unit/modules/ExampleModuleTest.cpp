@@ -150,8 +150,8 @@ TEST (ExampleModule, LoadedFromItsFilesItShowsItsPanelPictureAtItsSize)
 
     auto* gui = processor.GetCore()->GetGuiManager();
     auto& panel = *gui->GetModulePanel();
-    EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 420));
-    EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 960, 420));
+    EXPECT_EQ (panel.getLocalBounds(), juce::Rectangle<int> (0, 0, 1080, 420));
+    EXPECT_EQ (panel.GetInitialBounds(), juce::Rectangle<int> (0, 0, 1080, 420));
     EXPECT_TRUE (panel.GetBackground().HasImage());
 
     // The picture, not the default tile: the orange band along the top, the dark face below (between two sections;

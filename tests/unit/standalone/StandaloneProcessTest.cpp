@@ -180,7 +180,7 @@ TEST (StandaloneProcess, ASecondStartHandsOverItsCommandLineAndEnds)
     // The run command gave it the example module, which loaded without asking for files.
     const auto firstLog = folders.AllLogs();
     EXPECT_TRUE (firstLog.contains ("Loading module from file: " OXNEL_EXAMPLE_RESOURCE_PATH));
-    EXPECT_TRUE (firstLog.contains ("Setting plugin content size to 960 x 420"));
+    EXPECT_TRUE (firstLog.contains ("Setting plugin content size to 1080 x 420"));
     EXPECT_FALSE (firstLog.contains ("Locate the plugin"));
     EXPECT_FALSE (firstLog.contains ("Failed to"));
 
