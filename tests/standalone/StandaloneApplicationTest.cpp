@@ -1,6 +1,7 @@
 // The standalone application object, its main window and its plug-in holder, run inside the test process
 // (under a virtual display): command-line tokens, window placement and title, the wrapper type seen during
-// start-up, the devices and the holder's log lines, and the module's dialogs and the command keys in the window.
+// start-up, the devices and the holder's log lines, the module's dialogs and the command keys in the window, and the
+// preset browser and the save window used with the pointer and the keys.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,10 @@
 #include "common/HostAbi.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPETab.h"
+#include "presets/PresetDB.h"
+#include "presets/PresetDropList.h"
+#include "presets/SavePresetWindow.h"
+#include "editor/toolbar/ToolbarPresetDisplay.h"
 #include "presets/PresetManager.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -1149,6 +1154,269 @@ TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChang
     juce::PropertiesFile stored (file, options);
     EXPECT_EQ (stored.getBoolValue ("bMouseWheelingOverControlsAdjustsValue", ! wanted), wanted);
     EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
+}
+
+//==================================================================================================================
+// The preset browser and the save window in the running application, with the player's pointer and keys.
+
+namespace
+{
+/** The toolbar's preset name. */
+juce::Component* PresetDisplay (GuiManager& gui)
+{
+    return gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId);
+}
+
+/** Opens the preset browser as the player does: the toolbar's preset name pressed. (Pressed as a button, not
+    through the X server: under heavy load a click sent there now and then never reached the name.) */
+void OpenPresetBrowser (GuiManager& gui)
+{
+    if (auto* display = dynamic_cast<juce::Button*> (PresetDisplay (gui)))
+        display->triggerClick();
+}
+
+// Under heavy load the X server now and then drops an event sent through its test extension: the helpers below send
+// a click or keys once more when nothing came of them, where doing so twice does no harm.
+
+/** Clicks into a text field until it has the keyboard focus. */
+bool ClickInto (juce::TextEditor& field)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! ClickAt (field, field.getLocalBounds().getCentre().translated (attempt * 3, 0)))
+            return false;
+        if (PumpUntil ([&] { return field.hasKeyboardFocus (false); }))
+            return true;
+    }
+    return false;
+}
+
+/** Types the text into the focused field until the field holds exactly it (what was there is replaced). */
+bool TypeInto (juce::Component& window, juce::TextEditor& field, const juce::String& text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        field.selectAll();
+        if (! TypeKeys (window, text, "type"))
+            return false;
+        if (PumpUntil ([&] { return field.getText() == text; }))
+            return true;
+    }
+    return false;
+}
+
+/** Sends keys until the condition holds. */
+bool PressUntil (juce::Component& window, const juce::String& keys, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! TypeKeys (window, keys))
+            return false;
+        if (PumpUntil (condition))
+            return true;
+    }
+    return false;
+}
+
+/** Clicks the row of the browser's preset list that shows this display name until the condition holds. */
+bool ClickPresetRow (PresetManager& presets, const juce::String& displayName, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const int row = presets.FindPresetByDisplayName (displayName);
+        auto& list = presets.GetDropList().GetPresetList();
+        const int rows = juce::jmax (1, list.GetRowsPerColumn());
+        auto* column = row >= 0 ? list.GetColumn (row / rows) : nullptr;
+        if (column == nullptr || ! ClickAt (*column, column->getRowPosition (row % rows, true).getCentre().translated (attempt * 3, 0)))
+            return false;
+        if (PumpUntil (condition))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST (StandaloneApplication, ThePresetBrowserSearchesAndAClickedPresetLoadsIntoTheModule)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto* cutoff = gui.GetModulePanel()->FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+
+    // Three presets of the example module in the player's library, told apart by the cutoff.
+    const juce::File root (PresetDB::GetInstance()->GetUserPresetFolder());
+    const auto write = [&] (const juce::String& path, double value) {
+        setCutoff (value);
+        const auto file = root.getChildFile (path);
+        file.getParentDirectory().createDirectory();
+        juce::FileOutputStream out (file);
+        PresetInfo info;
+        info.name = file.getFileNameWithoutExtension();
+        return presets.WritePresetFile (out, info);
+    };
+    ASSERT_TRUE (write ("Example/Pads/Dark Pad.oxnelpreset", 0.2));
+    ASSERT_TRUE (write ("Example/Leads/Bright Lead.oxnelpreset", 0.8));
+    ASSERT_TRUE (write ("Example/Pads/Warm Pad.oxnelpreset", 0.5));
+    setCutoff (0.35);
+    presets.RequestRescan();
+    ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+    presets.SelectCategory ("<All Presets>");
+    const auto listed = [&] {
+        for (const auto* name : { "Dark Pad", "Bright Lead", "Warm Pad" })
+            if (presets.FindPresetByDisplayName (name) < 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE (PumpUntil (listed));
+
+    // The toolbar's preset name pressed opens it right under the name, over the panel, inside the window (at
+    // most 900 x 600, kept off the editor's right and bottom edges), with every preset listed.
+    auto* display = PresetDisplay (gui);
+    ASSERT_NE (display, nullptr);
+    ASSERT_TRUE (display->isShowing());
+    OpenPresetBrowser (gui);
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    EXPECT_EQ (browser.getPeer(), run.Window().getPeer()) << "no window of its own";
+    const auto name = gui.getLocalArea (display, display->getLocalBounds());
+    EXPECT_EQ (browser.getParentComponent(), &gui);
+    EXPECT_EQ (browser.getBounds(),
+               juce::Rectangle<int> (name.getX(), name.getBottom(), juce::jmin (900, gui.getWidth() - name.getX() - 1),
+                                     juce::jmin (600, gui.getHeight() - name.getBottom() - 20)));
+    const auto shown = run.Window().getLocalArea (&browser, browser.getLocalBounds());
+    EXPECT_TRUE (run.Window().getLocalBounds().contains (shown)) << shown.toString();
+
+    EXPECT_GE (presets.GetNumPresetsInCurrentList(), 3);
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), presets.GetNumPresetsInCurrentList());
+
+    // Typed into its search field, "bright" leaves the one preset whose name holds it.
+    auto& field = browser.GetHeader().GetSearchField().GetEditor();
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "bright"));
+    EXPECT_TRUE (PumpUntil ([&] { return presets.GetSearchText() == "bright"; })) << presets.GetSearchText();
+    EXPECT_TRUE (PumpUntil ([&] { return presets.GetNumPresetsInCurrentList() == 1; }));
+    EXPECT_EQ (presets.GetPresetDisplayNameAt (0), "Bright Lead");
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), 1);
+
+    // A click on it loads it into the module, closes the browser and ends the search.
+    EXPECT_TRUE (ClickPresetRow (presets, "Bright Lead", [&] { return cutoffIs (0.8); }))
+        << cutoff->GetNormalizedValue();
+    EXPECT_EQ (presets.GetCurrentPreset().name, "Bright Lead");
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    EXPECT_EQ (presets.GetSearchText(), "");
+
+    // Pinned with the pin in its header, it stays open after a load, search and all.
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    auto& pin = browser.GetHeader().GetPinButton();
+    ASSERT_TRUE (ClickAt (pin, pin.getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return JYPrefs::GetInstance()->values.bPinPresetDrop; }));
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "pad"));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSearchText() == "pad" && presets.GetNumPresetsInCurrentList() >= 2; }));
+    EXPECT_TRUE (ClickPresetRow (presets, "Dark Pad", [&] { return cutoffIs (0.2); })) << cutoff->GetNormalizedValue();
+    PumpMessages();
+    EXPECT_TRUE (presets.IsPresetDropListShowing());
+    EXPECT_EQ (presets.GetSearchText(), "pad");
+
+    // A left press outside it, on the panel's ground beside it, closes it and ends the search all the same.
+    auto& panel = *gui.GetModulePanel();
+    const auto besideInGui = gui.getLocalArea (&browser, browser.getLocalBounds()).getX() - 8;
+    juce::Point<int> ground { -1, -1 };
+    for (int y = 60; y < panel.getHeight() && ground.x < 0; y += 10)
+    {
+        const auto point = panel.getLocalPoint (&gui, juce::Point<int> (besideInGui, y + GuiManager::toolbarHeight));
+        if (panel.getLocalBounds().contains (point) && panel.getComponentAt (point) == &panel)
+            ground = point;
+    }
+    ASSERT_GE (ground.x, 0) << "a bare spot of the panel beside the browser";
+    ASSERT_TRUE (ClickAt (panel, ground));
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    EXPECT_EQ (presets.GetSearchText(), "");
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+}
+
+TEST (StandaloneApplication, APresetSavedFromTheSaveWindowIsListedInTheBrowserAndLoadsBackAfterTheSaveQuestion)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto* cutoff = gui.GetModulePanel()->FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    JYPrefs::GetInstance()->values.bAskToSave = true;
+
+    // A blank preset, its cutoff turned by the player: Ctrl+S opens the save window, which asks for a category
+    // first (none is known yet), then the name; Return in the name field saves.
+    presets.NewPreset();
+    PumpMessages();
+    ASSERT_TRUE (presets.GetCurrentPreset().location.isEmpty());
+    setCutoff (0.65);
+    gui.SetPresetModified (true, false);
+    auto& save = presets.GetSaveWindow();
+    ASSERT_TRUE (PressUntil (run.Window(), "ctrl+s", [&] { return save.IsOpen(); }));
+    EXPECT_EQ (save.GetFrame()->GetTitle(), "Save Preset");
+    ASSERT_TRUE (PumpUntil ([&] { return save.GetCategoryBox().hasKeyboardFocus (true); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "Keys", "type"));
+    auto& name = save.GetNameField();
+    ASSERT_TRUE (ClickInto (name));
+    EXPECT_EQ (save.GetCategoryBox().getText(), "Keys");
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Glass Keys"));
+    ASSERT_TRUE (PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen(); }));
+
+    const auto saved = presets.GetCurrentPreset();
+    EXPECT_EQ (saved.name, "Glass Keys");
+    EXPECT_EQ (saved.category, "Keys");
+    EXPECT_TRUE (juce::File (saved.location).existsAsFile()) << saved.location;
+    EXPECT_TRUE (juce::File (saved.location).isAChildOf (PresetDB::GetInstance()->GetUserPresetFolder()))
+        << saved.location;
+    EXPECT_FALSE (gui.IsPresetModified());
+
+    // The sound changes again; the saved preset is found in the browser by its name and clicked.
+    setCutoff (0.1);
+    gui.SetPresetModified (true, false);
+    OpenPresetBrowser (gui);
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    auto& field = browser.GetHeader().GetSearchField().GetEditor();
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "glass"));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Glass Keys") >= 0; }));
+
+    // The changed sound is not dropped unasked: No loads the preset without saving.
+    auto& box = presets.GetMessageBox();
+    ASSERT_TRUE (ClickPresetRow (presets, "Glass Keys", [&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Save Changes?");
+    EXPECT_TRUE (cutoffIs (0.1)) << "nothing loads before the answer";
+    auto* no = box.FindShownButton (SafeMsgDialog::resultNo);
+    ASSERT_NE (no, nullptr);
+    ASSERT_TRUE (ClickAt (*no, no->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.65); })) << cutoff->GetNormalizedValue();
+    EXPECT_EQ (presets.GetCurrentPreset().presetID, saved.presetID);
+    EXPECT_FALSE (gui.IsPresetModified());
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    JYPrefs::GetInstance()->values.bAskToSave = false;
 }
 
 //==================================================================================================================
