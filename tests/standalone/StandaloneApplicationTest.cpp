@@ -1777,3 +1777,40 @@ TEST (StandaloneApplication, TheToolbarsKeyboardItemShowsAndHidesTheComputerKeyb
     EXPECT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
     EXPECT_EQ (frame->getBounds(), shownAt);
 }
+
+TEST (StandaloneApplication, AClickedToolbarItemLeavesTheKeysToTheEditorsCommands)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
+    const auto panics = [&probe]
+    {
+        int count = 0;
+        for (const auto& event : probe.GetEvents())
+            count += event == "HandleMessage 43 0 0 0" ? 1 : 0;
+        return count;
+    };
+
+    // A real click on MIDI Panic! sends the panic once and leaves the item without the keyboard focus.
+    auto* panic = toolbar.FindItem (21);
+    ASSERT_NE (panic, nullptr);
+    ASSERT_TRUE (ClickAt (*panic, panic->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return panics() == 1; })) << panics();
+    EXPECT_FALSE (panic->hasKeyboardFocus (true));
+
+    // Return is no second click of the item; the editor's command keys still act.
+    ASSERT_TRUE (TypeKeys (run.Window(), "Return"));
+    PumpMessages();
+    EXPECT_EQ (panics(), 1);
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+m"));
+    EXPECT_TRUE (PumpUntil ([&] { return panics() == 2; })) << panics();
+}

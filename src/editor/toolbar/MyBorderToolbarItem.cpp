@@ -3,6 +3,10 @@
 MyBorderToolbarItem::MyBorderToolbarItem (int itemId, const juce::String& label)
     : juce::ToolbarItemComponent (itemId, label, false)
 {
+    // The keys belong to the editor's commands: a clicked item does not take them (a button with the focus would
+    // take Return for another click of its own).
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void MyBorderToolbarItem::resized()
