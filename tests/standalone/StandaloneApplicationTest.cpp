@@ -617,9 +617,9 @@ bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::St
 }
 
 /** Lets the message loop run until the condition holds (or a few seconds pass). */
-bool PumpUntil (const std::function<bool()>& condition)
+bool PumpUntil (const std::function<bool()>& condition, juce::uint32 milliseconds = 5000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    const auto end = juce::Time::getMillisecondCounter() + milliseconds;
     while (! condition() && juce::Time::getMillisecondCounter() < end)
     {
         WakeWindowEvents();
@@ -1439,6 +1439,36 @@ bool DropOn (juce::Component& window, juce::Component& target, const juce::Strin
     return peer->handleDragDrop (info);
 }
 
+/** Writes a preset file of the current sound under the name, in the folder. */
+juce::File WritePreset (PresetManager& presets, const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".oxnelpreset");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    PresetInfo info;
+    info.name = name;
+    EXPECT_TRUE (presets.WritePresetFile (out, info));
+    return file;
+}
+
+/** A zip file in the folder whose entries hold the preset file of the entry's own name. */
+juce::File WriteZip (PresetManager& presets, const juce::File& folder, const juce::String& name,
+                     const juce::StringArray& entries)
+{
+    const auto sources = folder.getChildFile ("sources");
+    EXPECT_TRUE (sources.createDirectory().wasOk());
+    juce::ZipFile::Builder builder;
+    for (const auto& entry : entries)
+        builder.addFile (WritePreset (presets, sources, entry.fromLastOccurrenceOf ("/", false, false)
+                                                             .upToFirstOccurrenceOf (".", false, false)),
+                         0, entry);
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (builder.writeToStream (out, nullptr));
+    return file;
+}
+
 } // namespace
 
 TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSaveQuestion)
@@ -1562,6 +1592,102 @@ TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSa
         return presets.GetSelectedCollection() == "Bundle" && presets.GetNumPresetsInCurrentList() == 2;
     }));
 }
+
+TEST (StandaloneApplication, OnlyTheLastDroppedZipIsAskedAboutAndItsImportIsShownInTheBrowser)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& panel = *gui.GetModulePanel();
+    auto& box = gui.GetMessageDialog();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+
+    const auto folder = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Downloads");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto bundle = WriteZip (presets, folder, "Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" });
+    const auto strings = WriteZip (presets, folder, "Strings.zip",
+                                   { "Strings/Bowed/Violin.oxnelpreset", "Strings/Bowed/Cello.oxnelpreset",
+                                     "Strings/Plucked/Harp.oxnelpreset" });
+    const auto brass = WriteZip (presets, folder, "Brass.zip", { "Horns/Tuba.oxnelpreset" });
+
+    const auto asksAbout = [&] (int count, const juce::String& name)
+    {
+        EXPECT_TRUE (box.IsOpen());
+        if (! box.IsOpen())
+            return;
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "importPresetName");
+        EXPECT_EQ (box.GetBody().getText(), "Import this collection of " + juce::String (count) + " presets?");
+        ASSERT_NE (box.GetTextField(), nullptr);
+        EXPECT_EQ (box.GetTextField()->getText(), name);
+    };
+    const auto importAs = [&] (const juce::String& name)
+    {
+        ASSERT_NE (box.GetTextField(), nullptr);
+        box.GetTextField()->setText (name, false);
+        auto* button = box.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+    };
+    const auto listed = [&]
+    {
+        juce::StringArray names;
+        for (int i = 0; i < presets.GetNumPresetsInCurrentList(); ++i)
+            names.add (presets.GetPresetDisplayNameAt (i));
+        names.sort (true);
+        return names.joinIntoString (",");
+    };
+
+    // Two zips in one drop: the second question replaces the first, and the name entered goes to the second zip.
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName(), strings.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    asksAbout (3, "Strings");
+    importAs ("My Strings");
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSelectedCollection() == "My Strings" && listed() == "Cello,Harp,Violin"; },
+                            60000))
+        << presets.GetSelectedCollection() << ": " << listed();
+    PumpMessages();
+    EXPECT_FALSE (box.IsOpen()) << "the first zip's question does not come back";
+    EXPECT_LT (database->FindCollection ("Bundle"), 0);
+    EXPECT_LT (database->FindCollection ("Strings"), 0);
+
+    // The browser shows the new collection in its header, its categories and its presets.
+    presets.ShowPresetDropList (&gui, 10, 40);
+    PumpMessages();
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (browser.IsOpen());
+    EXPECT_EQ (browser.GetHeader().GetCollectionDrop().getText(), "My Strings");
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), 3);
+    EXPECT_TRUE (presets.GetCategoryNames().contains ("Bowed")) << presets.GetCategoryNames().joinIntoString (",");
+    EXPECT_TRUE (presets.GetCategoryNames().contains ("Plucked"));
+    EXPECT_EQ (browser.GetCategoryModel().getNumRows(), presets.GetCategoryNames().size());
+    presets.DismissPresetDropList (false);
+    PumpMessages();
+
+    // Zips dropped one after the other while the question is open: the later one is asked about and imported.
+    ASSERT_TRUE (DropOn (run.Window(), panel, { brass.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    asksAbout (1, "Brass");
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName() }));
+    PumpMessages();
+    asksAbout (2, "Bundle");
+    importAs ("Bundle");
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSelectedCollection() == "Bundle" && listed() == "Soft,Warm"; },
+                            60000))
+        << presets.GetSelectedCollection() << ": " << listed();
+    PumpMessages();
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_LT (database->FindCollection ("Brass"), 0);
+    EXPECT_GE (database->FindCollection ("My Strings"), 0) << "the earlier import stays";
+}
+
 
 TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
 {
