@@ -11,7 +11,9 @@
 #include "core/TimeStampLogger.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "mapping/ControlMappingManager.h"
+#include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetPaths.h"
 #include "services/JYInternet.h"
 
 namespace
@@ -84,6 +86,30 @@ void ReadPresetDescription (const juce::ValueTree& tree, PresetInfo& info)
         info.bIsDeletedFactoryPreset = tree.getProperty (Ids::deletedFactory);
     if (tree.hasProperty (Ids::editedFactory))
         info.bIsEditedFactoryPreset = tree.getProperty (Ids::editedFactory);
+}
+
+/** The current preset's description from a plug-in state. The state comes from the host's project, which may come
+    from anywhere: a file location that does not lie inside the preset folders is not taken (a save would write
+    there), and the preset keeps no location, so that the next save asks where to put it. */
+void ReadStateDescription (const juce::ValueTree& tree, PresetInfo& info)
+{
+    ReadPresetDescription (tree, info);
+    if (info.location.isEmpty())
+        return;
+
+    const auto* database = PresetDB::GetInstance();
+    const auto suffix = database != nullptr ? database->GetPresetFileSuffix() : juce::String();
+    juce::StringArray roots { GetFactoryPresetFolder() };
+    if (database != nullptr)
+        roots.add (database->GetUserPresetFolder());
+    roots.add (GetDefaultPresetFolder());
+
+    if (! IsPresetPathInsideRoots (info.location, suffix, roots))
+    {
+        TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() ignored the current preset's location "
+                                + info.location.quoted() + ": it is not a preset file inside the preset folders");
+        info.location = {};
+    }
 }
 
 /** A tree this manager can apply: one it wrote ("savedState") or held ("failedState"), with something in it. */
@@ -161,6 +187,15 @@ void GuiManager::LoadPluginStateFromValueTree (const juce::ValueTree& state)
         return;
     }
 
+    // This instance never writes a preset without control values: such a state is damaged, and none of it is used.
+    if (const auto presetTree = state.getChildWithName (presetTreeChild);
+        presetTree.isValid() && ! PresetManager::IsUsablePresetTree (presetTree))
+    {
+        TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() refused the state: its preset holds no "
+                                "control values ('pd'); nothing was changed.");
+        return;
+    }
+
     // A plug-in state brings its own mappings: the global ones are not loaded after it.
     TakeJob (Job::controllerSettingsPlugin);
     TimeStampLogger::Write ("GuiManager::LoadPluginStateFromValueTree() Enter");
@@ -220,7 +255,8 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
 
     SetMPEMode (state.getProperty (Ids::usingMpe, false));
 
-    // A preset tree without control values is refused by the load: the mappings stay then too.
+    // A state's preset always holds control values (LoadPluginStateFromValueTree refuses one without); a state
+    // without a preset leaves the sound and the mappings alone.
     const auto presetTree = state.getChildWithName (presetTreeChild);
     if (PresetManager::IsUsablePresetTree (presetTree))
     {
@@ -234,7 +270,7 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
 
     if (presetManager != nullptr)
         if (const auto description = state.getChildWithName (currentPresetChild); description.isValid())
-            ReadPresetDescription (description, presetManager->GetCurrentPreset());
+            ReadStateDescription (description, presetManager->GetCurrentPreset());
 
     // The preset load leaves presetJustLoaded for the undo manager's change message; keep it that way.
     SetPresetModified (modified, presetJustLoaded);

@@ -145,6 +145,23 @@ bool IsUsableFolderName (const juce::String& name)
     return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
 }
 
+bool IsPresetPathInsideRoots (const juce::String& path, const juce::String& suffix, const juce::StringArray& roots)
+{
+    if (suffix.isEmpty() || ! path.endsWith (suffix) || ! juce::File::isAbsolutePath (path) || path.startsWithChar ('~'))
+        return false;
+
+    juce::StringArray components;
+    components.addTokens (path, "/\\", {});
+    if (components.contains (".") || components.contains (".."))
+        return false;
+
+    const juce::File file (path);
+    for (const auto& root : roots)
+        if (juce::File::isAbsolutePath (root) && file.isAChildOf (juce::File (root)))
+            return true;
+    return false;
+}
+
 juce::String FileDateText (juce::int64 millisecondsSince1970)
 {
     return juce::Time (millisecondsSince1970).toISO8601 (false);

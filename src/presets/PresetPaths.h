@@ -46,6 +46,10 @@ juce::String PresetNameOf (const juce::ValueTree& presetTree, const juce::File& 
 /** True when the text can name one folder or file inside another: not "", "." or "..", and no separator. */
 bool IsUsableFolderName (const juce::String& name);
 
+/** True when the path names a file with the suffix inside one of the (non-empty) root folders, written out plainly:
+    absolute, without "." or ".." components (which would move it elsewhere once resolved). */
+bool IsPresetPathInsideRoots (const juce::String& path, const juce::String& suffix, const juce::StringArray& roots);
+
 /** The "file_date" text of a time: ISO 8601 without dividers. */
 juce::String FileDateText (juce::int64 millisecondsSince1970);
 

@@ -381,16 +381,33 @@ struct HostState
         juce::MemoryOutputStream out;
         edited.writeToStream (out);
         out.write (trailer.getData(), trailer.getSize());
+        return WithChunk (out.getMemoryBlock());
+    }
+
+    /** The host's state with these bytes in place of the instance's own. */
+    juce::MemoryBlock WithChunk (const juce::MemoryBlock& chunk) const
+    {
         if (xml == nullptr)
-            return out.getMemoryBlock();
+            return chunk;
 
         juce::XmlElement copy (*xml);
         auto* component = copy.getChildByName ("IComponent");
         component->deleteAllTextElements();
-        component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+        component->addTextElement (chunk.toBase64Encoding());
         juce::MemoryBlock result;
         juce::AudioProcessor::copyXmlToBinary (copy, result);
         return result;
+    }
+
+    juce::MemoryBlock WithChunk (const void* data, size_t size) const { return WithChunk (juce::MemoryBlock (data, size)); }
+
+    /** The instance's own bytes as the host keeps them. */
+    juce::MemoryBlock Chunk() const
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        out.write (trailer.getData(), trailer.getSize());
+        return out.getMemoryBlock();
     }
 
     std::unique_ptr<juce::XmlElement> xml;
@@ -482,37 +499,52 @@ static void StoreSetting (const juce::String& key, const juce::String& value)
     ASSERT_TRUE (root->writeTo (file));
 }
 
+/** The user preset folder's "Mine/Pads" in the current settings folder. */
+static juce::File PadsFolder()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+        .getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads");
+}
+
+/** Presets P0, P1, ... of cutoffs 0.1, 0.3, ..., made from an instance's own preset tree, in PadsFolder. */
+static void WritePresetsOfCutoffs (Format format, int count)
+{
+    ASSERT_TRUE (PadsFolder().createDirectory());
+    auto maker = oxnel::host::OpenPlugin (format);
+    ASSERT_NE (maker, nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        maker->SetParameter (cutoffParameter, 0.1f + 0.2f * (float) i);
+        WaitForThePluginsMessageThread();
+        const auto state = maker->SaveOwnState();
+        const auto pt = juce::ValueTree::readFromData (state.getData(), state.getSize()).getChildWithName ("pt");
+        ASSERT_TRUE (pt.getChildWithName ("pd").isValid());
+        juce::ValueTree preset ("main");
+        preset.copyPropertiesAndChildrenFrom (pt, nullptr);
+        preset.setProperty ("presetName", "P" + juce::String (i), nullptr);
+        juce::FileOutputStream out (PadsFolder().getChildFile ("P" + juce::String (i) + ".oxnelpreset"));
+        ASSERT_TRUE (out.openedOk());
+        preset.writeToStream (out);
+    }
+}
+
+/** Waits until the instance's list holds preset P<index> at that program number. */
+static bool Listed (oxnel::host::HostedPlugin& plugin, int index)
+{
+    const auto name = "P" + juce::String (index);
+    for (int i = 0; i < 300 && plugin.GetProgramName (index) != name; ++i)
+        juce::Thread::sleep (100);
+    return plugin.GetProgramName (index) == name;
+}
+
 TEST_P (HostedDeliverable, ProgramChangesSelectThePresetOfTheirNumberInTheList)
 {
-    // Four presets of different cutoffs, made from an instance's own preset tree.
-    const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-                             .getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads");
-    ASSERT_TRUE (presets.createDirectory());
-    {
-        auto maker = oxnel::host::OpenPlugin (GetParam());
-        ASSERT_NE (maker, nullptr);
-        for (int i = 0; i < 4; ++i)
-        {
-            maker->SetParameter (cutoffParameter, 0.1f + 0.2f * (float) i);
-            WaitForThePluginsMessageThread();
-            const auto state = maker->SaveOwnState();
-            const auto pt = juce::ValueTree::readFromData (state.getData(), state.getSize()).getChildWithName ("pt");
-            ASSERT_TRUE (pt.getChildWithName ("pd").isValid());
-            juce::ValueTree preset ("main");
-            preset.copyPropertiesAndChildrenFrom (pt, nullptr);
-            preset.setProperty ("presetName", "P" + juce::String (i), nullptr);
-            juce::FileOutputStream out (presets.getChildFile ("P" + juce::String (i) + ".oxnelpreset"));
-            ASSERT_TRUE (out.openedOk());
-            preset.writeToStream (out);
-        }
-    }
+    // Four presets of different cutoffs.
+    WritePresetsOfCutoffs (GetParam(), 4);
+    if (HasFatalFailure())
+        return;
 
-    const auto listed = [] (oxnel::host::HostedPlugin& plugin)
-    {
-        for (int i = 0; i < 300 && plugin.GetProgramName (3) != "P3"; ++i)
-            juce::Thread::sleep (100);
-        return plugin.GetProgramName (3) == "P3";
-    };
+    const auto listed = [] (oxnel::host::HostedPlugin& plugin) { return Listed (plugin, 3); };
 
     {
         auto plugin = oxnel::host::OpenPlugin (GetParam());
@@ -548,6 +580,120 @@ TEST_P (HostedDeliverable, ProgramChangesSelectThePresetOfTheirNumberInTheList)
     SendProgramChange (*plugin, 1);
     EXPECT_EQ (CurrentPresetName (*plugin), "");
     EXPECT_NEAR (Brightness (*plugin, 48), bright, 0.05 * bright);
+}
+
+/** Everything the plug-ins have logged in the current settings folder. */
+static juce::String PluginLogs()
+{
+    juce::String text;
+    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                            .getChildFile ("TamselAudio/Oxnel/Logs");
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "Log*.txt"))
+        text << file.loadFileAsString();
+    return text;
+}
+
+/** Waits a little for a text to reach the plug-ins' logs. */
+static bool Logged (const juce::String& text)
+{
+    for (int i = 0; i < 50 && ! PluginLogs().contains (text); ++i)
+        juce::Thread::sleep (100);
+    return PluginLogs().contains (text);
+}
+
+TEST_P (HostedDeliverable, DamagedOrHostilePresetsLeaveTheHostsParametersAsTheyWere)
+{
+    WritePresetsOfCutoffs (GetParam(), 4);
+    if (HasFatalFailure())
+        return;
+
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (Listed (*plugin, 3));
+    plugin->SetParameter (cutoffParameter, 0.9f);
+    WaitForThePluginsMessageThread();
+    ASSERT_NEAR (plugin->GetParameter (cutoffParameter), 0.9f, 1e-6f);
+    const auto presetName = CurrentPresetName (*plugin);
+
+    // Listed files that were spoiled after the scan: cut short, not a tree, a tree without control values.
+    const auto fileOf = [] (int index) { return PadsFolder().getChildFile ("P" + juce::String (index) + ".oxnelpreset"); };
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (fileOf (1).loadFileAsData (bytes));
+        ASSERT_TRUE (fileOf (1).replaceWithData (bytes.getData(), bytes.getSize() / 2));
+        ASSERT_TRUE (fileOf (2).replaceWithText ("<preset>not a tree</preset>"));
+        auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+        tree.removeChild (tree.getChildWithName ("pd"), nullptr);
+        juce::FileOutputStream out (fileOf (3));
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        tree.writeToStream (out);
+    }
+
+    struct FileCase
+    {
+        int program;
+        const char* logged;
+    };
+    for (const auto& c : { FileCase { 1, "is damaged" }, FileCase { 2, "is damaged" },
+                           FileCase { 3, "holds no control values" } })
+    {
+        SendProgramChange (*plugin, c.program);
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.9f, 1e-6f) << "program " << c.program;
+        EXPECT_EQ (CurrentPresetName (*plugin), presetName) << "program " << c.program;
+        EXPECT_TRUE (Logged ("The preset file " + fileOf (c.program).getFullPathName().quoted() + " " + c.logged))
+            << "program " << c.program;
+    }
+
+    // States from a host's project: damaged bytes and a preset without control values change nothing.
+    const HostState saved (plugin->SaveState());
+    ASSERT_TRUE (saved.tree.getChildWithName ("pt").getChildWithName ("pd").isValid());
+    auto withoutValues = saved.tree.createCopy();
+    {
+        auto pt = withoutValues.getChildWithName ("pt");
+        pt.removeChild (pt.getChildWithName ("pd"), nullptr);
+    }
+    juce::MemoryBlock noise (2048);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        static_cast<uint8_t*> (noise.getData())[i] = (uint8_t) (i * 7919 % 251);
+
+    struct StateCase
+    {
+        const char* what;
+        juce::MemoryBlock state;
+        const char* logged;
+    };
+    const StateCase states[] = {
+        { "noise", saved.WithChunk (noise), "holds no state tree" },
+        { "half a state", saved.WithChunk (saved.Chunk().getData(), saved.Chunk().getSize() / 2),
+          "holds no state tree" },
+        { "a preset without control values", saved.With (withoutValues), "its preset holds no control values" },
+    };
+    for (const auto& c : states)
+    {
+        plugin->SetParameter (cutoffParameter, 0.2f);
+        WaitForThePluginsMessageThread();
+        plugin->RestoreState (c.state);
+        WaitForThePluginsMessageThread();
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.2f, 1e-6f) << c.what;
+        EXPECT_TRUE (Logged (c.logged)) << c.what;
+    }
+
+    // A good state whose preset location climbs out of the preset folders: the sound comes, the location does not.
+    auto climbing = saved.tree.createCopy();
+    const auto outside = PadsFolder().getChildFile ("../../../Elsewhere/Evil.oxnelpreset");
+    climbing.getChildWithName ("curpreset").setProperty ("location", PadsFolder().getFullPathName()
+                                                                         + "/../../../Elsewhere/Evil.oxnelpreset",
+                                                         nullptr);
+    plugin->RestoreState (saved.With (climbing));
+    WaitForThePluginsMessageThread();
+    EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.9f, 1e-6f) << "the state's own sound";
+    const auto own = plugin->SaveOwnState();
+    const auto description = juce::ValueTree::readFromData (own.getData(), own.getSize()).getChildWithName ("curpreset");
+    EXPECT_EQ (description["location"].toString(), "");
+    EXPECT_TRUE (Logged ("ignored the current preset's location"));
+    EXPECT_FALSE (outside.exists());
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);

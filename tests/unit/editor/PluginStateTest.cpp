@@ -7,6 +7,9 @@
 
 #include "core/JypluginAudioProcessor.h"
 #include "editor/JypluginAudioProcessorEditor.h"
+#include "support/LogCapture.h"
+#include "presets/SavePresetWindow.h"
+#include "support/PresetFiles.h"
 
 namespace
 {
@@ -19,7 +22,7 @@ PresetInfo SomePreset()
     info.category = "Basses";
     info.name = "Deep One";
     info.displayName = "Deep One (edited)";
-    info.location = "/presets/Basses/Deep One.oxnelpreset";
+    info.location = FactoryPresetRoot().getChildFile ("Bass Pack/Basses/Deep One.oxnelpreset").getFullPathName();
     info.keywords = "dark warm";
     info.presetID = "P-42";
     info.presetType = 2;
@@ -119,15 +122,72 @@ TEST_F (PluginState, DescriptionFieldsMissingFromTheStateStay)
     state.setProperty ("bDirty", false, nullptr);
     juce::ValueTree description ("curpreset");
     description.setProperty ("name", "Other", nullptr);
-    description.setProperty ("file_location", "/a/first.oxnelpreset", nullptr);
-    description.setProperty ("location", "/a/second.oxnelpreset", nullptr);
+    const auto first = UserPresetRoot().getChildFile ("Mine/Pads/First.oxnelpreset").getFullPathName();
+    const auto second = UserPresetRoot().getChildFile ("Mine/Pads/Second.oxnelpreset").getFullPathName();
+    description.setProperty ("file_location", first, nullptr);
+    description.setProperty ("location", second, nullptr);
     state.appendChild (description, nullptr);
     run.Gui().LoadPluginStateFromValueTree (state);
 
     auto expected = SomePreset();
     expected.name = "Other";
-    expected.location = "/a/second.oxnelpreset";  // "location" is read after "file_location"
+    expected.location = second;  // "location" is read after "file_location"
     EXPECT_EQ (run.Presets().GetCurrentPreset(), expected);
+}
+
+TEST_F (PluginState, APresetLocationOutsideThePresetFoldersIsNotTakenAndASaveAsksWhereToPutIt)
+{
+    StartedProcessor run;
+    const auto user = UserPresetRoot().getFullPathName();
+    const auto elsewhere = juce::File (ConfigHome()).getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    struct Case
+    {
+        juce::String location;
+        bool taken;
+    };
+    const Case cases[] = {
+        { user + "/Mine/Pads/Warm.oxnelpreset", true },
+        { FactoryPresetRoot().getChildFile ("Pack/Keys/Soft.oxnelpreset").getFullPathName(), true },
+        { user + "/../../Elsewhere/Warm.oxnelpreset", false },
+        { user + "/Mine/Pads/../../../../Elsewhere/Warm.oxnelpreset", false },
+        { user + "/Mine/./Pads/Warm.oxnelpreset", false },
+        { elsewhere.getChildFile ("Warm.oxnelpreset").getFullPathName(), false },
+        { user + "Evil/Mine/Pads/Warm.oxnelpreset", false },
+        { user + "/Mine/Pads/notes.txt", false },
+        { "Mine/Pads/Warm.oxnelpreset", false },
+        { "~/Warm.oxnelpreset", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        run.Presets().SetCurrentPreset ({});
+        juce::ValueTree state ("savedState");
+        juce::ValueTree description ("curpreset");
+        description.setProperty ("name", "Warm", nullptr);
+        description.setProperty ("location", c.location, nullptr);
+        state.appendChild (description, nullptr);
+
+        LogCapture log;
+        run.Gui().LoadPluginStateFromValueTree (state);
+        const auto& current = run.Presets().GetCurrentPreset();
+        EXPECT_EQ (current.name, "Warm") << c.location;
+        EXPECT_EQ (current.location, c.taken ? c.location : juce::String()) << c.location;
+        EXPECT_EQ (log.ContainsText ("ignored the current preset's location"), ! c.taken) << c.location;
+
+        // A save of the current preset writes only where a preset file belongs; otherwise it asks.
+        if (! c.taken)
+        {
+            run.Gui().perform (juce::ApplicationCommandTarget::InvocationInfo (GuiManager::savePresetCommand));
+            EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 1) << c.location;
+            auto& window = run.Presets().GetSaveWindow();
+            EXPECT_TRUE (window.IsOpen()) << c.location;
+            window.buttonClicked (&window.GetCancelButton());
+        }
+    }
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_FALSE (UserPresetRoot().getSiblingFile ("PresetsEvil").exists());
 }
 
 TEST_F (PluginState, QualityOfZeroOrLessIsIgnored)
@@ -263,6 +323,16 @@ TEST_F (PluginState, DamagedDataChangesNothing)
         juce::ValueTree ("main").writeToStream (out);
     }
 
+    // The source's own state with a preset that holds no control values.
+    juce::MemoryBlock withoutValues;
+    {
+        auto tree = ParseState (good);
+        auto presetTree = tree.getChildWithName ("pt");
+        presetTree.removeChild (presetTree.getChildWithName ("pd"), nullptr);
+        juce::MemoryOutputStream out (withoutValues, false);
+        tree.writeToStream (out);
+    }
+
     juce::MemoryBlock emptySavedState;
     {
         juce::MemoryOutputStream out (emptySavedState, false);
@@ -280,6 +350,7 @@ TEST_F (PluginState, DamagedDataChangesNothing)
         { "half a state", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
         { "a tree of another kind", otherTree },
         { "an empty state", emptySavedState },
+        { "a preset without control values", withoutValues },
         { "text", juce::MemoryBlock ("<?xml version=\"1.0\"?><state/>", 29) },
     };
 
