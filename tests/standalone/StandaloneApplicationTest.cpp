@@ -1688,6 +1688,78 @@ TEST (StandaloneApplication, OnlyTheLastDroppedZipIsAskedAboutAndItsImportIsShow
     EXPECT_GE (database->FindCollection ("My Strings"), 0) << "the earlier import stays";
 }
 
+TEST (StandaloneApplication, TheLastSessionsUnsavedChangesComeBackMarkedUnderThePresetsName)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const auto cutoffOf = [] (RunningApp& run) -> JYComponent*
+    {
+        auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+        return ours != nullptr ? ours->GetCore()->GetGuiManager()->GetModulePanel()->FindComponentByName ("Cutoff").get()
+                               : nullptr;
+    };
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+
+    // The player edits a preset of the library and quits without saving.
+    const auto library = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads");
+    {
+        RunningApp run;
+        PumpMessages();
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        auto& gui = guiOf (run);
+        PresetInfo warm;
+        warm.name = warm.displayName = "Warm Pad";
+        warm.collection = "Mine";
+        warm.category = "Pads";
+        warm.location = library.getChildFile ("Warm Pad.oxnelpreset").getFullPathName();
+        gui.GetPresetManager()->SetCurrentPreset (warm);
+        cutoff->SetNormalizedValue (0.3, true, true, false);
+        gui.SetPresetModified (true, false);
+    }
+    const auto session = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Cache/LastSession.preset");
+    ASSERT_TRUE (session.existsAsFile());
+
+    // The next start plays the edited sound, marked as modified, under the name of the preset it came from.
+    {
+        RunningApp run;
+        auto& gui = guiOf (run);
+        EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset); }, 30000));
+        PumpMessages();
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        EXPECT_NEAR (cutoff->GetNormalizedValue(), 0.3, 1e-3);
+        EXPECT_TRUE (gui.IsPresetModified());
+        EXPECT_EQ (gui.GetPresetManager()->GetCurrentPreset().name, "Warm Pad");
+
+        // The toolbar names the preset and frames it as modified.
+        auto* display = dynamic_cast<ToolbarPresetDisplay*> (gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId));
+        ASSERT_NE (display, nullptr);
+        EXPECT_TRUE (display->isShowing());
+        EXPECT_EQ (display->displayText, "Warm Pad");
+        EXPECT_TRUE (display->showsModified);
+    }
+
+    // A session file that went missing is forgotten.
+    ASSERT_TRUE (session.deleteFile());
+    {
+        RunningApp run;
+        auto& gui = guiOf (run);
+        EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset); }, 30000));
+        PumpMessages();
+        EXPECT_FALSE (gui.IsPresetModified());
+        EXPECT_EQ (JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone, "");
+        auto* display = dynamic_cast<ToolbarPresetDisplay*> (gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId));
+        ASSERT_NE (display, nullptr);
+        EXPECT_FALSE (display->showsModified);
+        EXPECT_NE (display->displayText, "Warm Pad");
+    }
+}
 
 TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
 {
