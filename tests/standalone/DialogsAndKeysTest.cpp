@@ -1,0 +1,271 @@
+// Dialogs and command keys in the running application, with keys typed through the X server (as a keyboard types
+// them): the module's questions, the mapping page, the about box, the settings window and the computer keyboard.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "cables/Cable.h"
+#include "cables/CableMgr.h"
+#include "cables/JYMultiJack.h"
+#include "controls/JYToolTip.h"
+#include "controls/JYToolTipManager.h"
+#include "core/JYContainer.h"
+#include "core/JYPrefs.h"
+#include "core/ProductConfiguration.h"
+#include "editor/AboutBox.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeDialogManager.h"
+#include "editor/SafeMsgDialog.h"
+#include "editor/TabbedPanel.h"
+#include "keyboards/JYKeyboard.h"
+#include "keyboards/MTK.h"
+#include "presets/PresetDB.h"
+#include "presets/PresetDropList.h"
+#include "presets/PresetManager.h"
+#include "presets/SavePresetWindow.h"
+#include "services/AudioPrefs.h"
+#include "services/InterfacePrefs.h"
+#include "services/JYPreferencePanel.h"
+#include "support/LogCapture.h"
+#include "support/MenuText.h"
+#include "support/SyntheticMouse.h"
+#include "mapping/ControllerMapTab.h"
+#include "standalone/RunningApp.h"
+
+using namespace oxnel::test;
+
+TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& box = gui.GetMessageDialog();
+    namespace op = hostabi::op;
+
+    // A question of the module opens inside the window, over the dimmed panel; N answers No with the tag.
+    using Question = void (*) (int32_t, const char*, const char*, const char*);
+    probe.Function<Question> ("ProbeCallTextTextText") (op::askModuleQuestion, "tag-5", "Reset?", "Reset all?");
+    ASSERT_TRUE (box.IsOpen());
+    auto* dimming = gui.GetDialogManager()->GetBackground();
+    ASSERT_NE (dimming, nullptr);
+    EXPECT_TRUE (dimming->isShowing());
+    EXPECT_EQ (box.GetFrame()->getParentComponent(), dimming);
+    EXPECT_TRUE (run.Window().getLocalBounds().contains (run.Window().getLocalArea (box.GetFrame(), box.GetFrame()->getLocalBounds())));
+    EXPECT_EQ (box.GetFrame()->getPeer(), run.Window().getPeer()) << "no window of its own";
+    PumpMessages();
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "n"));
+    EXPECT_TRUE (PumpUntil ([&] { return probe.GetEvents().contains ("HandleMessage 48 0 0 0"); }));
+    EXPECT_STREQ (probe.GetRecord().lastAnswerTag, "tag-5");
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_FALSE (dimming->isShowing());
+
+    // A message closes with Escape, answering nothing.
+    using Message = void (*) (int32_t, int32_t, const char*, const char*);
+    probe.Function<Message> ("ProbeCallIntTextText") (op::postModuleMessage, 3, "Note", "Done.");
+    ASSERT_TRUE (box.IsOpen());
+    PumpMessages();
+    ASSERT_TRUE (TypeKeys (run.Window(), "Escape"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+
+    // Ctrl+M: MIDI panic.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+m"));
+    EXPECT_TRUE (PumpUntil ([&] { return probe.GetEvents().contains ("HandleMessage 43 0 0 0"); }));
+
+    // Ctrl+= zooms the window in; 0 brings it back to 100 %.
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - 1.0) < 0.01; }));
+    const auto before = run.Window().getBounds();
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+equal"));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() > before.getWidth(); }));
+    EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.1, 0.01);
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == before.getWidth(); }));
+    EXPECT_NEAR (GuiManager::GetComponentScale (gui), 1.0, 0.01);
+}
+
+TEST (StandaloneApplication, CtrlTwoShowsAndHidesTheMidiPageBesideThePanel)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    const int width = run.Window().getWidth();
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+2"));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow(); }));
+    auto* tabs = gui.GetTabbedPanel();
+    EXPECT_TRUE (PumpUntil ([&] { return tabs->isShowing() && run.Window().getWidth() > width; }));
+    EXPECT_EQ (tabs->getPosition(), juce::Point<int> (0, GuiManager::toolbarHeight));
+    EXPECT_TRUE (tabs->IsSinglePageMode());
+    EXPECT_TRUE (tabs->GetSinglePage()->isShowing());
+    const auto panelArea = gui.getLocalArea (gui.GetModulePanel(), gui.GetModulePanel()->getLocalBounds());
+    EXPECT_EQ (panelArea.getX(), tabs->getRight()) << "the module panel moves right of the page";
+
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+2"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
+    EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == width; }));
+}
+
+TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+
+    probe.Function<void (*) (int32_t)> ("ProbeCallVoid") (hostabi::op::showAboutBox);
+    auto* box = gui.GetAboutBox();
+    ASSERT_NE (box, nullptr);
+    auto* frame = box->GetDialog();
+    ASSERT_NE (frame, nullptr);
+    PumpMessages();
+
+    auto* dimming = gui.GetDialogManager()->GetBackground();
+    ASSERT_NE (dimming, nullptr);
+    EXPECT_TRUE (dimming->isShowing());
+    EXPECT_EQ (frame->getParentComponent(), dimming);
+    EXPECT_TRUE (box->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer()) << "no window of its own";
+    const auto frameInGui = gui.getLocalArea (frame, frame->getLocalBounds());
+    EXPECT_NEAR (frameInGui.getCentreX(), gui.getWidth() / 2, 1);
+    // Frames stand half a title bar above the middle.
+    EXPECT_EQ (frameInGui.getY(), gui.getHeight() / 2 - (SafeDialog::titleBarHeight + frame->getHeight()) / 2);
+
+    auto& close = frame->GetCloseButton();
+    ASSERT_TRUE (ClickAt (close, close.getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! frame->IsOpen(); }));
+    EXPECT_FALSE (dimming->isShowing());
+}
+
+//==================================================================================================================
+// The settings window in the running application.
+
+TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChangedWhenClosed)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.lastPrefPage = "Audio/MIDI"; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+
+    panel->Show();
+    PumpMessages();
+    auto* frame = panel->GetDialog();
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (panel->isShowing());
+    EXPECT_EQ (frame->GetTitle(), "Settings");
+    juce::StringArray names;
+    for (auto* button : panel->GetPageButtons())
+        names.add (button->getName());
+    EXPECT_EQ (names, juce::StringArray ({ "General", "Interface", "Account", "Audio/MIDI" }));
+    ASSERT_NE (dynamic_cast<AudioPrefs*> (panel->GetCurrentPage()), nullptr);
+
+    // A change on the Interface page reaches the settings file when the window closes.
+    panel->setCurrentPage ("Interface");
+    auto* wheel = dynamic_cast<juce::Button*> (
+        dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage())->FindControl ("Mouse Wheeel Moves Control Option"));
+    ASSERT_NE (wheel, nullptr);
+    const bool wanted = ! JYPrefs::GetInstance()->values.bMouseWheelingOverControlsAdjustsValue;
+    wheel->setToggleState (wanted, juce::sendNotificationSync);
+    const auto file = JYPrefs::GetInstance()->GetSettingsFile()->getFile();
+
+    auto& close = frame->GetCloseButton();
+    close.triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! frame->IsOpen(); }));
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile stored (file, options);
+    EXPECT_EQ (stored.getBoolValue ("bMouseWheelingOverControlsAdjustsValue", ! wanted), wanted);
+    EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
+}
+
+//==================================================================================================================
+// The computer-keyboard tab in the running application.
+
+TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panelKeys = dynamic_cast<JYKeyboard*> (gui.GetModulePanel()->FindComponentByName ("Keyboard").get());
+    ASSERT_NE (panelKeys, nullptr);
+    ours->prepareToPlay (48000.0, 256);
+    const auto silence = Energy (*ours);
+
+    // Ctrl+K: the floating "QWERTY Keyboard" inside the window.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+k"));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    auto* tab = gui.GetQwertyKeyboard();
+    auto* frame = dynamic_cast<SafeDialog*> (tab->GetWindow());
+    ASSERT_NE (frame, nullptr);
+    EXPECT_TRUE (frame->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer()) << "no window of its own";
+    EXPECT_TRUE (tab->isShowing());
+    EXPECT_TRUE (PumpUntil ([&] { return frame->hasKeyboardFocus (true); })) << "the shown window takes the focus";
+
+    // "a" held: the module sounds and its panel keyboard lights note 60; released, the key goes dark.
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    EXPECT_TRUE (tab->GetKeyboard().isNoteSounding (60));
+    const auto held = Energy (*ours);
+    EXPECT_GT (held, silence + 1.0) << "silence " << silence << ", held " << held;
+    EXPECT_TRUE (PumpUntil ([&] { return panelKeys->IsNoteOn (1, 60); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keyup"));
+    EXPECT_FALSE (tab->GetKeyboard().isNoteSounding (60));
+    Energy (*ours);
+    EXPECT_TRUE (PumpUntil ([&] { return ! panelKeys->IsNoteOn (1, 60); }));
+
+    // A digit sets the modulation and does not zoom: "0" is the zoom key otherwise.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+equal"));
+    EXPECT_TRUE (PumpUntil ([&] { return GuiManager::GetComponentScale (gui) > 1.05; }));
+    const auto zoomed = run.Window().getBounds();
+    ASSERT_TRUE (TypeKeys (run.Window(), "5"));
+    EXPECT_FLOAT_EQ (tab->GetModulation(), 0.55f);
+    ASSERT_TRUE (TypeKeys (run.Window(), "0"));
+    EXPECT_FLOAT_EQ (tab->GetModulation(), 0.0f);
+    PumpMessages();
+    EXPECT_EQ (run.Window().getBounds(), zoomed);
+
+    // Ctrl+K again hides it.
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+k"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_FALSE (frame->isShowing());
+}

@@ -1,0 +1,641 @@
+// Presets in the running application: the browser and the save window with the player's pointer and keys, files and
+// zipped collections dropped on the window, and the last session's preset.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "cables/CableMgr.h"
+#include "cables/JYMultiJack.h"
+#include "controls/JYKnob.h"
+#include "controls/JYSlider.h"
+#include "controls/JYSwitch.h"
+#include "controls/JYToolTip.h"
+#include "controls/JYToolTipManager.h"
+#include "core/JYContainer.h"
+#include "core/JYPrefs.h"
+#include "core/JYStandalonePluginHolder.h"
+#include "core/ProductConfiguration.h"
+#include "editor/AboutBox.h"
+#include "editor/JYToolbar.h"
+#include "editor/SafeDialog.h"
+#include "editor/SafeMsgDialog.h"
+#include "editor/toolbar/ToolbarPresetDisplay.h"
+#include "keyboards/JYKeyboard.h"
+#include "mapping/ControlMappingManager.h"
+#include "presets/PresetDB.h"
+#include "presets/PresetDropList.h"
+#include "presets/PresetManager.h"
+#include "presets/SavePresetWindow.h"
+#include "support/LogCapture.h"
+#include "support/MenuText.h"
+#include "support/SyntheticMouse.h"
+#include "standalone/RunningApp.h"
+
+using namespace oxnel::test;
+
+//==================================================================================================================
+// The preset browser and the save window in the running application, with the player's pointer and keys.
+
+namespace
+{
+/** The toolbar's preset name. */
+juce::Component* PresetDisplay (GuiManager& gui)
+{
+    return gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId);
+}
+
+/** Opens the preset browser as the player does: the toolbar's preset name pressed. (Pressed as a button, not
+    through the X server: under heavy load a click sent there now and then never reached the name.) */
+void OpenPresetBrowser (GuiManager& gui)
+{
+    if (auto* display = dynamic_cast<juce::Button*> (PresetDisplay (gui)))
+        display->triggerClick();
+}
+
+// Under heavy load the X server now and then drops an event sent through its test extension: the helpers below send
+// a click or keys once more when nothing came of them, where doing so twice does no harm.
+
+/** Clicks into a text field until it has the keyboard focus. */
+bool ClickInto (juce::TextEditor& field)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! ClickAt (field, field.getLocalBounds().getCentre().translated (attempt * 3, 0)))
+            return false;
+        if (PumpUntil ([&] { return field.hasKeyboardFocus (false); }))
+            return true;
+    }
+    return false;
+}
+
+/** Types the text into the focused field until the field holds exactly it (what was there is replaced). */
+bool TypeInto (juce::Component& window, juce::TextEditor& field, const juce::String& text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        field.selectAll();
+        if (! TypeKeys (window, text, "type"))
+            return false;
+        if (PumpUntil ([&] { return field.getText() == text; }))
+            return true;
+    }
+    return false;
+}
+
+/** Sends keys until the condition holds. */
+bool PressUntil (juce::Component& window, const juce::String& keys, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! TypeKeys (window, keys))
+            return false;
+        if (PumpUntil (condition))
+            return true;
+    }
+    return false;
+}
+
+/** Clicks the row of the browser's preset list that shows this display name until the condition holds. */
+bool ClickPresetRow (PresetManager& presets, const juce::String& displayName, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const int row = presets.FindPresetByDisplayName (displayName);
+        auto& list = presets.GetDropList().GetPresetList();
+        const int rows = juce::jmax (1, list.GetRowsPerColumn());
+        auto* column = row >= 0 ? list.GetColumn (row / rows) : nullptr;
+        if (column == nullptr || ! ClickAt (*column, column->getRowPosition (row % rows, true).getCentre().translated (attempt * 3, 0)))
+            return false;
+        if (PumpUntil (condition))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST (StandaloneApplication, ThePresetBrowserSearchesAndAClickedPresetLoadsIntoTheModule)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto* cutoff = gui.GetModulePanel()->FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+
+    // Three presets of the example module in the player's library, told apart by the cutoff.
+    const juce::File root (PresetDB::GetInstance()->GetUserPresetFolder());
+    const auto write = [&] (const juce::String& path, double value) {
+        setCutoff (value);
+        const auto file = root.getChildFile (path);
+        file.getParentDirectory().createDirectory();
+        juce::FileOutputStream out (file);
+        PresetInfo info;
+        info.name = file.getFileNameWithoutExtension();
+        return presets.WritePresetFile (out, info);
+    };
+    ASSERT_TRUE (write ("Example/Pads/Dark Pad.oxnelpreset", 0.2));
+    ASSERT_TRUE (write ("Example/Leads/Bright Lead.oxnelpreset", 0.8));
+    ASSERT_TRUE (write ("Example/Pads/Warm Pad.oxnelpreset", 0.5));
+    setCutoff (0.35);
+    presets.RequestRescan();
+    ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+    presets.SelectCategory ("<All Presets>");
+    const auto listed = [&] {
+        for (const auto* name : { "Dark Pad", "Bright Lead", "Warm Pad" })
+            if (presets.FindPresetByDisplayName (name) < 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE (PumpUntil (listed));
+
+    // The toolbar's preset name pressed opens it right under the name, over the panel, inside the window (at
+    // most 900 x 600, kept off the editor's right and bottom edges), with every preset listed.
+    auto* display = PresetDisplay (gui);
+    ASSERT_NE (display, nullptr);
+    ASSERT_TRUE (display->isShowing());
+    OpenPresetBrowser (gui);
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    EXPECT_EQ (browser.getPeer(), run.Window().getPeer()) << "no window of its own";
+    const auto name = gui.getLocalArea (display, display->getLocalBounds());
+    EXPECT_EQ (browser.getParentComponent(), &gui);
+    EXPECT_EQ (browser.getBounds(),
+               juce::Rectangle<int> (name.getX(), name.getBottom(), juce::jmin (900, gui.getWidth() - name.getX() - 1),
+                                     juce::jmin (600, gui.getHeight() - name.getBottom() - 20)));
+    const auto shown = run.Window().getLocalArea (&browser, browser.getLocalBounds());
+    EXPECT_TRUE (run.Window().getLocalBounds().contains (shown)) << shown.toString();
+
+    EXPECT_GE (presets.GetNumPresetsInCurrentList(), 3);
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), presets.GetNumPresetsInCurrentList());
+
+    // Typed into its search field, "bright" leaves the one preset whose name holds it.
+    auto& field = browser.GetHeader().GetSearchField().GetEditor();
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "bright"));
+    EXPECT_TRUE (PumpUntil ([&] { return presets.GetSearchText() == "bright"; })) << presets.GetSearchText();
+    EXPECT_TRUE (PumpUntil ([&] { return presets.GetNumPresetsInCurrentList() == 1; }));
+    EXPECT_EQ (presets.GetPresetDisplayNameAt (0), "Bright Lead");
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), 1);
+
+    // A click on it loads it into the module, closes the browser and ends the search.
+    EXPECT_TRUE (ClickPresetRow (presets, "Bright Lead", [&] { return cutoffIs (0.8); }))
+        << cutoff->GetNormalizedValue();
+    EXPECT_EQ (presets.GetCurrentPreset().name, "Bright Lead");
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    EXPECT_EQ (presets.GetSearchText(), "");
+
+    // Pinned with the pin in its header, it stays open after a load, search and all.
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    auto& pin = browser.GetHeader().GetPinButton();
+    ASSERT_TRUE (ClickAt (pin, pin.getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return JYPrefs::GetInstance()->values.bPinPresetDrop; }));
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "pad"));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSearchText() == "pad" && presets.GetNumPresetsInCurrentList() >= 2; }));
+    EXPECT_TRUE (ClickPresetRow (presets, "Dark Pad", [&] { return cutoffIs (0.2); })) << cutoff->GetNormalizedValue();
+    PumpMessages();
+    EXPECT_TRUE (presets.IsPresetDropListShowing());
+    EXPECT_EQ (presets.GetSearchText(), "pad");
+
+    // A left press outside it, on the panel's ground beside it, closes it and ends the search all the same.
+    auto& panel = *gui.GetModulePanel();
+    const auto besideInGui = gui.getLocalArea (&browser, browser.getLocalBounds()).getX() - 8;
+    juce::Point<int> ground { -1, -1 };
+    for (int y = 60; y < panel.getHeight() && ground.x < 0; y += 10)
+    {
+        const auto point = panel.getLocalPoint (&gui, juce::Point<int> (besideInGui, y + GuiManager::toolbarHeight));
+        if (panel.getLocalBounds().contains (point) && panel.getComponentAt (point) == &panel)
+            ground = point;
+    }
+    ASSERT_GE (ground.x, 0) << "a bare spot of the panel beside the browser";
+    ASSERT_TRUE (ClickAt (panel, ground));
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    EXPECT_EQ (presets.GetSearchText(), "");
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+}
+
+TEST (StandaloneApplication, APresetSavedFromTheSaveWindowIsListedInTheBrowserAndLoadsBackAfterTheSaveQuestion)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto* cutoff = gui.GetModulePanel()->FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    JYPrefs::GetInstance()->values.bAskToSave = true;
+
+    // A blank preset, its cutoff turned by the player: Ctrl+S opens the save window, which asks for a category
+    // first (none is known yet), then the name; Return in the name field saves.
+    presets.NewPreset();
+    PumpMessages();
+    ASSERT_TRUE (presets.GetCurrentPreset().location.isEmpty());
+    setCutoff (0.65);
+    gui.SetPresetModified (true, false);
+    auto& save = presets.GetSaveWindow();
+    ASSERT_TRUE (PressUntil (run.Window(), "ctrl+s", [&] { return save.IsOpen(); }));
+    EXPECT_EQ (save.GetFrame()->GetTitle(), "Save Preset");
+    ASSERT_TRUE (PumpUntil ([&] { return save.GetCategoryBox().hasKeyboardFocus (true); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "Keys", "type"));
+    auto& name = save.GetNameField();
+    ASSERT_TRUE (ClickInto (name));
+    EXPECT_EQ (save.GetCategoryBox().getText(), "Keys");
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Glass Keys"));
+    ASSERT_TRUE (PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen(); }));
+
+    const auto saved = presets.GetCurrentPreset();
+    EXPECT_EQ (saved.name, "Glass Keys");
+    EXPECT_EQ (saved.category, "Keys");
+    EXPECT_TRUE (juce::File (saved.location).existsAsFile()) << saved.location;
+    EXPECT_TRUE (juce::File (saved.location).isAChildOf (PresetDB::GetInstance()->GetUserPresetFolder()))
+        << saved.location;
+    EXPECT_FALSE (gui.IsPresetModified());
+
+    // The sound changes again; the saved preset is found in the browser by its name and clicked.
+    setCutoff (0.1);
+    gui.SetPresetModified (true, false);
+    OpenPresetBrowser (gui);
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (PumpUntil ([&] { return browser.isShowing(); }));
+    auto& field = browser.GetHeader().GetSearchField().GetEditor();
+    ASSERT_TRUE (ClickInto (field));
+    ASSERT_TRUE (TypeInto (run.Window(), field, "glass"));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Glass Keys") >= 0; }));
+
+    // The changed sound is not dropped unasked: No loads the preset without saving.
+    auto& box = presets.GetMessageBox();
+    ASSERT_TRUE (ClickPresetRow (presets, "Glass Keys", [&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Save Changes?");
+    EXPECT_TRUE (cutoffIs (0.1)) << "nothing loads before the answer";
+    auto* no = box.FindShownButton (SafeMsgDialog::resultNo);
+    ASSERT_NE (no, nullptr);
+    ASSERT_TRUE (ClickAt (*no, no->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.65); })) << cutoff->GetNormalizedValue();
+    EXPECT_EQ (presets.GetCurrentPreset().presetID, saved.presetID);
+    EXPECT_FALSE (gui.IsPresetModified());
+    EXPECT_TRUE (PumpUntil ([&] { return ! presets.IsPresetDropListShowing(); }));
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+}
+
+//==================================================================================================================
+// Preset files dropped on the window and named on the command line.
+
+namespace
+{
+/** Drops files on the window at a point of a component, as the window system hands a drop to the window. */
+bool DropOn (juce::Component& window, juce::Component& target, const juce::StringArray& files)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+
+    juce::ComponentPeer::DragInfo info;
+    info.files = files;
+    info.position = window.getLocalPoint (&target, target.getLocalBounds().getCentre());
+    if (! peer->handleDragMove (info))
+        return false;
+    return peer->handleDragDrop (info);
+}
+
+/** Writes a preset file of the current sound under the name, in the folder. */
+juce::File WritePreset (PresetManager& presets, const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".oxnelpreset");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    PresetInfo info;
+    info.name = name;
+    EXPECT_TRUE (presets.WritePresetFile (out, info));
+    return file;
+}
+
+/** A zip file in the folder whose entries hold the preset file of the entry's own name. */
+juce::File WriteZip (PresetManager& presets, const juce::File& folder, const juce::String& name,
+                     const juce::StringArray& entries)
+{
+    const auto sources = folder.getChildFile ("sources");
+    EXPECT_TRUE (sources.createDirectory().wasOk());
+    juce::ZipFile::Builder builder;
+    for (const auto& entry : entries)
+        builder.addFile (WritePreset (presets, sources, entry.fromLastOccurrenceOf ("/", false, false)
+                                                             .upToFirstOccurrenceOf (".", false, false)),
+                         0, entry);
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (builder.writeToStream (out, nullptr));
+    return file;
+}
+
+} // namespace
+
+TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSaveQuestion)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& panel = *gui.GetModulePanel();
+    auto* cutoff = panel.FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    auto& box = gui.GetMessageDialog();
+    const auto setCutoff = [&] (double value) { cutoff->SetNormalizedValue (value, true, true, false); };
+    const auto cutoffIs = [&] (double value) { return std::abs (cutoff->GetNormalizedValue() - value) < 1e-3; };
+
+    // A preset from elsewhere (a folder with a blank in its name), a damaged copy of it and a zip file.
+    const auto folder = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/My Downloads");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto preset = folder.getChildFile ("Dark Pad.oxnelpreset");
+    setCutoff (0.25);
+    {
+        juce::FileOutputStream out (preset);
+        PresetInfo info;
+        info.name = "Dark Pad";
+        ASSERT_TRUE (presets.WritePresetFile (out, info));
+    }
+    juce::MemoryBlock bytes;
+    preset.loadFileAsData (bytes);
+    const auto damaged = folder.getChildFile ("Damaged.oxnelpreset");
+    damaged.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+    const auto zip = folder.getChildFile ("Bundle.zip");
+    zip.replaceWithText ("no zip");
+
+    // The preset loads; the zip after it is not looked at.
+    setCutoff (0.75);
+    ASSERT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+    {
+        oxnel::test::LogCapture log;
+        ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName(), zip.getFullPathName() }));
+        EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); })) << cutoff->GetNormalizedValue();
+        EXPECT_EQ (presets.GetCurrentPreset().name, "Dark Pad");
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 1) << "a preset from outside the library";
+    }
+
+    // A damaged file leaves the sound as it was and offers nothing.
+    setCutoff (0.75);
+    {
+        oxnel::test::LogCapture log;
+        ASSERT_TRUE (DropOn (run.Window(), panel, { damaged.getFullPathName() }));
+        PumpMessages();
+        EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 0);
+    }
+
+    // With a modified preset and the preference on, the player is asked: Cancel keeps the sound, No loads.
+    JYPrefs::GetInstance()->values.bAskToSave = true;
+    gui.SetPresetModified (true, false);
+    ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetDialogId(), "droppedPresetFile");
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Save Your Changes?");
+    box.FindShownButton (SafeMsgDialog::resultCancel)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+    EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+    EXPECT_TRUE (gui.IsPresetModified());
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { preset.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    box.FindShownButton (SafeMsgDialog::resultNo)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); }));
+    EXPECT_FALSE (gui.IsPresetModified());
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // A path on the command line, in double quotes, opens too.
+    setCutoff (0.75);
+    run.app->anotherInstanceStarted ("\"" + preset.getFullPathName() + "\"");
+    EXPECT_TRUE (PumpUntil ([&] { return cutoffIs (0.25); }));
+
+    // Zipped collections: one without category folders is refused with the reason; a good one is named and
+    // imported, and its presets are listed.
+    const auto makeZip = [&] (const juce::String& name, const juce::StringArray& entries)
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& entry : entries)
+            builder.addFile (preset, 0, entry);
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (builder.writeToStream (out, nullptr));
+        return file;
+    };
+    const auto flat = makeZip ("Flat.zip", { "Warm.oxnelpreset" });
+    const auto bundle = makeZip ("Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" });
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { flat.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable to import presets!");
+    EXPECT_TRUE (box.GetBody().getText().startsWith ("Zip file has incorrect folder structure")) << box.GetBody().getText();
+    box.FindShownButton (SafeMsgDialog::resultOk)->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Import Preset Collection?");
+    EXPECT_EQ (box.GetBody().getText(), "Import this collection of 2 presets?");
+    ASSERT_NE (box.GetTextField(), nullptr);
+    EXPECT_EQ (box.GetTextField()->getText(), "Bundle");
+    auto* import = box.FindShownButton (SafeMsgDialog::resultOk);
+    ASSERT_NE (import, nullptr);
+    EXPECT_EQ (import->getButtonText(), "Import");
+    import->triggerClick();
+    EXPECT_TRUE (PumpUntil ([&] {
+        return presets.GetSelectedCollection() == "Bundle" && presets.GetNumPresetsInCurrentList() == 2;
+    }));
+}
+
+TEST (StandaloneApplication, OnlyTheLastDroppedZipIsAskedAboutAndItsImportIsShownInTheBrowser)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& panel = *gui.GetModulePanel();
+    auto& box = gui.GetMessageDialog();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+
+    const auto folder = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Downloads");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto bundle = WriteZip (presets, folder, "Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" });
+    const auto strings = WriteZip (presets, folder, "Strings.zip",
+                                   { "Strings/Bowed/Violin.oxnelpreset", "Strings/Bowed/Cello.oxnelpreset",
+                                     "Strings/Plucked/Harp.oxnelpreset" });
+    const auto brass = WriteZip (presets, folder, "Brass.zip", { "Horns/Tuba.oxnelpreset" });
+
+    const auto asksAbout = [&] (int count, const juce::String& name)
+    {
+        EXPECT_TRUE (box.IsOpen());
+        if (! box.IsOpen())
+            return;
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "importPresetName");
+        EXPECT_EQ (box.GetBody().getText(), "Import this collection of " + juce::String (count) + " presets?");
+        ASSERT_NE (box.GetTextField(), nullptr);
+        EXPECT_EQ (box.GetTextField()->getText(), name);
+    };
+    const auto importAs = [&] (const juce::String& name)
+    {
+        ASSERT_NE (box.GetTextField(), nullptr);
+        box.GetTextField()->setText (name, false);
+        auto* button = box.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+    };
+    const auto listed = [&]
+    {
+        juce::StringArray names;
+        for (int i = 0; i < presets.GetNumPresetsInCurrentList(); ++i)
+            names.add (presets.GetPresetDisplayNameAt (i));
+        names.sort (true);
+        return names.joinIntoString (",");
+    };
+
+    // Two zips in one drop: the second question replaces the first, and the name entered goes to the second zip.
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName(), strings.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    asksAbout (3, "Strings");
+    importAs ("My Strings");
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSelectedCollection() == "My Strings" && listed() == "Cello,Harp,Violin"; },
+                            60000))
+        << presets.GetSelectedCollection() << ": " << listed();
+    PumpMessages();
+    EXPECT_FALSE (box.IsOpen()) << "the first zip's question does not come back";
+    EXPECT_LT (database->FindCollection ("Bundle"), 0);
+    EXPECT_LT (database->FindCollection ("Strings"), 0);
+
+    // The browser shows the new collection in its header, its categories and its presets.
+    presets.ShowPresetDropList (&gui, 10, 40);
+    PumpMessages();
+    auto& browser = presets.GetDropList();
+    ASSERT_TRUE (browser.IsOpen());
+    EXPECT_EQ (browser.GetHeader().GetCollectionDrop().getText(), "My Strings");
+    EXPECT_EQ (browser.GetPresetModel().getNumRows(), 3);
+    EXPECT_TRUE (presets.GetCategoryNames().contains ("Bowed")) << presets.GetCategoryNames().joinIntoString (",");
+    EXPECT_TRUE (presets.GetCategoryNames().contains ("Plucked"));
+    EXPECT_EQ (browser.GetCategoryModel().getNumRows(), presets.GetCategoryNames().size());
+    presets.DismissPresetDropList (false);
+    PumpMessages();
+
+    // Zips dropped one after the other while the question is open: the later one is asked about and imported.
+    ASSERT_TRUE (DropOn (run.Window(), panel, { brass.getFullPathName() }));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    asksAbout (1, "Brass");
+    ASSERT_TRUE (DropOn (run.Window(), panel, { bundle.getFullPathName() }));
+    PumpMessages();
+    asksAbout (2, "Bundle");
+    importAs ("Bundle");
+    ASSERT_TRUE (PumpUntil ([&] { return presets.GetSelectedCollection() == "Bundle" && listed() == "Soft,Warm"; },
+                            60000))
+        << presets.GetSelectedCollection() << ": " << listed();
+    PumpMessages();
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_LT (database->FindCollection ("Brass"), 0);
+    EXPECT_GE (database->FindCollection ("My Strings"), 0) << "the earlier import stays";
+}
+
+TEST (StandaloneApplication, TheLastSessionsUnsavedChangesComeBackMarkedUnderThePresetsName)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const auto cutoffOf = [] (RunningApp& run) -> JYComponent*
+    {
+        auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+        return ours != nullptr ? ours->GetCore()->GetGuiManager()->GetModulePanel()->FindComponentByName ("Cutoff").get()
+                               : nullptr;
+    };
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+
+    // The player edits a preset of the library and quits without saving.
+    const auto library = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads");
+    {
+        RunningApp run;
+        PumpMessages();
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        auto& gui = guiOf (run);
+        PresetInfo warm;
+        warm.name = warm.displayName = "Warm Pad";
+        warm.collection = "Mine";
+        warm.category = "Pads";
+        warm.location = library.getChildFile ("Warm Pad.oxnelpreset").getFullPathName();
+        gui.GetPresetManager()->SetCurrentPreset (warm);
+        cutoff->SetNormalizedValue (0.3, true, true, false);
+        gui.SetPresetModified (true, false);
+    }
+    const auto session = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Cache/LastSession.preset");
+    ASSERT_TRUE (session.existsAsFile());
+
+    // The next start plays the edited sound, marked as modified, under the name of the preset it came from.
+    {
+        RunningApp run;
+        auto& gui = guiOf (run);
+        EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset); }, 30000));
+        PumpMessages();
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        EXPECT_NEAR (cutoff->GetNormalizedValue(), 0.3, 1e-3);
+        EXPECT_TRUE (gui.IsPresetModified());
+        EXPECT_EQ (gui.GetPresetManager()->GetCurrentPreset().name, "Warm Pad");
+
+        // The toolbar names the preset and frames it as modified.
+        auto* display = dynamic_cast<ToolbarPresetDisplay*> (gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId));
+        ASSERT_NE (display, nullptr);
+        EXPECT_TRUE (display->isShowing());
+        EXPECT_EQ (display->displayText, "Warm Pad");
+        EXPECT_TRUE (display->showsModified);
+    }
+
+    // A session file that went missing is forgotten.
+    ASSERT_TRUE (session.deleteFile());
+    {
+        RunningApp run;
+        auto& gui = guiOf (run);
+        EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset); }, 30000));
+        PumpMessages();
+        EXPECT_FALSE (gui.IsPresetModified());
+        EXPECT_EQ (JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone, "");
+        auto* display = dynamic_cast<ToolbarPresetDisplay*> (gui.GetToolbar().FindItem (ToolbarPresetDisplay::itemId));
+        ASSERT_NE (display, nullptr);
+        EXPECT_FALSE (display->showsModified);
+        EXPECT_NE (display->displayText, "Warm Pad");
+    }
+}

@@ -1,0 +1,157 @@
+#include "standalone/RunningApp.h"
+
+#include "core/JYPrefs.h"
+#include "core/JYStandaloneFilterWindow.h"
+#include "core/ProductConfiguration.h"
+
+namespace oxnel::test
+{
+void StorePreferences (const std::function<void (JYPrefs&)>& change)
+{
+    JYPrefs::AddUser();
+    auto* prefs = JYPrefs::GetInstance();
+    ApplyProductConfiguration (*prefs, true);
+    prefs->SetupPropertiesFile();
+    prefs->Load();
+    change (*prefs);
+    prefs->Save();
+    JYPrefs::RemoveUser();
+}
+
+void StoreWindowPosition (int x, int y, bool useTestServer)
+{
+    StorePreferences ([&] (JYPrefs& prefs)
+    {
+        prefs.values.WindowX = x;
+        prefs.values.WindowY = y;
+        prefs.GetSettingsFile()->setValue ("UseTestServer", useTestServer);
+    });
+}
+
+RunningApp::RunningApp (const juce::String& commandLine)
+{
+    app = std::make_unique<JYStandaloneFilterApp>();
+    app->addActionListener (this);
+    app->initialise (commandLine);
+}
+
+RunningApp::~RunningApp()
+{
+    app->removeActionListener (this);
+    app->shutdown();
+    app = nullptr;
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+}
+
+JYStandaloneFilterWindow& RunningApp::Window() const
+{
+    return *app->GetMainWindow();
+}
+
+juce::Rectangle<int> RunningApp::CentredBounds() const
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const int w = Window().getWidth(), h = Window().getHeight();
+    return { area.getCentreX() - w / 2, area.getCentreY() - h / 2, w, h };
+}
+
+void PumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+void WakeWindowEvents()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        desktop.getComponent (i)->repaint();
+}
+
+bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::String& action)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+
+    const auto windowId = juce::String ((juce::pointer_sized_uint) peer->getNativeHandle());
+    const auto run = [] (const juce::StringArray& command)
+    {
+        juce::ChildProcess xdotool;
+        if (! xdotool.start (command))
+            return false;
+
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+    };
+
+    // The window has taken the focus, as the application sees it, before the keys go out.
+    if (! run ({ "xdotool", "windowfocus", "--sync", windowId }))
+        return false;
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! (peer->isFocused() && window.hasKeyboardFocus (true)) && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    const bool typed = run ({ "xdotool", action, keys });
+    for (int i = 0; i < 4; ++i)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return typed;
+}
+
+bool PumpUntil (const std::function<bool()>& condition, juce::uint32 milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + milliseconds;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return condition();
+}
+
+bool ClickAt (juce::Component& component, juce::Point<int> point)
+{
+    const auto onScreen = component.localPointToGlobal (point);
+
+    // A move with --sync waits for the pointer to move: to where it is already, it would wait for ever.
+    juce::StringArray command { "xdotool" };
+    if (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() != onScreen)
+        command.addArray ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) });
+    command.addArray ({ "click", "1" });
+
+    juce::ChildProcess xdotool;
+    if (! xdotool.start (command))
+        return false;
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+}
+
+double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi, int blocks)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    double energy = 0.0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            energy += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+    }
+    return energy;
+}
+} // namespace oxnel::test

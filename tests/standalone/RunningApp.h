@@ -1,0 +1,63 @@
+// What the standalone application's tests share: the application object started as JUCE's start-up would, the
+// stored preferences it reads, and pointer and key events sent through the X server's test extension (each test
+// program runs on a virtual display of its own, see own-display.sh).
+#pragma once
+
+#include <functional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "common/HostAbi.h"
+#include "core/JYCore.h"
+#include "core/JYStandaloneFilterWindow.h"
+#include "core/JypluginAudioProcessor.h"
+#include "editor/GuiManager.h"
+#include "entry/standalone/JYStandaloneFilterApp.h"
+#include "support/ProbeModule.h"
+#include "support/StoredModuleLocations.h"
+#include "support/TestEnvironment.h"
+
+class JYPrefs;
+
+namespace oxnel::test
+{
+/** Writes preference values into the settings file the way a previous run would have left them. */
+void StorePreferences (const std::function<void (JYPrefs&)>& change);
+void StoreWindowPosition (int x, int y, bool useTestServer = false);
+
+/** The application object as JUCE's start-up would drive it, without the message loop and one-copy claim. */
+struct RunningApp : juce::ActionListener
+{
+    explicit RunningApp (const juce::String& commandLine = {});
+    ~RunningApp() override;
+
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+
+    JYStandaloneFilterWindow& Window() const;
+    juce::Rectangle<int> CentredBounds() const;
+
+    std::unique_ptr<JYStandaloneFilterApp> app;
+    juce::StringArray messages;
+};
+
+void PumpMessages();
+
+/** JUCE handles the X server's events when its connection has new data to read. Events that an earlier request
+    read along with its reply wait in the client's queue until more data comes: in an idle window, typed keys can
+    wait there. A repaint of the windows brings data (its completion event), so the waiting events are handled. */
+void WakeWindowEvents();
+
+/** Types keys into the window through the X server's test extension (the window takes the input focus first):
+    "key" presses and releases them, "keydown" and "keyup" only press or release. */
+bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::String& action = "key");
+
+/** Lets the message loop run until the condition holds (or a few seconds pass). */
+bool PumpUntil (const std::function<bool()>& condition, juce::uint32 milliseconds = 5000);
+
+/** Clicks the left button at a point of a component through the X server's test extension. */
+bool ClickAt (juce::Component& component, juce::Point<int> point);
+
+/** The energy of the processor's output over some blocks, with the given MIDI in the first block. */
+double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi = {}, int blocks = 8);
+} // namespace oxnel::test

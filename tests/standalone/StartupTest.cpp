@@ -1,0 +1,217 @@
+// The application's start-up in the test process: command-line tokens, window placement and title, the wrapper type
+// seen during start-up, the module's panel in the window, and the plug-in holder's devices, log lines and state.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "cables/CableMgr.h"
+#include "core/JYContainer.h"
+#include "core/JYPrefs.h"
+#include "core/JYStandalonePluginHolder.h"
+#include "core/ProductConfiguration.h"
+#include "core/TimeStampLogger.h"
+#include "editor/SafeDialogManager.h"
+#include "presets/PresetDB.h"
+#include "support/LogCapture.h"
+#include "support/MenuText.h"
+#include "support/SyntheticMouse.h"
+#include "standalone/RunningApp.h"
+
+using namespace oxnel::test;
+
+TEST (StandaloneApplication, CommandLinesSplitAtBlanksWithQuotesGrouping)
+{
+    struct Case
+    {
+        const char* commandLine;
+        juce::StringArray tokens;
+    };
+    const Case cases[] = {
+        { "\"/tmp/My Presets/warm pad.oxnelpreset\"", { "\"/tmp/My Presets/warm pad.oxnelpreset\"" } },
+        { "a.oxnelpreset\tb\nc\rd", { "a.oxnelpreset", "b", "c", "d" } },
+        { "first \"second one\"", { "first", "\"second one\"" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (JYStandaloneFilterApp::SplitCommandLine (c.commandLine), c.tokens) << c.commandLine;
+}
+
+TEST (StandaloneApplication, ACommandLineIsAnnouncedAndAnEmptyOneChangesNothing)
+{
+    RunningApp run ("\"/tmp/a b.oxnelpreset\"");
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "\"/tmp/a b.oxnelpreset\"" });
+    EXPECT_EQ (run.messages, juce::StringArray { "APP_NEW_COMMAND_LINE" });
+
+    run.app->anotherInstanceStarted ({});
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "\"/tmp/a b.oxnelpreset\"" });
+    EXPECT_EQ (run.messages.size(), 1);
+
+    auto* windowBefore = run.app->GetMainWindow();
+    run.app->anotherInstanceStarted ("second.oxnelpreset");
+    PumpMessages();
+    EXPECT_EQ (run.app->GetCommandLineTokens(), juce::StringArray { "second.oxnelpreset" });
+    EXPECT_EQ (run.messages.size(), 2);
+    EXPECT_EQ (run.app->GetMainWindow(), windowBefore);
+}
+
+TEST (StandaloneApplication, TheWindowOpensAtTheStoredPlaceOrCentred)
+{
+    const auto farAway = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() + juce::Point<int> (500, 500);
+
+    struct Case
+    {
+        int x, y;
+        bool centred;
+    };
+    const Case cases[] = {
+        { -1, -1, true },
+        { 40, -1, true },
+        { -1, 40, true },
+        { 40, 60, false },
+        { farAway.x, farAway.y, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        StoreWindowPosition (c.x, c.y);
+        RunningApp run;
+
+        EXPECT_TRUE (run.Window().isVisible());
+        if (c.centred)
+            EXPECT_EQ (run.Window().getBounds(), run.CentredBounds());
+        else
+            EXPECT_EQ (run.Window().getPosition(), juce::Point<int> (c.x, c.y));
+    }
+}
+
+TEST (StandaloneApplication, TheNextStartOpensWhereTheWindowWasLeft)
+{
+    StoreWindowPosition (-1, -1);
+    {
+        RunningApp run;
+        run.Window().setTopLeftPosition (70, 90);
+    }
+
+    RunningApp next;
+    EXPECT_EQ (next.Window().getPosition(), juce::Point<int> (70, 90));
+}
+
+TEST (StandaloneApplication, TheTitleNamesProductVersionAndTheTestServer)
+{
+    for (const bool testServer : { false, true })
+    {
+        StoreWindowPosition (-1, -1, testServer);
+        RunningApp run;
+        EXPECT_EQ (run.Window().getName(), testServer ? "Oxnel 1.4.0 (TEST SERVER!)" : "Oxnel 1.4.0");
+    }
+}
+
+TEST (StandaloneApplication, StartUpRunsWithTheStandaloneWrapperType)
+{
+    RunningApp run;
+    auto* processor = run.Window().getAudioProcessor();
+
+    EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_TRUE (JYPrefs::GetInstance()->RunsStandalone());
+    EXPECT_EQ (JYStandaloneFilterApp::GetInstance(), run.app.get());
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (processor);
+    ASSERT_NE (ours, nullptr);
+    EXPECT_EQ (ours->GetCore()->deviceManager, &run.Window().getDeviceManager());
+    EXPECT_EQ (run.Window().GetMainContent()->GetEditor(), processor->getActiveEditor());
+}
+
+TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* editor = run.Window().GetMainContent()->GetEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+
+    auto* panel = ours->GetCore()->GetGuiManager()->GetModulePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (editor->isParentOf (panel));
+    EXPECT_TRUE (panel->isShowing());
+    EXPECT_TRUE (panel->GetBackground().HasImage());
+    EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 1080, 420));
+
+    // The editor, and the window around it, are sized to show the whole panel.
+    const auto panelInEditor = editor->getLocalArea (panel, panel->getLocalBounds());
+    EXPECT_TRUE (editor->getLocalBounds().contains (panelInEditor)) << panelInEditor.toString();
+    EXPECT_EQ (editor->getWidth(), 1080);
+    EXPECT_GE (run.Window().getWidth(), 1080);
+    EXPECT_GE (run.Window().getHeight(), 420);
+}
+
+//==================================================================================================================
+
+TEST (StandalonePluginHolder, EveryMidiInputOpensOnlyWithoutAStoredDeviceState)
+{
+    const juce::Array<juce::MidiDeviceInfo> available { juce::MidiDeviceInfo ("Keys", "hw:1"),
+                                                        juce::MidiDeviceInfo ("Pads", "hw:2") };
+    const juce::XmlElement stored ("DEVICESETUP");
+
+    EXPECT_EQ (JYStandalonePluginHolder::MidiInputsToOpen (nullptr, available), (juce::StringArray { "hw:1", "hw:2" }));
+    EXPECT_TRUE (JYStandalonePluginHolder::MidiInputsToOpen (&stored, available).isEmpty());
+    EXPECT_TRUE (JYStandalonePluginHolder::MidiInputsToOpen (nullptr, {}).isEmpty());
+}
+
+TEST (StandalonePluginHolder, OpeningTheDevicesIsLogged)
+{
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoggingOn = true; });
+    JYStandalonePluginHolder holder;
+
+    const auto log = TimeStampLogger::GetProcessLogFile().loadFileAsString();
+    for (const auto* line : { "Audio/MIDI init result: ", "Standalone audio init", "Output device = ", " buffer size = ",
+                              " sample rate = ", "Input device = " })
+        EXPECT_TRUE (log.contains (line)) << line;
+
+    EXPECT_GT (log.indexOf ("Standalone audio init"), log.indexOf ("Audio/MIDI init result: "));
+    EXPECT_EQ (holder.processor->getSampleRate(), 44100.0);
+    EXPECT_EQ (holder.processor->getBlockSize(), 512);
+}
+
+TEST (StandalonePluginHolder, TheFeedbackNotificationShowsOnlyForAProcessorWithInputs)
+{
+    struct Case
+    {
+        juce::Array<JYStandalonePluginHolder::PluginInOuts> channels;
+        bool notification;
+    };
+    const Case cases[] = {
+        { {}, false },
+        { { JYStandalonePluginHolder::PluginInOuts { 2, 2 } }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        JYStandaloneFilterWindow window ("Oxnel", juce::Colours::black, nullptr, c.channels);
+        EXPECT_EQ (window.getPluginHolder()->getProcessorHasPotentialFeedbackLoop(), c.notification);
+        EXPECT_EQ (window.GetMainContent()->IsNotificationShowing(), c.notification);
+    }
+}
+
+TEST (StandalonePluginHolder, ThePluginStateIsSavedOnlyIntoAGivenSettingsStore)
+{
+    juce::PropertySet settings;
+    JYStandalonePluginHolder holder (&settings);
+    holder.savePluginState();
+
+    // Without a module the processor's state is the empty tree (nothing is held).
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (saved.fromBase64Encoding (settings.getValue ("filterState")));
+    EXPECT_EQ (saved, juce::MemoryBlock ("\0\0\0", 3));
+}

@@ -1,0 +1,219 @@
+// The toolbar in the running application: its items and pictures, the tempo, Help, the fit of every item, the
+// keyboard item, and the keys a clicked item leaves to the editor.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "cables/CableMgr.h"
+#include "cables/JYMultiJack.h"
+#include "core/JYContainer.h"
+#include "core/ProductConfiguration.h"
+#include "editor/AboutBox.h"
+#include "editor/JYToolbar.h"
+#include "editor/SafeDialog.h"
+#include "editor/toolbar/ToolbarTempoControl.h"
+#include "keyboards/JYKeyboard.h"
+#include "keyboards/MTK.h"
+#include "presets/PresetDB.h"
+#include "support/LogCapture.h"
+#include "support/MenuText.h"
+#include "support/SyntheticMouse.h"
+#include "standalone/RunningApp.h"
+
+using namespace oxnel::test;
+
+TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& toolbar = gui.GetToolbar();
+    ASSERT_TRUE (toolbar.isShowing());
+
+    // Every item of the product shows, inside the toolbar, on its dark ground.
+    const int ids[] = { 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 21, 16, 20, 13, 23 };
+    int right = 0;
+    for (int id : ids)
+    {
+        SCOPED_TRACE (id);
+        auto* item = toolbar.FindItem (id);
+        ASSERT_NE (item, nullptr);
+        EXPECT_TRUE (item->isShowing());
+        EXPECT_GE (item->getX(), right);
+        right = item->getRight();
+        if (! item->isEnabled())
+            continue;  // undo and redo without a history: drawn darkened
+        const auto picture = item->createComponentSnapshot (item->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (picture.getPixelAt (1, 1).getARGB(), 0xff24192fu) << "the ground is drawn";
+        juce::Colour lightest;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getBrightness() > lightest.getBrightness())
+                    lightest = picture.getPixelAt (x, y);
+        EXPECT_GT (lightest.getBrightness(), 0.4f) << "a symbol, a frame or a name is drawn on it";
+    }
+    EXPECT_LE (right, toolbar.getWidth()) << "no item is left off the end";
+
+    // A tempo drag sets the tempo the module reads.
+    auto* tempo = dynamic_cast<ToolbarTempoControl*> (toolbar.FindItem (16));
+    ASSERT_NE (tempo, nullptr);
+    oxnel::test::SyntheticMouse (*tempo).DragThrough ({ 100.0f, 18.0f }, { { 100.0f, 8.0f }, { 100.0f, -12.0f } });
+    PumpMessages();
+    ours->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, ours->getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+    ours->processBlock (buffer, midi);
+    EXPECT_DOUBLE_EQ (hostabi::Read<double> (ours->GetCore()->GetHost(), hostabi::offset::tempo), 150.0);
+    EXPECT_TRUE (gui.IsPresetModified());
+
+    // Help starts the link opener with one https address as its only argument.
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto record = folder.getFile().getChildFile ("arguments");
+    const auto opener = folder.getFile().getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" + record.getFullPathName()
+                                         + ".part\"\nmv \"" + record.getFullPathName() + ".part\" \""
+                                         + record.getFullPathName() + "\"\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    const juce::String oldPath (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    setenv ("PATH", (folder.getFile().getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    auto* help = toolbar.FindItem (23);
+    ASSERT_NE (help, nullptr);
+    oxnel::test::SyntheticMouse (*help).Click ({ 10.0f, 10.0f });
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! record.existsAsFile() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+
+    ASSERT_TRUE (record.existsAsFile());
+    const auto arguments = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
+    ASSERT_EQ (arguments.size(), 1);
+    EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
+}
+
+TEST (StandaloneApplication, EveryToolbarItemFitsInTheProductAndInTheCablesTestBuild)
+{
+    for (const bool cablesTestBuild : { false, true })
+    {
+        SCOPED_TRACE (cablesTestBuild ? "the cables test build" : "the product build");
+        UseCablesTestConfiguration (cablesTestBuild || IsCablesTestBuild());
+        StoreWindowPosition (-1, -1);
+        const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                      juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+        {
+            RunningApp run;
+            PumpMessages();
+
+            auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+            ASSERT_NE (ours, nullptr);
+            auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
+            ASSERT_TRUE (toolbar.isShowing());
+
+            std::vector<int> ids { 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 21, 16 };
+            if (cablesTestBuild || IsCablesTestBuild())
+                ids.insert (ids.end(), { 17, 18, 19 });
+            ids.insert (ids.end(), { 20, 13, 23 });
+
+            int right = 0;
+            for (const int id : ids)
+            {
+                SCOPED_TRACE (id);
+                auto* item = toolbar.FindItem (id);
+                ASSERT_NE (item, nullptr);
+                EXPECT_TRUE (item->isShowing()) << "not put away behind the toolbar's overflow button";
+                EXPECT_GE (item->getX(), right);
+                right = item->getRight();
+            }
+            EXPECT_LE (right, toolbar.getWidth()) << "no item is left off the end";
+            if (! cablesTestBuild && ! IsCablesTestBuild())
+                for (const int id : { 17, 18, 19 })
+                    EXPECT_EQ (toolbar.FindItem (id), nullptr) << "no cable item " << id;
+        }
+        UseCablesTestConfiguration (IsCablesTestBuild());
+    }
+}
+
+TEST (StandaloneApplication, TheToolbarsKeyboardItemShowsAndHidesTheComputerKeyboard)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* item = gui.GetToolbar().FindItem (20);
+    ASSERT_NE (item, nullptr);
+    ASSERT_TRUE (item->isShowing());
+
+    // A click shows the "QWERTY Keyboard" inside the window, clear of the toolbar; its keys play.
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    auto* frame = gui.GetQwertyKeyboard()->GetWindow();
+    EXPECT_TRUE (frame->isShowing());
+    EXPECT_EQ (frame->getPeer(), run.Window().getPeer());
+    EXPECT_FALSE (gui.getLocalArea (frame, frame->getLocalBounds()).intersects (gui.GetToolbar().getBounds()));
+    EXPECT_TRUE (PumpUntil ([&] { return frame->hasKeyboardFocus (true); })) << "the shown window takes the focus";
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    EXPECT_TRUE (PumpUntil ([&] { return gui.GetQwertyKeyboard()->GetKeyboard().isNoteSounding (60); }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keyup"));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.GetQwertyKeyboard()->GetKeyboard().isNoteSounding (60); }));
+
+    // A second click hides it; a third brings it back where it was.
+    const auto shownAt = frame->getBounds();
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_FALSE (frame->isShowing());
+    ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    EXPECT_EQ (frame->getBounds(), shownAt);
+}
+
+TEST (StandaloneApplication, AClickedToolbarItemLeavesTheKeysToTheEditorsCommands)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
+    const auto panics = [&probe]
+    {
+        int count = 0;
+        for (const auto& event : probe.GetEvents())
+            count += event == "HandleMessage 43 0 0 0" ? 1 : 0;
+        return count;
+    };
+
+    // A real click on MIDI Panic! sends the panic once and leaves the item without the keyboard focus.
+    auto* panic = toolbar.FindItem (21);
+    ASSERT_NE (panic, nullptr);
+    ASSERT_TRUE (ClickAt (*panic, panic->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return panics() == 1; })) << panics();
+    EXPECT_FALSE (panic->hasKeyboardFocus (true));
+
+    // Return is no second click of the item; the editor's command keys still act.
+    ASSERT_TRUE (TypeKeys (run.Window(), "Return"));
+    PumpMessages();
+    EXPECT_EQ (panics(), 1);
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+m"));
+    EXPECT_TRUE (PumpUntil ([&] { return panics() == 2; })) << panics();
+}
