@@ -97,13 +97,9 @@ TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
 
 TEST (StandaloneApplication, CtrlTwoShowsAndHidesTheMidiPageBesideThePanel)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     ASSERT_NE (ours->GetCore()->module, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
@@ -217,13 +213,9 @@ TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChang
 
 TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto* panelKeys = dynamic_cast<JYKeyboard*> (gui.GetModulePanel()->FindComponentByName ("Keyboard").get());

@@ -47,11 +47,13 @@ using namespace oxnel::test;
 namespace
 {
 /** The energy of the change from one sample to the next relative to the energy of the samples, over a note played
-    through the processor. */
-double Brightness (juce::AudioProcessor& processor, int note)
+    through the processor on a MIDI channel, with that channel's pressure at the given value (or none). */
+double Brightness (juce::AudioProcessor& processor, int note, int channel = 1, int pressure = -1)
 {
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, 0.9f), 0);
+    if (pressure >= 0)
+        midi.addEvent (juce::MidiMessage::channelPressureChange (channel, pressure), 1);
     juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
     double change = 0.0, size = 0.0;
     float previous = 0.0f;
@@ -68,7 +70,7 @@ double Brightness (juce::AudioProcessor& processor, int note)
             previous = sample;
         }
     }
-    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
     buffer.clear();
     processor.processBlock (buffer, midi);
     return size > 0.0 ? change / size : 0.0;
@@ -87,13 +89,9 @@ int CountShowing (JYContainer& panel)
 
 TEST (StandaloneApplication, TheExampleModulesControlsShowAndADragChangesTheSound)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& panel = *gui.GetModulePanel();
@@ -145,13 +143,9 @@ TEST (StandaloneApplication, TheExampleModulesControlsShowAndADragChangesTheSoun
 
 TEST (StandaloneApplication, MidiLearnFromTheKnobsMenuLetsAControllerTurnIt)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& core = *ours->GetCore();
     auto& panel = *core.GetGuiManager()->GetModulePanel();
@@ -216,13 +210,9 @@ struct PlayedMidi final : JYMidiMessageListener
 
 TEST (StandaloneApplication, TheExampleModulesKeyboardPlaysAndShowsTheHostsNotes)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& panel = *ours->GetCore()->GetGuiManager()->GetModulePanel();
 
@@ -494,38 +484,6 @@ TEST (StandaloneApplication, ACableDraggedFromTheLfoToTheCutoffChangesTheSound)
 
 //==================================================================================================================
 
-namespace
-{
-/** The brightness of a note played on MIDI channel 2, with that channel's pressure at the given value (or none). */
-double BrightnessWithPressure (juce::AudioProcessor& processor, int pressure)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (2, 48, 0.9f), 0);
-    if (pressure >= 0)
-        midi.addEvent (juce::MidiMessage::channelPressureChange (2, pressure), 1);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
-    double change = 0.0, size = 0.0;
-    float previous = 0.0f;
-    for (int block = 0; block < 24; ++block)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        midi.clear();
-        for (int i = 0; i < 256; ++i)
-        {
-            const auto sample = buffer.getSample (0, i);
-            change += (double) (sample - previous) * (sample - previous);
-            size += (double) sample * sample;
-            previous = sample;
-        }
-    }
-    midi.addEvent (juce::MidiMessage::allNotesOff (2), 0);
-    buffer.clear();
-    processor.processBlock (buffer, midi);
-    return size > 0.0 ? change / size : 0.0;
-}
-} // namespace
-
 TEST (StandaloneApplication, MpeViewAssignsTheCutoffToPressureWhichOpensThePlayingNote)
 {
     StoreWindowPosition (-1, -1);
@@ -583,8 +541,8 @@ TEST (StandaloneApplication, MpeViewAssignsTheCutoffToPressureWhichOpensThePlayi
     // Turned down, the note is dark; pressure on its channel opens it.
     cutoff->setValue (0.0, juce::sendNotificationSync);
     ours->prepareToPlay (48000.0, 256);
-    const auto dark = BrightnessWithPressure (*ours, -1);
-    const auto pressed = BrightnessWithPressure (*ours, 127);
+    const auto dark = Brightness (*ours, 48, 2);
+    const auto pressed = Brightness (*ours, 48, 2, 127);
     EXPECT_GT (pressed, 4.0 * dark) << "dark " << dark << ", pressed " << pressed;
 
     gui.ShowTabWindow (false, 0, true);

@@ -117,13 +117,9 @@ bool ClickPresetRow (PresetManager& presets, const juce::String& displayName, co
 
 TEST (StandaloneApplication, ThePresetBrowserSearchesAndAClickedPresetLoadsIntoTheModule)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& presets = *gui.GetPresetManager();
@@ -229,13 +225,9 @@ TEST (StandaloneApplication, ThePresetBrowserSearchesAndAClickedPresetLoadsIntoT
 
 TEST (StandaloneApplication, APresetSavedFromTheSaveWindowIsListedInTheBrowserAndLoadsBackAfterTheSaveQuestion)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& presets = *gui.GetPresetManager();
@@ -352,13 +344,9 @@ juce::File WriteZip (PresetManager& presets, const juce::File& folder, const juc
 
 TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSaveQuestion)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& presets = *gui.GetPresetManager();
@@ -474,13 +462,9 @@ TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSa
 
 TEST (StandaloneApplication, OnlyTheLastDroppedZipIsAskedAboutAndItsImportIsShownInTheBrowser)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& presets = *gui.GetPresetManager();

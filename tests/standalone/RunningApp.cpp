@@ -55,6 +55,11 @@ juce::Rectangle<int> RunningApp::CentredBounds() const
     return { area.getCentreX() - w / 2, area.getCentreY() - h / 2, w, h };
 }
 
+ExampleModuleLocations::ExampleModuleLocations()
+    : locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH), juce::File (OXNEL_EXAMPLE_RESOURCE_PATH))
+{
+}
+
 void PumpMessages()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -43,6 +43,31 @@ struct RunningApp : juce::ActionListener
 
 void PumpMessages();
 
+/** Stores a window position that centres the window at the next start. */
+struct CentredStart
+{
+    CentredStart() { StoreWindowPosition (-1, -1); }
+};
+
+/** Makes the start-up find the example module and its resources. */
+struct ExampleModuleLocations
+{
+    ExampleModuleLocations();
+    const StoredLocations locations;
+};
+
+/** The application as a player starts it with the example module: the window centred, the start-up's messages
+    handled. */
+struct ExampleApp : private CentredStart, private ExampleModuleLocations, public RunningApp
+{
+    ExampleApp() { PumpMessages(); }
+
+    JypluginAudioProcessor* Processor() const
+    {
+        return dynamic_cast<JypluginAudioProcessor*> (Window().getAudioProcessor());
+    }
+};
+
 /** JUCE handles the X server's events when its connection has new data to read. Events that an earlier request
     read along with its reply wait in the client's queue until more data comes: in an idle window, typed keys can
     wait there. A repaint of the windows brings data (its completion event), so the waiting events are handled. */

@@ -129,11 +129,7 @@ TEST (StandaloneApplication, StartUpRunsWithTheStandaloneWrapperType)
 
 TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
     auto* editor = run.Window().GetMainContent()->GetEditor();
     ASSERT_NE (editor, nullptr);

@@ -26,13 +26,9 @@ using namespace oxnel::test;
 
 TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto& toolbar = gui.GetToolbar();
@@ -145,13 +141,9 @@ TEST (StandaloneApplication, EveryToolbarItemFitsInTheProductAndInTheCablesTestB
 
 TEST (StandaloneApplication, TheToolbarsKeyboardItemShowsAndHidesTheComputerKeyboard)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    RunningApp run;
-    PumpMessages();
+    ExampleApp run;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
     auto* item = gui.GetToolbar().FindItem (20);
