@@ -6,6 +6,7 @@
 #include "editor/GuiManager.h"
 #include "editor/SafeDialog.h"
 #include "editor/SafeMsgDialog.h"
+#include "support/EditorFixture.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
 #include "support/ScopedPref.h"
@@ -30,17 +31,9 @@ juce::File WriteDamaged (PresetLibrary& run, const juce::String& name)
     return damaged;
 }
 
-class PresetDrops : public ::testing::Test
+/** Every test starts and ends without preferences or presets on disk. */
+class PresetDrops : public EditorTest
 {
-protected:
-    void SetUp() override { ForgetFolders(); }
-    void TearDown() override { ForgetFolders(); }
-
-    static void ForgetFolders()
-    {
-        ASSERT_EQ (JYPrefs::GetUserCount(), 0) << "a processor of another test is still alive";
-        juce::File (ConfigHome()).getChildFile ("TamselAudio").deleteRecursively();
-    }
 };
 } // namespace
 

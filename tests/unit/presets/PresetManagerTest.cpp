@@ -14,6 +14,7 @@
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"
+#include "support/EditorFixture.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
 #include "support/ProbeControls.h"
@@ -48,17 +49,9 @@ struct Heard : juce::ActionListener
     juce::StringArray messages;
 };
 
-class PresetManagerTest : public ::testing::Test
+/** Every test starts and ends without preferences or presets on disk. */
+class PresetManagerTest : public EditorTest
 {
-protected:
-    void SetUp() override { ForgetFolders(); }
-    void TearDown() override { ForgetFolders(); }
-
-    static void ForgetFolders()
-    {
-        ASSERT_EQ (JYPrefs::GetUserCount(), 0) << "a processor of another test is still alive";
-        juce::File (ConfigHome()).getChildFile ("TamselAudio").deleteRecursively();
-    }
 };
 } // namespace
 
