@@ -19,7 +19,7 @@ if [ -n "${OXNEL_BENCH_CPU:-}" ]; then pin=(taskset -c "$OXNEL_BENCH_CPU"); fi
 
 # The programs create instances with a user interface: they need a display, a virtual one when there is none.
 display=()
-if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
+if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"); fi
 
 # The bridge benchmark runs last: its summary of ratios ends the output.
 for program in oxnel_preset_lists_bench oxnel_control_bench oxnel_mpe_bench oxnel_bench; do
