@@ -9,14 +9,6 @@
 
 namespace
 {
-/** Adds a control to the page's list (which owns it) and answers it with its own type. */
-template <typename Control>
-Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
-{
-    list.add (control);
-    return control;
-}
-
 constexpr int updateModeGroup = 1;
 
 JYPrefs::Values& Values()
@@ -29,23 +21,23 @@ AccountPrefs::AccountPrefs (GuiManager* g, JYCore& c, SoftwareUpdater* u) : gui 
 {
     setSize (450, 370);
 
-    auto* group = Keep (controls, new juce::GroupComponent ("new group", TRANS ("Software Update")));
+    auto* group = controls.Keep (new juce::GroupComponent ("new group", TRANS ("Software Update")));
     group->setBounds (16, 80, 384, 192);
     addAndMakeVisible (group);
 
-    checkButton = Keep (controls, new juce::TextButton (TRANS ("Check For Update")));
+    checkButton = controls.Keep (new juce::TextButton (TRANS ("Check For Update")));
     checkButton->setName ("check for update");
     checkButton->setBounds (43, 104, 150, 24);
     checkButton->addListener (this);
     addAndMakeVisible (checkButton);
 
-    auto* statusCaption = Keep (controls, new juce::Label ("Status Label", TRANS ("Status:")));
+    auto* statusCaption = controls.Keep (new juce::Label ("Status Label", TRANS ("Status:")));
     statusCaption->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 15.0f));
     statusCaption->setJustificationType (juce::Justification::centredRight);
     statusCaption->setBounds (32, 132, 62, 24);
     addAndMakeVisible (statusCaption);
 
-    status = Keep (controls, new juce::Label ("update status", TRANS ("Update Not Found")));
+    status = controls.Keep (new juce::Label ("update status", TRANS ("Update Not Found")));
     status->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", 15.0f));
     status->setJustificationType (juce::Justification::centredLeft);
     status->setBounds (88, 132, 208, 24);
@@ -78,20 +70,12 @@ AccountPrefs::~AccountPrefs()
 juce::ToggleButton& AccountPrefs::AddToggle (const juce::String& name, const juce::String& text,
                                              juce::Rectangle<int> bounds)
 {
-    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
-    toggle->setName (name);
-    toggle->setBounds (bounds);
-    toggle->addListener (this);
-    addAndMakeVisible (toggle);
-    return *toggle;
+    return controls.AddButton<juce::ToggleButton> (*this, *this, name, text, bounds);
 }
 
 juce::Component* AccountPrefs::FindControl (const juce::String& name) const
 {
-    for (auto* control : controls)
-        if (control->getName() == name)
-            return control;
-    return nullptr;
+    return controls.Find (name);
 }
 
 SoftwareUpdater* AccountPrefs::GetUpdater() const

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "services/PrefPage.h"
+#include "services/PrefPageControls.h"
 
 class GuiManager;
 class JYCore;
@@ -48,7 +49,7 @@ private:
     JYCore& core;
     SoftwareUpdater* updater;
     bool checkRequested = false;
-    juce::OwnedArray<juce::Component> controls;
+    PrefPageControls controls;
     juce::TextButton* checkButton = nullptr;
     juce::Label* status = nullptr;
     juce::ToggleButton *autoInstall = nullptr, *askFirst = nullptr, *never = nullptr, *onToolbar = nullptr,

@@ -8,14 +8,6 @@
 
 namespace
 {
-/** Adds a control to the page's list (which owns it) and answers it with its own type. */
-template <typename Control>
-Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
-{
-    list.add (control);
-    return control;
-}
-
 constexpr int transparencyGroup = 1;
 
 juce::Font LabelFont()
@@ -33,14 +25,14 @@ CablePrefPage::CablePrefPage (JYCore& c) : core (c)
     threeD = &AddToggle ("3DCables", "3D Cables", { 16, 40, 192, 24 });
     shadow = &AddToggle ("Draw Shadow", "-", { 224, 40, 192, 24 });
 
-    auto* thicknessLabel = Keep (controls, new juce::Label ("Cable Thickness Label", TRANS ("Cable Thickness:")));
+    auto* thicknessLabel = controls.Keep (new juce::Label ("Cable Thickness Label", TRANS ("Cable Thickness:")));
     thicknessLabel->setFont (LabelFont());
     thicknessLabel->setJustificationType (juce::Justification::centredRight);
     thicknessLabel->setBounds (32, 72, 120, 24);
     addAndMakeVisible (thicknessLabel);
     thickness = &AddSlider ("Cable Thickness", { 160, 72, 96, 24 }, 30, 0xffd2c817);
 
-    auto* group = Keep (controls, new juce::GroupComponent ("Transparent", TRANS ("Transparent Cables")));
+    auto* group = controls.Keep (new juce::GroupComponent ("Transparent", TRANS ("Transparent Cables")));
     group->setBounds (16, 104, 368, 64);
     addAndMakeVisible (group);
     allCables = &AddToggle ("All Cables", "-", { 32, 128, 112, 24 });
@@ -49,7 +41,7 @@ CablePrefPage::CablePrefPage (JYCore& c) : core (c)
     allButHover->setRadioGroupId (transparencyGroup);
 
     showSignal = &AddToggle ("Show Signal Animation", "-", { 16, 176, 176, 24 });
-    speedLabel = Keep (controls, new juce::Label ("Speed Label", TRANS ("Speed:\n")));
+    speedLabel = controls.Keep (new juce::Label ("Speed Label", TRANS ("Speed:\n")));
     speedLabel->setFont (LabelFont());
     speedLabel->setJustificationType (juce::Justification::centredRight);
     speedLabel->setBounds (200, 176, 55, 24);
@@ -66,18 +58,13 @@ CablePrefPage::~CablePrefPage() = default;
 juce::ToggleButton& CablePrefPage::AddToggle (const juce::String& name, const juce::String& text,
                                               juce::Rectangle<int> bounds)
 {
-    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
-    toggle->setName (name);
-    toggle->setBounds (bounds);
-    toggle->addListener (this);
-    addAndMakeVisible (toggle);
-    return *toggle;
+    return controls.AddButton<juce::ToggleButton> (*this, *this, name, text, bounds);
 }
 
 juce::Slider& CablePrefPage::AddSlider (const juce::String& name, juce::Rectangle<int> bounds, int textWidth,
                                         juce::uint32 thumb)
 {
-    auto* slider = Keep (controls, new juce::Slider (name));
+    auto* slider = controls.Keep (new juce::Slider (name));
     slider->setSliderStyle (juce::Slider::LinearHorizontal);
     slider->setRange (0.1, 1.0, 0.1);
     slider->setTextBoxStyle (juce::Slider::TextBoxRight, true, textWidth, 20);
@@ -90,10 +77,7 @@ juce::Slider& CablePrefPage::AddSlider (const juce::String& name, juce::Rectangl
 
 juce::Component* CablePrefPage::FindControl (const juce::String& name) const
 {
-    for (auto* control : controls)
-        if (control->getName() == name)
-            return control;
-    return nullptr;
+    return controls.Find (name);
 }
 
 CableMgr* CablePrefPage::GetCableLayer() const

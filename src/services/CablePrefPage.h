@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "services/PrefPage.h"
+#include "services/PrefPageControls.h"
 
 class CableMgr;
 class JYCore;
@@ -37,7 +38,7 @@ private:
     juce::Slider& AddSlider (const juce::String& name, juce::Rectangle<int> bounds, int textWidth, juce::uint32 thumb);
 
     JYCore& core;
-    juce::OwnedArray<juce::Component> controls;
+    PrefPageControls controls;
     juce::ToggleButton *animateCables = nullptr, *moveAway = nullptr, *threeD = nullptr, *shadow = nullptr,
                        *allCables = nullptr, *allButHover = nullptr, *showSignal = nullptr, *jackAnimations = nullptr;
     juce::Slider *thickness = nullptr, *signalSpeed = nullptr;

@@ -13,14 +13,6 @@
 
 namespace
 {
-/** Adds a control to the page's list (which owns it) and answers it with its own type. */
-template <typename Control>
-Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
-{
-    list.add (control);
-    return control;
-}
-
 JYPrefs& Prefs()
 {
     return *JYPrefs::GetInstance();
@@ -44,11 +36,11 @@ GeneralPrefs::GeneralPrefs (JYCore& c) : core (c)
     showLogFolder = &AddButton ("Show Log Folder", "-", { 239, 41, 120, 24 });
     loadLastPreset = &AddToggle ("Load Last Preset", "Load Last Preset On Startup (Standalone Only)", { 16, 74, 400, 24 });
 
-    auto* group = Keep (controls, new juce::GroupComponent ("Preset Group", TRANS ("Preset Folder:")));
+    auto* group = controls.Keep (new juce::GroupComponent ("Preset Group", TRANS ("Preset Folder:")));
     group->setBounds (16, 120, 432, 120);
     addAndMakeVisible (group);
 
-    folderLabel = Keep (controls, new juce::Label ("Preset Folder Edit"));
+    folderLabel = controls.Keep (new juce::Label ("Preset Folder Edit"));
     folderLabel->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 15.0f));
     folderLabel->setJustificationType (juce::Justification::centredLeft);
     folderLabel->setEditable (true, true, false);
@@ -75,31 +67,18 @@ GeneralPrefs::~GeneralPrefs()
 juce::ToggleButton& GeneralPrefs::AddToggle (const juce::String& name, const juce::String& text,
                                              juce::Rectangle<int> bounds)
 {
-    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
-    toggle->setName (name);
-    toggle->setBounds (bounds);
-    toggle->addListener (this);
-    addAndMakeVisible (toggle);
-    return *toggle;
+    return controls.AddButton<juce::ToggleButton> (*this, *this, name, text, bounds);
 }
 
 juce::TextButton& GeneralPrefs::AddButton (const juce::String& name, const juce::String& text,
                                            juce::Rectangle<int> bounds)
 {
-    auto* button = Keep (controls, new juce::TextButton (text == "-" ? name : TRANS (text)));
-    button->setName (name);
-    button->setBounds (bounds);
-    button->addListener (this);
-    addAndMakeVisible (button);
-    return *button;
+    return controls.AddButton<juce::TextButton> (*this, *this, name, text, bounds);
 }
 
 juce::Component* GeneralPrefs::FindControl (const juce::String& name) const
 {
-    for (auto* control : controls)
-        if (control->getName() == name)
-            return control;
-    return nullptr;
+    return controls.Find (name);
 }
 
 juce::String GeneralPrefs::FolderInUse()

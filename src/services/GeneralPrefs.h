@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "services/PrefPage.h"
+#include "services/PrefPageControls.h"
 
 class JYCore;
 
@@ -46,7 +47,7 @@ private:
     void ClearCacheFiles();
 
     JYCore& core;
-    juce::OwnedArray<juce::Component> controls;
+    PrefPageControls controls;
     juce::ToggleButton *undoToggle = nullptr, *logToggle = nullptr, *loadLastPreset = nullptr;
     juce::TextButton *showLogFolder = nullptr, *chooseFolder = nullptr, *defaultFolder = nullptr, *clearCache = nullptr;
     juce::Label* folderLabel = nullptr;

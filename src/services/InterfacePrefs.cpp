@@ -9,14 +9,6 @@
 
 namespace
 {
-/** Adds a control to the page's list (which owns it) and answers it with its own type. */
-template <typename Control>
-Control* Keep (juce::OwnedArray<juce::Component>& list, Control* control)
-{
-    list.add (control);
-    return control;
-}
-
 JYPrefs& Prefs()
 {
     return *JYPrefs::GetInstance();
@@ -34,19 +26,19 @@ InterfacePrefs::InterfacePrefs (JYCore& c) : core (c)
 {
     setSize (450, 400);
 
-    windowSizeButton = Keep (controls, new juce::TextButton (TRANS ("Reset To Default Window Size")));
+    windowSizeButton = controls.Keep (new juce::TextButton (TRANS ("Reset To Default Window Size")));
     windowSizeButton->setName ("SetDefaultWindowSize");
     windowSizeButton->setBounds (16, 8, 200, 24);
     windowSizeButton->addListener (this);
     addAndMakeVisible (windowSizeButton);
 
     themeLabel = &AddLabel ("themelabel", "Theme:", { 224, 8, 60, 24 }, juce::Justification::centredRight);
-    themeBox = Keep (controls, new juce::ComboBox ("themeDrop"));
+    themeBox = controls.Keep (new juce::ComboBox ("themeDrop"));
     themeBox->setBounds (288, 8, 144, 24);
     addAndMakeVisible (themeBox);
 
     AddLabel ("Tooltip Delay Label", "Tooltip Delay:", { 0, 37, 176, 24 }, juce::Justification::centredRight);
-    tooltipSlider = Keep (controls, new juce::Slider ("Tooltip delay time"));
+    tooltipSlider = controls.Keep (new juce::Slider ("Tooltip delay time"));
     tooltipSlider->setSliderStyle (juce::Slider::LinearHorizontal);
     tooltipSlider->setRange (10.0, 2000.0, 10.0);
     tooltipSlider->setTextBoxStyle (juce::Slider::TextBoxRight, true, 40, 20);
@@ -57,7 +49,7 @@ InterfacePrefs::InterfacePrefs (JYCore& c) : core (c)
     AddLabel ("Mils Text", "milliseconds", { 328, 38, 80, 24 }, juce::Justification::centredLeft);
 
     AddLabel ("Knob Movement Label", "Knob Movement:\n\n", { 48, 67, 128, 24 }, juce::Justification::centredRight);
-    knobStyleBox = Keep (controls, new juce::ComboBox ("Knob Style"));
+    knobStyleBox = controls.Keep (new juce::ComboBox ("Knob Style"));
     knobStyleBox->setBounds (184, 67, 144, 24);
     knobStyleBox->addItem (TRANS ("Vertical Drag"), 1);
     knobStyleBox->addItem (TRANS ("Horizontal Drag"), 2);
@@ -122,7 +114,7 @@ InterfacePrefs::~InterfacePrefs()
 juce::Label& InterfacePrefs::AddLabel (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds,
                                        juce::Justification justification)
 {
-    auto* label = Keep (controls, new juce::Label (name, TRANS (text)));
+    auto* label = controls.Keep (new juce::Label (name, TRANS (text)));
     label->setFont (LabelFont());
     label->setJustificationType (justification);
     label->setBounds (bounds);
@@ -133,20 +125,12 @@ juce::Label& InterfacePrefs::AddLabel (const juce::String& name, const juce::Str
 juce::ToggleButton& InterfacePrefs::AddToggle (const juce::String& name, const juce::String& text,
                                                juce::Rectangle<int> bounds)
 {
-    auto* toggle = Keep (controls, new juce::ToggleButton (text == "-" ? name : TRANS (text)));
-    toggle->setName (name);
-    toggle->setBounds (bounds);
-    toggle->addListener (this);
-    addAndMakeVisible (toggle);
-    return *toggle;
+    return controls.AddButton<juce::ToggleButton> (*this, *this, name, text, bounds);
 }
 
 juce::Component* InterfacePrefs::FindControl (const juce::String& name) const
 {
-    for (auto* control : controls)
-        if (control->getName() == name)
-            return control;
-    return nullptr;
+    return controls.Find (name);
 }
 
 juce::Slider::SliderStyle InterfacePrefs::StyleForIndex (int index) noexcept

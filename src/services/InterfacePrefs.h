@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "services/PrefPage.h"
+#include "services/PrefPageControls.h"
 
 class JYCore;
 
@@ -48,7 +49,7 @@ private:
 
     JYCore& core;
     bool openGLAtRefresh = false;
-    juce::OwnedArray<juce::Component> controls;
+    PrefPageControls controls;
     juce::TextButton* windowSizeButton = nullptr;
     juce::ComboBox* themeBox = nullptr;
     juce::Label* themeLabel = nullptr;
