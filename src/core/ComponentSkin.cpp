@@ -2,6 +2,7 @@
 
 #include "core/ResourceManager.h"
 #include "core/SafeValueTreeReader.h"
+#include "platform/SafeNumbers.h"
 #include "core/SharedStringConstants.h"
 #include "core/TimeStampLogger.h"
 
@@ -81,8 +82,8 @@ void ComponentSkin::ReadDefaultSize()
         tokens.addTokens (sizeText, ",", "\"");
         if (tokens.size() == 2)
         {
-            defaultWidth = tokens[0].trim().unquoted().getIntValue();
-            defaultHeight = tokens[1].trim().unquoted().getIntValue();
+            defaultWidth = SafeNumbers::IntFromText (tokens[0].trim().unquoted());
+            defaultHeight = SafeNumbers::IntFromText (tokens[1].trim().unquoted());
         }
         return;
     }
@@ -91,8 +92,8 @@ void ComponentSkin::ReadDefaultSize()
     const auto height = skinTree["defaultHeight"].toString();
     if (IsDigitsOnly (width) && IsDigitsOnly (height))
     {
-        defaultWidth = width.getIntValue();
-        defaultHeight = height.getIntValue();
+        defaultWidth = SafeNumbers::IntFromText (width);
+        defaultHeight = SafeNumbers::IntFromText (height);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/KolvResource.h"
 
+#include "platform/SafeNumbers.h"
+
 namespace
 {
 const juce::Identifier idProperty { "id" };
@@ -47,8 +49,10 @@ void KolvResource::LoadFromTree (const juce::ValueTree& child)
     if (id.IsZero())
         return;
 
-    type = (int) child[typeProperty];
+    type = SafeNumbers::IntFromVar (child[typeProperty]);
 
-    if (const auto* block = child[dataProperty].getBinaryData())
+    // JUCE's block assignment copies from the null data of an empty block (undefined): an empty block stays as
+    // reset left it.
+    if (const auto* block = child[dataProperty].getBinaryData(); block != nullptr && ! block->isEmpty())
         data = *block;
 }

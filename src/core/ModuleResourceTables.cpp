@@ -1,6 +1,7 @@
 #include "core/ModuleResourceTables.h"
 
 #include "core/ResourceManager.h"
+#include "platform/SafeNumbers.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ ModuleResourceTables::~ModuleResourceTables()
 
 int ModuleResourceTables::ReadApiLevel (const juce::ValueTree& root)
 {
-    return (int) root[apiVersionProperty];
+    return SafeNumbers::IntFromVar (root[apiVersionProperty]);
 }
 
 //==================================================================================================================

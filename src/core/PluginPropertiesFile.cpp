@@ -1,17 +1,39 @@
 #include "core/PluginPropertiesFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/SafeValueTreeReader.h"
 #include "core/TimeStampLogger.h"
+#include "platform/SafeNumbers.h"
+#include "platform/Utf8Check.h"
 
 const juce::Identifier PluginPropertiesFile::treeType { "plugin_properties" };
 
 namespace
 {
+/** Names come from the module: they must be strictly valid UTF-8, or JUCE writes them back with a wrong length
+    and the file no longer reads. */
 bool IsUsableName (const juce::String& name)
 {
-    return name.isNotEmpty();
+    return name.isNotEmpty() && Utf8Check::IsValid (name);
+}
+
+/** A value that the file can hold and read back: no NaN or infinite number (JUCE's conversion of those to text is
+    undefined) and no text that is not strictly valid UTF-8, at any depth of an array. */
+bool IsStorableValue (const juce::var& value)
+{
+    if (value.isString())
+        return Utf8Check::IsValid (value.toString());
+    if (const auto* elements = value.getArray())
+        return std::all_of (elements->begin(), elements->end(), [] (const juce::var& e) { return IsStorableValue (e); });
+    return SafeNumbers::IsFinite (value);
+}
+
+void LogRefusedName (const juce::String& name)
+{
+    TimeStampLogger::Write ("plugin_properties: a setting whose name is empty or not valid UTF-8 was refused ("
+                            + juce::String ((int) std::strlen (name.toRawUTF8())) + " bytes)");
 }
 } // namespace
 
@@ -160,7 +182,10 @@ bool PluginPropertiesFile::CopyBlob (const juce::String& name, void* destination
 void PluginPropertiesFile::SetBlob (const juce::String& name, const void* data, int size)
 {
     if (! IsUsableName (name))
+    {
+        LogRefusedName (name);
         return;
+    }
 
     juce::MemoryBlock block;
     if (size > 0)
@@ -179,7 +204,17 @@ void PluginPropertiesFile::SetBlob (const juce::String& name, const void* data, 
 void PluginPropertiesFile::Set (const juce::String& name, const juce::var& value)
 {
     if (! IsUsableName (name))
+    {
+        LogRefusedName (name);
         return;
+    }
+
+    if (! IsStorableValue (value))
+    {
+        TimeStampLogger::Write ("plugin_properties: the value of " + name.quoted()
+                                + " was refused: a number that is NaN or infinite, or text that is not valid UTF-8");
+        return;
+    }
 
     EnsureTree();
     tree.setProperty (juce::Identifier (name), value, nullptr);

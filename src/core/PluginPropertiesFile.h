@@ -17,8 +17,10 @@
     - A version of the file is recognised by its FileStamp (inode, size and nanosecond modification time), so a
       change made within the same second as the previous one is seen. The stamp of this instance's own write is
       taken before the rename, so the poll does not take that write for another instance's.
-    - A file that cannot be read (damaged, or not a value tree) is logged and leaves the tree as it was; only an
-      instance that holds no tree yet starts from an empty one.
+    - A file that cannot be read (damaged, or not a value tree; see SafeValueTreeReader) is logged and leaves the
+      tree as it was; only an instance that holds no tree yet starts from an empty one.
+    - Setting names are strictly valid UTF-8 and not empty: any other name reads as missing, and setting it is
+      refused with a log line.
 
     Message thread only; the tree has no lock.
 */
@@ -67,7 +69,8 @@ public:
     /** Sets a setting to a block holding size bytes (0 or less: an empty block; null data: zeros), then writes. */
     void SetBlob (const juce::String& name, const void* data, int size);
 
-    /** Sets a setting to a value, then writes. */
+    /** Sets a setting to a value, then writes. A value that is (or holds) a NaN or infinite number, or text that
+        is not strictly valid UTF-8, is refused with a log line and changes nothing. */
     void Set (const juce::String& name, const juce::var& value);
 
     //==============================================================================================================

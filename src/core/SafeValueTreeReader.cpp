@@ -1,6 +1,9 @@
 #include "core/SafeValueTreeReader.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "platform/Utf8Check.h"
 
 namespace
 {
@@ -138,6 +141,9 @@ public:
                     return false;
                 double v = 0.0;
                 std::memcpy (&v, &bits, sizeof (v));
+                // JUCE's number-to-text conversion of a NaN is undefined behaviour.
+                if (! std::isfinite (v))
+                    return Fail ("a number that is NaN or infinite");
                 result = v;
                 return true;
             }
@@ -146,8 +152,14 @@ public:
             {
                 if (! Need (payload, "string value"))
                     return false;
-                const auto* text = reinterpret_cast<const char*> (position);
-                result = juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + payload));
+                // The text ends at its terminator (JUCE writes one) or at the end of the payload.
+                const auto* zero = payload > 0 ? static_cast<const uint8_t*> (std::memchr (position, 0, payload))
+                                               : nullptr;
+                const auto length = zero != nullptr ? (size_t) (zero - position) : payload;
+                juce::String text;
+                if (! MakeText (position, length, text))
+                    return false;
+                result = text;
                 position += payload;
                 return true;
             }
@@ -156,7 +168,7 @@ public:
             {
                 if (! Need (payload, "binary value"))
                     return false;
-                result = juce::MemoryBlock (position, payload);
+                result = payload > 0 ? juce::MemoryBlock (position, payload) : juce::MemoryBlock();
                 position += payload;
                 return true;
             }
@@ -222,6 +234,8 @@ private:
 
     bool ReadBytes (void* destination, size_t numBytes)
     {
+        if (numBytes == 0)
+            return true;
         if (numBytes > Remaining())
             return Fail ("data ends early");
         std::memcpy (destination, position, numBytes);
@@ -288,13 +302,27 @@ private:
     /** A zero-terminated UTF-8 string. */
     bool ReadString (juce::String& text)
     {
-        const auto* zero = static_cast<const uint8_t*> (std::memchr (position, 0, Remaining()));
+        const auto* zero = Remaining() > 0 ? static_cast<const uint8_t*> (std::memchr (position, 0, Remaining()))
+                                           : nullptr;
         if (zero == nullptr)
             return Fail ("unterminated string");
 
-        const auto* chars = reinterpret_cast<const char*> (position);
-        text = juce::String (juce::CharPointer_UTF8 (chars), juce::CharPointer_UTF8 (chars + (zero - position)));
+        if (! MakeText (position, (size_t) (zero - position), text))
+            return false;
         position = zero + 1;
+        return true;
+    }
+
+    /** The text of length bytes of strictly valid UTF-8 (JUCE's own check lets overlong forms through, and
+        JUCE writes such text back with a wrong length). */
+    bool MakeText (const uint8_t* bytes, size_t length, juce::String& text)
+    {
+        if (! Utf8Check::IsValid (bytes, length))
+            return Fail ("text that is not valid UTF-8");
+
+        const auto* chars = reinterpret_cast<const char*> (bytes);
+        text = length > 0 ? juce::String (juce::CharPointer_UTF8 (chars), juce::CharPointer_UTF8 (chars + length))
+                          : juce::String();
         return true;
     }
 

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/SafeNumbers.h"
+
 /** Texts that several subsystems must spell the same way. Senders and receivers of broadcast messages take
     their text from here: listeners compare whole texts, case-sensitively (except the one prefix, marked).
 
@@ -92,6 +94,6 @@ inline int ParseMediaKind (const juce::String& typeText)
         if (lower == names[kind])
             return (int) kind;
 
-    const auto number = typeText.getIntValue();
+    const auto number = SafeNumbers::IntFromText (typeText, -1);
     return number >= 0 && number < (int) names.size() ? number : 0;
 }

@@ -7,6 +7,7 @@
 #include "core/JYCore.h"
 #include "core/TimeStampLogger.h"
 #include "editor/GuiManager.h"
+#include "platform/SafeNumbers.h"
 
 namespace
 {
@@ -172,12 +173,12 @@ void KolvaneMapping::ReadFromValueTree (const juce::ValueTree& tree)
     data.controller_min = juce::jmin (1.0, ReadNumber (tree, Ids::controllerMin, 0.0));
     data.controller_max = juce::jmin (1.0, ReadNumber (tree, Ids::controllerMax, 1.0));
     data.curve = ReadNumber (tree, Ids::curve, 0.0);
-    data.controlType = (int) tree.getProperty (Ids::controlType, 0);
+    data.controlType = SafeNumbers::IntFromVar (tree.getProperty (Ids::controlType, 0));
 
     if (data.controlType == MappingData::midi)
         data.message = ReadMessage (tree, data.controlName);
     else if (data.controlType == MappingData::keyboard)
-        data.keycode = (int) tree.getProperty (Ids::keycode, 0);
+        data.keycode = SafeNumbers::IntFromVar (tree.getProperty (Ids::keycode, 0));
     else if (data.controlType == MappingData::perform)
         data.perfControllerName = tree.getProperty (Ids::perfControllerName).toString();
 

@@ -1,6 +1,8 @@
 #include "platform/ProductInfoSource.h"
 
 #include "core/TimeStampLogger.h"
+#include "platform/SafeNumbers.h"
+#include "platform/XmlInput.h"
 
 namespace
 {
@@ -8,13 +10,16 @@ const juce::Identifier rootTag { "ProductRecords" };
 const juce::Identifier productTag { "Product" };
 const juce::Identifier helpAttribute { "HelpURL" };
 
+/** The records file holds a few records; anything far larger is not ours. */
+constexpr size_t maxFileBytes = 1024 * 1024;
+
 UpdateInfo RecordFromXml (const juce::XmlElement& e)
 {
     UpdateInfo r;
     r.key = e.getStringAttribute ("key");
-    r.installedBuild = e.getIntAttribute ("installedBuild");
-    r.installerBuild = e.getIntAttribute ("installerBuild");
-    r.serverBuild = e.getIntAttribute ("serverBuild");
+    r.installedBuild = SafeNumbers::IntFromText (e.getStringAttribute ("installedBuild"));
+    r.installerBuild = SafeNumbers::IntFromText (e.getStringAttribute ("installerBuild"));
+    r.serverBuild = SafeNumbers::IntFromText (e.getStringAttribute ("serverBuild"));
     r.serverVersion = e.getStringAttribute ("serverVersion");
     r.installerFile = e.getStringAttribute ("installerFile");
     r.downloadPageURL = e.getStringAttribute ("downloadPage");
@@ -86,12 +91,13 @@ void ProductInfoSource::ReadFile()
     if (! file.existsAsFile())
         return;
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    juce::String problem;
+    const auto root = XmlInput::ParseFile (file, maxFileBytes, problem);
     if (root == nullptr || ! root->hasTagName (rootTag.toString()))
     {
         TimeStampLogger::Write ("Product records file is damaged, no product records read: "
-                                + file.getFullPathName());
+                                + file.getFullPathName() + " (" + (root == nullptr ? problem : "not product records")
+                                + ")");
         return;
     }
 

@@ -2,6 +2,7 @@
 #include "presets/PresetDB.h"
 
 #include "core/TimeStampLogger.h"
+#include "platform/SafeNumbers.h"
 #include "presets/DatabaseFileWriter.h"
 
 juce::String PresetDB::NewPresetID()
@@ -212,7 +213,7 @@ bool PresetDB::GetPresetFields (int c, int k, int p, PresetInfo& info) const
     info.location = node[PresetNode::location].toString();
 
     info.presetID = node[PresetNode::id].toString();
-    info.presetType = (int) node[PresetNode::presetType];
+    info.presetType = SafeNumbers::IntFromVar (node[PresetNode::presetType]);
     if (info.presetType == 0)
         info.presetType = 2;
 

@@ -12,6 +12,7 @@
 
 #include "core/SafeValueTreeReader.h"
 #include "core/TimeStampLogger.h"
+#include "platform/XmlInput.h"
 #include "presets/DatabaseFileWriter.h"
 
 namespace
@@ -24,7 +25,7 @@ const juce::Identifier favouritesList { "Favorites" };
 const juce::Identifier recentsList { "RecentPresets" };
 
 /** The favourites file is small; anything far larger is not ours. */
-constexpr juce::int64 maxFavouritesFileBytes = 64 * 1024 * 1024;
+constexpr size_t maxFavouritesFileBytes = 16 * 1024 * 1024;
 } // namespace
 
 //==================================================================================================================
@@ -177,26 +178,15 @@ void PresetDB::LoadFavouritesAndRecents (const juce::File& file)
     if (! file.existsAsFile())
         return;
 
-    if (file.getSize() > maxFavouritesFileBytes)
+    juce::String problem;
+    const auto xml = XmlInput::ParseFile (file, maxFavouritesFileBytes, problem);
+    if (xml == nullptr)
     {
-        TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted() + ": it is too large");
+        TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted() + ": " + problem);
         return;
     }
 
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-    {
-        TimeStampLogger::Write ("PresetDB::Load() could not read " + file.getFullPathName().quoted());
-        return;
-    }
-
-    // The text ends at its terminating byte 0 (a file without one reads the same).
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto end = std::find (data, data + bytes.getSize(), '\0');
-    const auto text = juce::String::fromUTF8 (data, (int) (end - data));
-
-    std::unique_ptr<juce::XmlElement> xml (juce::parseXML (text));
-    const auto root = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    const auto root = juce::ValueTree::fromXml (*xml);
     if (! root.isValid())
     {
         TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted()

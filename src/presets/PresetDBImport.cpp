@@ -1,15 +1,17 @@
 // Collection import from zip archives: the layout checks and the extraction into a collection folder.
 //
-// Entry names are data from outside. "\" separates folders as "/" does. The extraction writes each entry itself
-// (ZipFile::uncompressEntry would place files by entry name and make symbolic links for link entries): names that
-// are absolute or climb with "..", link entries and targets reached through a symbolic link are skipped, each file
-// is written to a temporary file beside its target and renamed over it, and inflated bytes are counted as read.
+// Entry names are data from outside: only names of strictly valid UTF-8 are read. "\" separates folders as "/"
+// does. The extraction writes each entry itself (ZipFile::uncompressEntry would place files by entry name and make
+// symbolic links for link entries): names that are absolute or climb with "..", link entries and targets reached
+// through a symbolic link are skipped, each file is written to a temporary file beside its target and renamed over
+// it, and inflated bytes are counted as read.
 #include "presets/PresetDB.h"
 
 #include <cstdio>
 #include <filesystem>
 
 #include "core/TimeStampLogger.h"
+#include "platform/Utf8Check.h"
 
 namespace
 {
@@ -20,9 +22,10 @@ juce::String NormalisedEntryName (const juce::String& name)
     return name.replaceCharacter ('\\', '/');
 }
 
+/** Entry names that are not strictly valid UTF-8 are never used: JUCE's text functions step past their ends. */
 bool IsPresetEntry (const juce::String& name, const juce::String& suffix)
 {
-    return name.contains (suffix);
+    return Utf8Check::IsValid (name) && name.contains (suffix);
 }
 
 /** The folder and file names of an entry, or a reason why it may not be written anywhere. */
@@ -234,6 +237,13 @@ bool PresetDB::ExtractEntry (juce::ZipFile& archive, int index, const juce::File
     const auto* entry = archive.getEntry (index);
     if (entry == nullptr)
         return false;
+
+    if (! Utf8Check::IsValid (entry->filename))
+    {
+        TimeStampLogger::Write (importLog + " - skipped entry " + juce::String (index)
+                                + ": its name is not valid UTF-8");
+        return false;
+    }
 
     const auto skip = [&entry] (const juce::String& reason)
     {

@@ -9,6 +9,7 @@
 #include "presets/PresetDB.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/SafeNumbers.h"
 #include "core/TimeStampLogger.h"
 #include "presets/DatabaseFileWriter.h"
 #include "presets/PresetScanPass.h"
@@ -392,10 +393,10 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
 
             juce::ValueTree fresh (name);
             fresh.setProperty (PresetNode::id, newID, nullptr);
-            fresh.setProperty (PresetNode::presetType, (int) preset["presetType"], nullptr);
+            fresh.setProperty (PresetNode::presetType, SafeNumbers::IntFromVar (preset["presetType"]), nullptr);
             fresh.setProperty (PresetNode::optionalKeywords, preset["optionalKeywords"].toString(), nullptr);
             fresh.setProperty (PresetNode::displayName, PresetNameOf (preset, file), nullptr);
-            fresh.setProperty (PresetNode::fileVersion, (int) preset["preset_File_Version"], nullptr);
+            fresh.setProperty (PresetNode::fileVersion, SafeNumbers::IntFromVar (preset["preset_File_Version"]), nullptr);
             fresh.setProperty (PresetNode::location, file.getFullPathName(), nullptr);
             fresh.setProperty (PresetNode::fileDate, FileDateText (time), nullptr);
             fresh.setProperty (PresetNode::isFactoryPreset, isFactory, nullptr);

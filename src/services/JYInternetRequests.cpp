@@ -198,20 +198,10 @@ bool JYInternet::ReadAnswerText (juce::WebInputStream& stream, const juce::Strin
 
 juce::var JYInternet::ParseAnswer (const juce::String& text, const juce::String& label)
 {
-    if (! WebSafety::IsNestingWithin (text, WebSafety::maxJsonDepth))
-    {
-        TimeStampLogger::Write (label + "answer refused: nested deeper than " + juce::String (WebSafety::maxJsonDepth)
-                                + " levels");
-        return {};
-    }
-
-    juce::var parsed;
-    const auto result = juce::JSON::parse (text, parsed);
-    if (result.failed())
-    {
-        TimeStampLogger::Write (label + "answer is not JSON: " + result.getErrorMessage());
-        return {};
-    }
+    juce::String problem;
+    auto parsed = WebSafety::ParseAnswer (text, problem);
+    if (problem.isNotEmpty())
+        TimeStampLogger::Write (label + "answer " + problem);
     return parsed;
 }
 

@@ -4,6 +4,7 @@
 #include "core/TimeStampLogger.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProductInfoSource.h"
+#include "platform/SafeNumbers.h"
 #include "services/JYInternet.h"
 
 namespace
@@ -70,7 +71,7 @@ bool SoftwareUpdater::IsNewerVersion (const juce::String& current, const juce::S
 
     for (int i = 0; i < 3; ++i)
     {
-        const int a = mine[i].getIntValue(), b = theirs[i].getIntValue();
+        const int a = SafeNumbers::IntFromText (mine[i]), b = SafeNumbers::IntFromText (theirs[i]);
         if (a != b)
             return b > a;
     }

@@ -52,8 +52,24 @@ bool IsSafeId (const juce::String& id);
     localhost). */
 bool MayCarryToken (const juce::URL& address);
 
-/** True when the JSON text nests arrays and objects no deeper than maxDepth (strings are skipped). */
+/** The most digits accepted in the whole part of a number of an answer (every 64-bit integer of that size fits;
+    JUCE's parser overflows on longer ones). */
+inline constexpr int maxJsonIntegerDigits = 18;
+
+/** The most digits accepted in the exponent of a number of an answer (keeps every number finite). */
+inline constexpr int maxJsonExponentDigits = 2;
+
+/** True when the JSON text nests arrays and objects no deeper than maxDepth (strings in " or ' are skipped). */
 bool IsNestingWithin (const juce::String& json, int maxDepth);
+
+/** True when every number of the JSON text is within the digits above and every minus sign outside strings starts
+    a number. */
+bool AreNumbersWithin (const juce::String& json);
+
+/** The answer text parsed as JSON; void with problem set when the text is not strictly valid UTF-8, nests deeper
+    than maxJsonDepth, holds a number outside the limits above, or is not JSON. The problem reads as the end of a
+    log line that begins "answer " ("refused: nested deeper than 64 levels", "is not JSON: 1:1: error: ..."). */
+juce::var ParseAnswer (const juce::String& text, juce::String& problem);
 
 /** Scheme, host and port of an address, without anything after them (for log lines). */
 juce::String Origin (const juce::URL& address);

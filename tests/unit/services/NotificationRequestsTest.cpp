@@ -224,18 +224,37 @@ namespace
 struct HostileAnswerCase
 {
     const char* name;
-    std::function<juce::String()> text;
+    std::function<std::string()> bytes;
     const char* logText;
 };
 
+std::string Deep (const std::string& start, int levels)
+{
+    return start + std::string ((size_t) levels, '[') + std::string ((size_t) levels, ']');
+}
+
 const HostileAnswerCase hostileAnswers[] = {
     { "longerThanOneMegabyte",
-      [] { return "{\"data\": [], \"pad\": \"" + juce::String::repeatedString ("x", WebSafety::maxAnswerBytes) + "\"}"; },
+      [] { return "{\"data\": [], \"pad\": \"" + std::string ((size_t) WebSafety::maxAnswerBytes, 'x') + "\"}"; },
       "bytes is more than 1048576" },
-    { "nestedTooDeep",
-      [] { return "{\"data\": " + juce::String::repeatedString ("[", 5000) + juce::String::repeatedString ("]", 5000) + "}"; },
+    { "nestedTooDeep", [] { return Deep ("{\"data\": ", 5000) + "}"; }, "answer refused: nested deeper than 64 levels" },
+    { "notJson", [] { return std::string ("<html>busy</html>"); }, "answer is not JSON" },
+    // A cut multi-byte character: the nesting check once stepped past the end of the text.
+    { "cutMultiByteCharacter", [] { return std::string ("\xff"); }, "answer refused: not valid UTF-8" },
+    { "overlongCharacter", [] { return std::string ("{\"data\": [], \"x\": \"\xc0\xa1\"}"); },
+      "answer refused: not valid UTF-8" },
+    // A single-quoted string (which JUCE's parser takes) once hid the nesting that follows it from the check.
+    { "singleQuotedStringBeforeDeepNesting", [] { return Deep ("['\"',", 100000) + "]"; },
       "answer refused: nested deeper than 64 levels" },
-    { "notJson", [] { return juce::String ("<html>busy</html>"); }, "answer is not JSON" },
+    // Numbers that overflow JUCE's parser, or become infinite.
+    { "integerOfTwentyDigits", [] { return std::string ("{\"data\": [{\"id\": 99999999999999999999}]}"); },
+      "answer refused: a number that is malformed" },
+    { "wholePartOfTwentyDigits", [] { return std::string ("{\"data\": [], \"x\": -99999999999999999999.5}"); },
+      "answer refused: a number that is malformed" },
+    { "exponentOfThreeDigits", [] { return std::string ("{\"data\": [{\"id\": 1e999}]}"); },
+      "answer refused: a number that is malformed" },
+    { "minusBeforeALetter", [] { return std::string ("{\"data\": [], \"x\": -x99999999999999}"); },
+      "answer refused: a number that is malformed" },
 };
 
 class HostileAnswer : public WebClientTest, public ::testing::WithParamInterface<HostileAnswerCase>
@@ -247,7 +266,9 @@ TEST_P (HostileAnswer, IsRefusedWithALogLineAndKeepsTheList)
 {
     const auto& c = GetParam();
     client->ParseNotifications (Json (R"({"data": [{"id": 1, "image_id": 1, "link": "https://l"}]})"));
-    server.Route (notificationsTarget, LoopbackServer::Response::Json (c.text()));
+    const auto bytes = c.bytes();
+    server.Route (notificationsTarget,
+                  LoopbackServer::Response::Data (juce::MemoryBlock (bytes.data(), bytes.size()), "application/json"));
 
     client->RequestNotifications();
     ASSERT_TRUE (WaitForLog (c.logText));

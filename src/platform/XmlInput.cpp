@@ -1,0 +1,147 @@
+#include "platform/XmlInput.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Utf8Check.h"
+
+namespace
+{
+bool StartsWith (const char* p, const char* end, const char* prefix)
+{
+    const auto length = std::strlen (prefix);
+    return (size_t) (end - p) >= length && std::memcmp (p, prefix, length) == 0;
+}
+
+/** The position after the first occurrence of the marker at or after p, or end. */
+const char* After (const char* p, const char* end, const char* marker)
+{
+    const auto length = std::strlen (marker);
+    const auto* found = std::search (p, end, marker, marker + length);
+    return found == end ? end : found + length;
+}
+
+/** Checks what JUCE's reader must not see: document type declarations, processing instructions after the start of
+    the document element, a "<" inside a tag, and nesting deeper than maxDepth. Comments, character data sections
+    and the processing instructions before the document element are skipped; quoted attribute values too. */
+bool CheckStructure (const char* p, const char* end, juce::String& problem)
+{
+    int depth = 0;
+    bool inDocument = false;
+    while ((p = std::find (p, end, '<')) != end)
+    {
+        if (StartsWith (p, end, "<!--"))
+            p = After (p + 4, end, "-->");
+        else if (StartsWith (p, end, "<![CDATA["))
+            p = After (p + 9, end, "]]>");
+        else if (StartsWith (p, end, "<?"))
+        {
+            // Inside an element, JUCE's reader skips a processing instruction as white space and then steps back
+            // before it to read text, for ever.
+            if (inDocument)
+            {
+                problem = "it holds a processing instruction inside the document";
+                return false;
+            }
+            p = After (p + 2, end, "?>");
+        }
+        else if (StartsWith (p, end, "<!"))
+        {
+            // <!DOCTYPE, and the declarations that may only appear inside one.
+            problem = "it holds a document type declaration";
+            return false;
+        }
+        else
+        {
+            inDocument = true;
+            const bool closing = p + 1 < end && p[1] == '/';
+            // The end of the tag, past quoted attribute values; a "<" before it is refused, so that every tag is
+            // seen here as JUCE's reader sees it.
+            char quote = 0;
+            const char* q = p + 1;
+            for (; q < end; ++q)
+            {
+                if (*q == '<')
+                {
+                    problem = "it holds a \"<\" inside a tag";
+                    return false;
+                }
+                if (quote != 0)
+                {
+                    if (*q == quote)
+                        quote = 0;
+                }
+                else if (*q == '"' || *q == '\'')
+                    quote = *q;
+                else if (*q == '>')
+                    break;
+            }
+            const bool empty = q < end && q[-1] == '/';
+            if (closing)
+                --depth;
+            else if (! empty && ++depth > XmlInput::maxDepth)
+            {
+                problem = "its elements nest deeper than " + juce::String (XmlInput::maxDepth) + " levels";
+                return false;
+            }
+            p = q < end ? q + 1 : end;
+        }
+    }
+    return true;
+}
+} // namespace
+
+namespace XmlInput
+{
+std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size_t maxBytes, juce::String& problem)
+{
+    problem.clear();
+    if (numBytes > maxBytes)
+    {
+        problem = "it is larger than " + juce::String ((juce::int64) maxBytes) + " bytes";
+        return nullptr;
+    }
+
+    const auto* text = static_cast<const char*> (data);
+    const auto* end = numBytes > 0 ? std::find (text, text + numBytes, '\0') : text;
+    if (! Utf8Check::IsValid (text, (size_t) (end - text)))
+    {
+        problem = "it is not valid UTF-8";
+        return nullptr;
+    }
+    if (! CheckStructure (text, end, problem))
+        return nullptr;
+
+    juce::String parsedText;
+    if (end != text)
+        parsedText = juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (end));
+
+    juce::XmlDocument document (parsedText);
+    auto root = document.getDocumentElement();
+    if (root == nullptr)
+        problem = "it is not XML: " + document.getLastParseError();
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> ParseFile (const juce::File& file, size_t maxBytes, juce::String& problem)
+{
+    if (! file.existsAsFile())
+    {
+        problem = "there is no such file";
+        return nullptr;
+    }
+    if (file.getSize() > (juce::int64) maxBytes)
+    {
+        problem = "it is larger than " + juce::String ((juce::int64) maxBytes) + " bytes";
+        return nullptr;
+    }
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+    {
+        problem = "it cannot be read";
+        return nullptr;
+    }
+    return Parse (bytes.getData(), bytes.getSize(), maxBytes, problem);
+}
+} // namespace XmlInput

@@ -1,0 +1,108 @@
+// The checks every reader of outside bytes rests on: strict UTF-8 (which JUCE's own check is not) and numbers
+// converted to int without the undefined behaviour of JUCE's conversions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/SafeNumbers.h"
+#include "platform/Utf8Check.h"
+
+namespace
+{
+struct Utf8Case
+{
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool valid;
+};
+
+const Utf8Case utf8Cases[] = {
+    { "empty", {}, true },
+    { "ascii", { 'a', 'b', 'c' }, true },
+    { "twoBytes", { 0xc3, 0xa9 }, true },
+    { "threeBytes", { 0xe2, 0x82, 0xac }, true },
+    { "fourBytes", { 0xf0, 0x9d, 0x84, 0x9e }, true },
+    { "highestCodePoint", { 0xf4, 0x8f, 0xbf, 0xbf }, true },
+    { "zeroInside", { 'a', 0, 'b' }, true },
+    { "overlongTwo", { 0xc0, 0xa1 }, false },
+    { "overlongTwoC1", { 0xc1, 0xbf }, false },
+    { "overlongThree", { 0xe0, 0x80, 0xaf }, false },
+    { "overlongFour", { 0xf0, 0x80, 0x80, 0xaf }, false },
+    { "surrogate", { 0xed, 0xa0, 0x80 }, false },
+    { "aboveTheHighest", { 0xf4, 0x90, 0x80, 0x80 }, false },
+    { "leadF5", { 0xf5, 0x80, 0x80, 0x80 }, false },
+    { "loneContinuation", { 0x80 }, false },
+    { "byteFF", { 0xff }, false },
+    { "cutAtTheEnd", { 'a', 0xe2, 0x82 }, false },
+    { "continuationMissing", { 0xc3, 'a' }, false },
+};
+
+class Utf8Bytes : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+struct IntCase
+{
+    const char* name;
+    juce::var value;
+    int expected; // with fallback -7
+};
+
+const IntCase intCases[] = {
+    { "int", 42, 42 },
+    { "bool", true, 1 },
+    { "void", juce::var(), 0 },
+    { "int64InRange", (juce::int64) -5, -5 },
+    { "int64AboveInt", (juce::int64) 1 << 40, -7 },
+    { "doubleCutTowardsZero", -2.75, -2 },
+    { "doubleJustBelowTheTop", 2147483647.9, 2147483647 },
+    { "doubleAboveTheTop", 2147483648.0, -7 },
+    { "doubleHuge", 1.0e300, -7 },
+    { "doubleNaN", std::numeric_limits<double>::quiet_NaN(), -7 },
+    { "doubleInfinite", -std::numeric_limits<double>::infinity(), -7 },
+    { "textDigits", "  123abc", 123 },
+    { "textLowest", "-2147483648", std::numeric_limits<int>::min() },
+    { "textBelowTheLowest", "-2147483649", -7 },
+    { "textAboveTheTop", "2147483648", -7 },
+    { "textLong", "99999999999999999999999", -7 },
+    { "textNotANumber", "x", 0 },
+    { "array", juce::Array<juce::var> { 1 }, 0 },
+};
+
+class IntConversion : public ::testing::TestWithParam<IntCase>
+{
+};
+} // namespace
+
+TEST_P (Utf8Bytes, TakesOnlyWellFormedShortestForms)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (Utf8Check::IsValid (c.bytes.data(), c.bytes.size()), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, Utf8Bytes, ::testing::ValuesIn (utf8Cases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (Utf8Check, NullDataIsValidOnlyWhenEmpty)
+{
+    EXPECT_TRUE (Utf8Check::IsValid (nullptr, 0));
+    EXPECT_FALSE (Utf8Check::IsValid (nullptr, 1));
+}
+
+TEST_P (IntConversion, GivesJuceConversionsInRangeAndTheFallbackOutside)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (SafeNumbers::IntFromVar (c.value, -7), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, IntConversion, ::testing::ValuesIn (intCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SafeNumbers, FiniteAtEveryDepth)
+{
+    EXPECT_TRUE (SafeNumbers::IsFinite (1.5));
+    EXPECT_TRUE (SafeNumbers::IsFinite ("nan"));
+    EXPECT_FALSE (SafeNumbers::IsFinite (std::nan ("")));
+    EXPECT_FALSE (SafeNumbers::IsFinite (juce::Array<juce::var> { 1, juce::Array<juce::var> { HUGE_VAL } }));
+}
