@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
+  clang-14 libclang-rt-14-dev
   juce-modules-source juce-tools fst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
