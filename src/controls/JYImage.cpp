@@ -3,7 +3,9 @@
 #include "core/ComponentSkin.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
+#include "core/TimeStampLogger.h"
 #include "graphics/AnimatedGifDecoder.h"
+#include "graphics/ImageDecoding.h"
 #include "graphics/JYImageSet.h"
 
 namespace
@@ -106,8 +108,13 @@ void JYImage::AddFromMemory (const void* data, size_t size)
     {
         // Decoded here rather than shared by address: the copy does not outlive this call. Bytes that no decoder
         // accepts still make a frame, which draws nothing.
-        auto& frame = AppendFrame();
-        frame.SetNormalImage (juce::ImageFileFormat::loadFrom (copy.getData(), copy.getSize()));
+        juce::String problem;
+        auto image = ImageDecoding::Decode (copy.getData(), copy.getSize(), problem);
+        if (! image.isValid())
+            TimeStampLogger::Write ("JYImage: the module's picture of " + juce::String ((juce::int64) copy.getSize())
+                                    + " bytes was not loaded: " + problem);
+
+        AppendFrame().SetNormalImage (image);
     }
 
     RepaintAll();

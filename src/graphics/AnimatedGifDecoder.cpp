@@ -32,7 +32,7 @@ void AnimatedGifDecoder::NoteProblem (const juce::String& problem)
 }
 
 //======================================================================================================================
-bool AnimatedGifDecoder::LoadFrames (juce::Array<juce::Image>& frames)
+bool AnimatedGifDecoder::LoadFrames (juce::Array<juce::Image>& frames, int maxFrames)
 {
     input.setPosition (0);
     problems.clear();
@@ -70,8 +70,9 @@ bool AnimatedGifDecoder::LoadFrames (juce::Array<juce::Image>& frames)
 
     int transparentIndex = -1;
     int64_t totalPixels = 0;
+    int framesAdded = 0;
 
-    for (;;)
+    while (framesAdded < maxFrames)
     {
         uint8_t marker = 0;
 
@@ -166,6 +167,7 @@ bool AnimatedGifDecoder::LoadFrames (juce::Array<juce::Image>& frames)
         frames.add (frame);
         previousFrame = frame;
         totalPixels += framePixels;
+        ++framesAdded;
 
         if (dataBroken)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -43,8 +44,8 @@ public:
         Returns false, appending nothing, when the stream does not start with a "GIF87a" or "GIF89a" header with a
         non-zero logical screen size no larger than maxFramePixels, or when the screen descriptor cannot be read.
         Otherwise returns true, even when no frame was found; truncated data keeps the frames completed so far and
-        the partly decoded one. */
-    bool LoadFrames (juce::Array<juce::Image>& frames);
+        the partly decoded one. Decoding stops once maxFrames frames were appended. */
+    bool LoadFrames (juce::Array<juce::Image>& frames, int maxFrames = std::numeric_limits<int>::max());
 
 private:
     static constexpr int maxCodes = 1 << 12;

@@ -12,6 +12,7 @@
 #include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
 #include "editor/UiHelpers.h"
+#include "graphics/ImageDecoding.h"
 #include "graphics/KolvaneGLManager.h"
 #include "graphics/SharedImageCache.h"
 
@@ -290,7 +291,7 @@ void JYImageSet::LoadEntry (Entry& entry, const void* data, int size)
         return;
 
     // Shared process-wide under the address of the bytes: controls with the same skin decode each image once.
-    const auto image = juce::ImageCache::getFromMemory (data, size);
+    const auto image = ImageDecoding::DecodeCached (data, (size_t) size, "JYImageSet");
 
     if (image.isValid())
         PlaceBitmap (entry, image);

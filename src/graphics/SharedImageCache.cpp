@@ -1,7 +1,32 @@
 #include "graphics/SharedImageCache.h"
 
+#include "core/TimeStampLogger.h"
+#include "graphics/ImageDecoding.h"
+
 namespace
 {
+/** The SVG document in the bytes, parsed by JUCE's SVG reader; null for anything else. Bitmap data never reaches
+    JUCE's bitmap decoders from here, and a document that declares entities is refused: JUCE's XML reader expands
+    them without bound. */
+std::unique_ptr<juce::Drawable> ParseSvg (const void* data, int size)
+{
+    if (ImageDecoding::IdentifyFormat (data, (size_t) size) != ImageDecoding::Format::unknown)
+        return nullptr;
+
+    const auto text = juce::String::createStringFromData (data, size);
+
+    if (text.containsIgnoreCase ("<!ENTITY"))
+    {
+        TimeStampLogger::Write ("SharedImageCache: an SVG document that declares entities was not loaded");
+        return nullptr;
+    }
+
+    if (auto svg = juce::parseXMLIfTagMatches (text, "svg"))
+        return juce::Drawable::createFromSVG (*svg);
+
+    return nullptr;
+}
+
 std::unique_ptr<SharedImageCache>& CacheInstance()
 {
     static std::unique_ptr<SharedImageCache> instance;
@@ -44,8 +69,7 @@ juce::Drawable* SharedImageCache::Find (const void* data, int size)
         }
     }
 
-    juce::MemoryInputStream stream (data, (size_t) size, false);
-    auto parsed = juce::Drawable::createFromImageDataStream (stream);
+    auto parsed = ParseSvg (data, size);
 
     if (auto* composite = dynamic_cast<juce::DrawableComposite*> (parsed.get()))
     {

@@ -1,5 +1,8 @@
 #include "services/ImageStore.h"
 
+#include "core/TimeStampLogger.h"
+#include "graphics/ImageDecoding.h"
+
 namespace
 {
 int BigEndian16 (const juce::uint8* p) { return (p[0] << 8) | p[1]; }
@@ -85,9 +88,14 @@ bool ImageStore::StoreImage (const juce::String& id, const void* data, size_t nu
         || height > maxSide)
         return false;
 
-    auto image = juce::ImageFileFormat::loadFrom (data, numBytes);
+    juce::String problem;
+    auto image = ImageDecoding::Decode (data, numBytes, problem);
     if (! image.isValid() || image.getWidth() > maxSide || image.getHeight() > maxSide)
+    {
+        if (problem.isNotEmpty())
+            TimeStampLogger::Write ("ImageStore: the picture " + id + " was not decoded: " + problem);
         return false;
+    }
 
     const juce::ScopedLock sl (lock);
     images[id] = image;

@@ -5,7 +5,8 @@
 
 /** Notification images by image id, decoded in memory. Only PNG, JPEG and GIF data are taken, and only pictures of
     at most maxSide pixels a side: the size is read from the data's header before anything is decoded, so a small
-    file that declares a huge picture allocates nothing.
+    file that declares a huge picture allocates nothing. The data is decoded through ImageDecoding (a GIF's first
+    frame by the project's GIF decoder, which checks every frame descriptor, not only the logical screen).
 
     Guards itself: the web client's worker stores, the message thread finds and empties.
 */

@@ -89,6 +89,14 @@ juce::MemoryBlock Filler (size_t size)
     return block;
 }
 
+/** The picture with bytes replaced from the offset on. */
+juce::MemoryBlock Damaged (juce::MemoryBlock picture, size_t offset, std::initializer_list<int> bytes)
+{
+    for (auto b : bytes)
+        picture[offset++] = (char) b;
+    return picture;
+}
+
 const RefusedCase refusedCases[] = {
     { "typeWithParameter",
       [] { return LoopbackServer::Response::Data (EncodedPicture ("png"), "image/png; charset=binary"); },
@@ -112,6 +120,20 @@ const RefusedCase refusedCases[] = {
       "Download image failed. ID 5 . The data is no PNG, JPEG or GIF picture", 1000 },
     { "noPicture",
       [] { return LoopbackServer::Response::Data (juce::MemoryBlock ("<html></html>", 13), "image/png"); },
+      "Download image failed. ID 5 . The data is no PNG, JPEG or GIF picture", 1000 },
+    // A GIF whose logical screen is 1 x 1 but whose frame is 65535 x 65535 (its image descriptor's size at 32).
+    { "gifFrameBeyondItsScreen",
+      [] {
+          return LoopbackServer::Response::Data (Damaged (EncodedPicture ("gif"), 32, { 0xff, 0xff, 0xff, 0xff }),
+                                                 "image/gif");
+      },
+      "Download image failed. ID 5 . The data is no PNG, JPEG or GIF picture", 1000 },
+    // Pixel data (from 53, after the header and the significant-bits chunk) that no longer matches its checksum:
+    // JUCE's own PNG reader ends the process on it.
+    { "damagedPng",
+      [] {
+          return LoopbackServer::Response::Data (Damaged (EncodedPicture ("png", 64, 64), 60, { 0, 0, 0 }), "image/png");
+      },
       "Download image failed. ID 5 . The data is no PNG, JPEG or GIF picture", 1000 },
 };
 
