@@ -6,6 +6,8 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include "sound/SoundContainerCheck.h"
+
 namespace
 {
 /** Decodes a FLAC stream once more with the codec itself, counting the frames its audio frames hold: the
@@ -175,13 +177,18 @@ bool DecodedSoundReader::readSamples (int* const* destChannels, int numDestChann
 //======================================================================================================================
 std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatManager& formats,
                                                            std::unique_ptr<juce::InputStream> stream,
-                                                           juce::String& problem)
+                                                           juce::String& problem, int maxMilliseconds)
 {
     if (stream == nullptr)
     {
         problem = "the data cannot be read";
         return nullptr;
     }
+
+    const auto started = juce::Time::getMillisecondCounter();
+
+    if (! SoundContainerCheck::Check (*stream, problem))
+        return nullptr;
 
     const auto streamLength = stream->getTotalLength();
     auto* watch = new ShortReadWatch (std::move (stream));
@@ -249,10 +256,22 @@ std::shared_ptr<const DecodedAudio> SoundDecoding::Decode (juce::AudioFormatMana
 
     watch->shortRead = false;
 
-    if (! reader->read (&decoded->samples, 0, (int) length, 0, true, channels > 1))
+    // In blocks, so that a decode that takes too long is given up.
+    constexpr int blockFrames = 1 << 16;
+    for (int start = 0; start < (int) length; start += blockFrames)
     {
-        problem = "the audio data cannot be decoded";
-        return nullptr;
+        if (juce::Time::getMillisecondCounter() - started >= (juce::uint32) juce::jmax (0, maxMilliseconds))
+        {
+            problem = "decoding took longer than " + juce::String (maxMilliseconds) + " ms";
+            return nullptr;
+        }
+
+        const int frames = juce::jmin (blockFrames, (int) length - start);
+        if (! reader->read (&decoded->samples, start, frames, start, true, channels > 1))
+        {
+            problem = "the audio data cannot be decoded";
+            return nullptr;
+        }
     }
 
     if (uncompressed && watch->shortRead)

@@ -37,10 +37,16 @@ namespace SoundDecoding
 /** The most samples (frames × kept channels) one sound may hold: 256 MiB of floats. */
 constexpr juce::int64 maxDecodedSamples = juce::int64 (64) * 1024 * 1024;
 
-/** Decodes a stream completely with the format manager's formats. Refused (null, with the reason in `problem`)
+/** The most time one decode may take, in milliseconds: it is given up between blocks once this has passed. */
+constexpr int maxDecodeMilliseconds = 30000;
+
+/** Decodes a stream completely with the format manager's formats. WAV and AIFF data pass SoundContainerCheck
+    before any reader parses them. Refused (null, with the reason in `problem`) when that check refuses the data,
     when no format accepts the data, when the data claims no channels, no length or a rate that is not positive,
-    when it is longer than the interface's frame positions or than maxDecodedSamples, or when uncompressed data
-    (WAV, AIFF) claims more frames than the stream holds. The stream is not needed afterwards. */
+    when it is longer than the interface's frame positions or than maxDecodedSamples, when uncompressed data
+    (WAV, AIFF) claims more frames than the stream holds, or when decoding takes longer than maxMilliseconds.
+    The stream is not needed afterwards. */
 std::shared_ptr<const DecodedAudio> Decode (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
-                                            juce::String& problem);
+                                            juce::String& problem,
+                                            int maxMilliseconds = maxDecodeMilliseconds);
 } // namespace SoundDecoding
