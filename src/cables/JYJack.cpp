@@ -133,14 +133,14 @@ void JYJack::SetConnected (int32_t newCableId, bool recordUndo)
 
 void JYJack::TellModuleConnected (const Cable& cable)
 {
-    auto* core = GetCore();
-    if (core == nullptr)
+    auto* instance = GetCore();
+    if (instance == nullptr)
         return;
 
-    if (core->apiLevel > 1)
+    if (instance->apiLevel > 1)
     {
-        if (core->module != nullptr)
-            core->module->JackConnected (GetOwner(), cable.GetOwner());
+        if (instance->module != nullptr)
+            instance->module->JackConnected (GetOwner(), cable.GetOwner());
     }
     else if (GetOwner() != nullptr && cable.GetOwner() != nullptr)
     {
@@ -150,14 +150,14 @@ void JYJack::TellModuleConnected (const Cable& cable)
 
 void JYJack::TellModuleDisconnected (bool recordUndo)
 {
-    auto* core = GetCore();
-    if (core == nullptr)
+    auto* instance = GetCore();
+    if (instance == nullptr)
         return;
 
-    if (core->apiLevel > 1)
+    if (instance->apiLevel > 1)
     {
-        if (core->module != nullptr)
-            core->module->JackDisconnected (GetOwner(), recordUndo ? 1 : 0);
+        if (instance->module != nullptr)
+            instance->module->JackDisconnected (GetOwner(), recordUndo ? 1 : 0);
     }
     else if (GetOwner() != nullptr)
     {

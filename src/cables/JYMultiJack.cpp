@@ -137,10 +137,10 @@ int JYMultiJack::IndexOfJack (const JYJack* jack) const
     return -1;
 }
 
-JYJack* JYMultiJack::FindJackById (int32_t controlId) const
+JYJack* JYMultiJack::FindJackById (int32_t jackId) const
 {
     for (auto& reference : jacks)
-        if (auto* jack = reference.get(); jack != nullptr && jack->GetId() == controlId)
+        if (auto* jack = reference.get(); jack != nullptr && jack->GetId() == jackId)
             return jack;
     return nullptr;
 }
@@ -190,12 +190,12 @@ JYJack* JYMultiJack::FindFreeJack()
 
 JYJack* JYMultiJack::GrowForNewCable (bool recordUndo)
 {
-    auto* owner = GetOwner();
-    if (owner == nullptr)
+    auto* controlOwner = GetOwner();
+    if (controlOwner == nullptr)
         return nullptr;
 
     juce::WeakReference<JYMultiJack> self (this);
-    const int32_t newId = OwnerCalls::AddPlatterJack (*owner, recordUndo);
+    const int32_t newId = OwnerCalls::AddPlatterJack (*controlOwner, recordUndo);
     if (self == nullptr || newId <= 0)
         return nullptr;
 
@@ -216,8 +216,8 @@ bool JYMultiJack::RemoveFreeJack (int32_t jackId, bool recordUndo)
 
     juce::WeakReference<JYJack> jackReference (jack);
     bool answer = false;
-    if (auto* owner = GetOwner())
-        answer = OwnerCalls::PlatterJackRemoved (*owner, jackId);
+    if (auto* controlOwner = GetOwner())
+        answer = OwnerCalls::PlatterJackRemoved (*controlOwner, jackId);
 
     if (jackReference == nullptr)
         return answer;
@@ -245,14 +245,14 @@ bool JYMultiJack::RemoveFreeJack (int32_t jackId, bool recordUndo)
 
 void JYMultiJack::EnsureJackCount (int n)
 {
-    auto* owner = GetOwner();
-    if (owner == nullptr)
+    auto* controlOwner = GetOwner();
+    if (controlOwner == nullptr)
         return;
 
     juce::WeakReference<JYMultiJack> self (this);
     const int missing = juce::jmin (n, maxJacks) - jacks.size();
     for (int i = 0; i < missing && self != nullptr; ++i)
-        OwnerCalls::AddPlatterJack (*owner, false);
+        OwnerCalls::AddPlatterJack (*controlOwner, false);
 }
 
 void JYMultiJack::JackConnected (bool recordUndo)

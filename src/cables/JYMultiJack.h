@@ -60,7 +60,7 @@ public:
     int GetNumJacks() const noexcept { return jacks.size(); }
     JYJack* GetJack (int index) const;
     int IndexOfJack (const JYJack* jack) const;
-    JYJack* FindJackById (int32_t controlId) const;
+    JYJack* FindJackById (int32_t jackId) const;
 
     /** Moves a jack to a position of the list (later ones shift); false outside the list or when it is there. */
     bool MoveJack (JYJack* jack, int index);

@@ -79,12 +79,12 @@ juce::Image JYCanvas::CopyModuleImage (const juce::Image& moduleImage)
 
 void JYCanvas::paint (juce::Graphics& g)
 {
-    auto* owner = GetOwner();
-    if (owner == nullptr)
+    auto* controlOwner = GetOwner();
+    if (controlOwner == nullptr)
         return;
 
     const auto clip = g.getClipBounds();
-    const auto* image = OwnerCalls::PaintCanvasArea (*owner, clip.getX(), clip.getY(), clip.getRight(),
+    const auto* image = OwnerCalls::PaintCanvasArea (*controlOwner, clip.getX(), clip.getY(), clip.getRight(),
                                                      clip.getBottom());
 
     if (image == nullptr || ! image->isValid() || clip.isEmpty())

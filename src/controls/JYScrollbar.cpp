@@ -115,15 +115,15 @@ void JYScrollbar::SetCornerRadius (double radius)
 
 void JYScrollbar::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 {
-    auto* owner = GetOwner();
-    if (owner == nullptr)
+    auto* controlOwner = GetOwner();
+    if (controlOwner == nullptr)
         return;
 
     const double cut = std::trunc (newRangeStart);
     const auto start = (int32_t) juce::jlimit ((double) std::numeric_limits<int32_t>::min(),
                                                (double) std::numeric_limits<int32_t>::max(), cut);
-    owner->kindData.scrollbarStart = start;
-    owner->Notify (18, 0.0, start, 0, 0, nullptr);
+    controlOwner->kindData.scrollbarStart = start;
+    controlOwner->Notify (18, 0.0, start, 0, 0, nullptr);
 }
 
 void JYScrollbar::mouseMove (const juce::MouseEvent& e)

@@ -20,18 +20,18 @@ void JYContainer::PublishHostParameters (juce::AudioProcessor& processor)
     if (! processor.getParameters().isEmpty() && placeholderParameters.isEmpty())
         return;
 
-    std::vector<JYComponent*> automatable;
+    std::vector<JYComponent*> hostControls;
     for (auto* control : registry)
         if (control->GetAutomationIndex() >= 0)
-            automatable.push_back (control);
+            hostControls.push_back (control);
 
-    std::stable_sort (automatable.begin(), automatable.end(), [] (const JYComponent* a, const JYComponent* b)
+    std::stable_sort (hostControls.begin(), hostControls.end(), [] (const JYComponent* a, const JYComponent* b)
                       { return a->GetAutomationIndex() < b->GetAutomationIndex(); });
 
     if (placeholderParameters.isEmpty())
     {
         int nextIndex = 0;
-        for (auto* control : automatable)
+        for (auto* control : hostControls)
         {
             const int index = control->GetAutomationIndex();
             for (; nextIndex < index; ++nextIndex)
@@ -45,7 +45,7 @@ void JYContainer::PublishHostParameters (juce::AudioProcessor& processor)
         return;
     }
 
-    for (auto* control : automatable)
+    for (auto* control : hostControls)
     {
         const int index = control->GetAutomationIndex();
         if (index >= placeholderParameters.size())

@@ -44,6 +44,7 @@ private:
     struct Link : juce::HyperlinkButton
     {
         void clicked() override;
+        void clicked (const juce::ModifierKeys&) override { clicked(); }
         juce::String address;  ///< as the product information gives it (the URL class re-encodes)
     };
 

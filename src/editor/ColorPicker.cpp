@@ -71,10 +71,10 @@ void ColorPicker::mouseDown (const juce::MouseEvent& e)
         return;
 
     swatchPicked = false;
-    const auto image = getImage();
-    if (getLocalBounds().contains (position) && image.getBounds().contains (position))
+    const auto picture = getImage();
+    if (getLocalBounds().contains (position) && picture.getBounds().contains (position))
     {
-        const auto pixel = image.getPixelAt (position.x, position.y);
+        const auto pixel = picture.getPixelAt (position.x, position.y);
         if (pixel.getAlpha() == 255)
         {
             colour = pixel;

@@ -142,10 +142,10 @@ void GuiManager::DisconnectUpdates()
 void GuiManager::BuildGui()
 {
     // Every widget of the editor draws with the process-wide look and feel.
-    auto* lookAndFeel = JYLookAndFeel::GetInstance();
-    if (&getLookAndFeel() != lookAndFeel)
+    auto* sharedLookAndFeel = JYLookAndFeel::GetInstance();
+    if (&getLookAndFeel() != sharedLookAndFeel)
     {
-        setLookAndFeel (lookAndFeel);
+        setLookAndFeel (sharedLookAndFeel);
         sendLookAndFeelChange();
     }
 

@@ -19,11 +19,11 @@ enum MenuId
 constexpr int knobSize = 33;
 } // namespace
 
-ControllerMinMaxKnob::ControllerMinMaxKnob (JYCore& instanceCore, bool shouldShowName, double defaultValue)
-    : JYKnob (instanceCore), defaultKnobValue (defaultValue), showName (shouldShowName)
+ControllerMinMaxKnob::ControllerMinMaxKnob (JYCore& instanceCore, bool shouldShowName, double knobDefault)
+    : JYKnob (instanceCore), defaultKnobValue (knobDefault), showName (shouldShowName)
 {
     automatable = false;
-    SetRange (0.0, 1.0, defaultValue, 0, 0);
+    SetRange (0.0, 1.0, knobDefault, 0, 0);
     setSize (knobSize, knobSize);
     SetInteractive (true);
 }

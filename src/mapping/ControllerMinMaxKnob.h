@@ -11,7 +11,7 @@
 class ControllerMinMaxKnob : public JYKnob
 {
 public:
-    ControllerMinMaxKnob (JYCore& instanceCore, bool showName, double defaultValue);
+    ControllerMinMaxKnob (JYCore& instanceCore, bool showName, double knobDefault);
 
     double GetDragStartValue() const noexcept { return dragStartValue; }
     double GetDefaultValue() const noexcept { return defaultKnobValue; }

@@ -31,7 +31,7 @@ bool MPEUndo::undo()
     return true;
 }
 
-void MPEUndo::Apply (const MPEAssignment& record, bool remove)
+void MPEUndo::Apply (const MPEAssignment& record, bool removing)
 {
     auto* mpe = core.GetMPEManager();
     auto* gui = core.GetGuiManager();
@@ -43,7 +43,7 @@ void MPEUndo::Apply (const MPEAssignment& record, bool remove)
     if (control == nullptr)
         return;
 
-    if (remove)
+    if (removing)
         mpe->RemoveAssignment (*control, false);
     else
         mpe->AddOrChangeAssignment (*control, record, false);

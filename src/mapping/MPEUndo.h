@@ -26,7 +26,7 @@ public:
     int getSizeInUnits() override { return 152; }
 
 private:
-    void Apply (const MPEAssignment& record, bool remove);
+    void Apply (const MPEAssignment& record, bool removing);
 
     JYCore& core;
     int kind;

@@ -20,8 +20,8 @@ public:
 class LimitedListModel : public juce::ListBoxModel
 {
 public:
-    LimitedListModel (juce::ListBoxModel& source, MultiColumnListBox& owner, int firstRow, int lastRow)
-        : source (source), owner (owner), firstRow (firstRow), lastRow (lastRow)
+    LimitedListModel (juce::ListBoxModel& sourceModel, MultiColumnListBox& list, int first, int last)
+        : source (sourceModel), owner (list), firstRow (first), lastRow (last)
     {
     }
 

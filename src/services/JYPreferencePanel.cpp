@@ -83,11 +83,11 @@ bool JYPreferencePanel::HasPage (const juce::String& name) const
 
 juce::Array<juce::DrawableButton*> JYPreferencePanel::GetPageButtons() const
 {
-    juce::Array<juce::DrawableButton*> buttons;
+    juce::Array<juce::DrawableButton*> pageButtons;
     for (auto* child : getChildren())
         if (auto* button = dynamic_cast<juce::DrawableButton*> (child))
-            buttons.add (button);
-    return buttons;
+            pageButtons.add (button);
+    return pageButtons;
 }
 
 juce::AudioDeviceManager* JYPreferencePanel::FindStandaloneDeviceManager()

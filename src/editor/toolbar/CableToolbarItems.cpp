@@ -6,8 +6,8 @@
 //==================================================================================================================
 // CustomToolbarColorPicker
 
-CustomToolbarColorPicker::CustomToolbarColorPicker (int itemId, const juce::String& label)
-    : MyBorderToolbarItem (itemId, label)
+CustomToolbarColorPicker::CustomToolbarColorPicker (int id, const juce::String& label)
+    : MyBorderToolbarItem (id, label)
 {
     stateImages.SetComponent (this);
     ToolbarPictures::LoadStates (stateImages, "cable_color_item");
@@ -76,8 +76,8 @@ void CustomToolbarColorPicker::changeListenerCallback (juce::ChangeBroadcaster*)
 //==================================================================================================================
 // CustomTransparencyButton
 
-CustomTransparencyButton::CustomTransparencyButton (JYCore& core, int itemId, const juce::String& label)
-    : CustomToolbarButton (itemId, label),
+CustomTransparencyButton::CustomTransparencyButton (JYCore& core, int id, const juce::String& label)
+    : CustomToolbarButton (id, label),
       popupSlider (core, 0.0, 1.0)
 {
     popupSlider.addChangeListener (this);

@@ -6,7 +6,7 @@ constexpr int emptyWidth = 250;
 constexpr int smallestWidth = 5;
 } // namespace
 
-CustomGenericToolbarItem::CustomGenericToolbarItem (int itemId) : MyBorderToolbarItem (itemId, {}) {}
+CustomGenericToolbarItem::CustomGenericToolbarItem (int id) : MyBorderToolbarItem (id, {}) {}
 
 CustomGenericToolbarItem::~CustomGenericToolbarItem()
 {

@@ -37,14 +37,14 @@ bool IsToolbarClickRelease (const juce::MouseEvent& e, const juce::Component& it
     return e.mods.isLeftButtonDown() && e.x >= 0 && e.x < item.getWidth() && e.y >= 0 && e.y < item.getHeight();
 }
 
-CustomToolbarButton::CustomToolbarButton (int itemId, const juce::String& label)
-    : MyBorderToolbarItem (itemId, label), tooltipText (label)
+CustomToolbarButton::CustomToolbarButton (int id, const juce::String& label)
+    : MyBorderToolbarItem (id, label), tooltipText (label)
 {
     imageSet.SetComponent (this);
 
-    if (itemId == 4 || itemId == 25 || itemId == 26)
+    if (id == 4 || id == 25 || id == 26)
         ToolbarPictures::Load (imageSet, "tb_load.png", JYImageSet::normal);
-    else if (const auto stem = PictureStem (itemId); stem.isNotEmpty())
+    else if (const auto stem = PictureStem (id); stem.isNotEmpty())
         ToolbarPictures::LoadStates (imageSet, stem);
 }
 

@@ -21,7 +21,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
     juce::String getTooltip() override { return tooltipText; }
-    void SetTooltipText (const juce::String& text) { tooltipText = text; }
+    void SetTooltipText (const juce::String& newText) { tooltipText = newText; }
 
     /** The quality button's normal picture: the high-quality variant (factors above 1) or the standard one. */
     void ShowHighQualityPicture (bool high);

@@ -8,13 +8,13 @@ namespace
 constexpr int cablesToggleId = 19;
 }
 
-CustomToolbarToggle::CustomToolbarToggle (int itemId, const juce::String& label)
-    : MyBorderToolbarItem (itemId, label), tooltipText (label)
+CustomToolbarToggle::CustomToolbarToggle (int id, const juce::String& label)
+    : MyBorderToolbarItem (id, label), tooltipText (label)
 {
     offImages.SetComponent (this);
     onImages.SetComponent (this);
 
-    if (itemId == cablesToggleId)
+    if (id == cablesToggleId)
     {
         ToolbarPictures::LoadStates (offImages, "tb_cables_off");
         ToolbarPictures::LoadStates (onImages, "tb_cables_on");

@@ -17,7 +17,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
     juce::String getTooltip() override { return tooltipText; }
-    void SetTooltipText (const juce::String& text) { tooltipText = text; }
+    void SetTooltipText (const juce::String& newText) { tooltipText = newText; }
 
     /** Shows the on or off pictures; repaints in any case. */
     void SetOn (bool on);

@@ -3,8 +3,8 @@
 #include "controls/JYLED.h"
 #include "editor/toolbar/ToolbarPictures.h"
 
-MIDIButton::MIDIButton (int itemId, JYCore& c, const juce::String& label)
-    : CustomToolbarButton (itemId, label), core (c), led (std::make_unique<JYLED> (c, JYComponent::WithoutId {}))
+MIDIButton::MIDIButton (int id, JYCore& c, const juce::String& label)
+    : CustomToolbarButton (id, label), core (c), led (std::make_unique<JYLED> (c, JYComponent::WithoutId {}))
 {
     addAndMakeVisible (*led);
     led->setTopLeftPosition (5, 26);

@@ -1,7 +1,7 @@
 #include "editor/toolbar/MyBorderToolbarItem.h"
 
-MyBorderToolbarItem::MyBorderToolbarItem (int itemId, const juce::String& label)
-    : juce::ToolbarItemComponent (itemId, label, false)
+MyBorderToolbarItem::MyBorderToolbarItem (int id, const juce::String& label)
+    : juce::ToolbarItemComponent (id, label, false)
 {
     // The keys belong to the editor's commands: a clicked item does not take them (a button with the focus would
     // take Return for another click of its own).

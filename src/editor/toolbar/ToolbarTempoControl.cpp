@@ -10,7 +10,7 @@ constexpr int pictureWidth = 134;
 constexpr int pictureHeight = 37;
 } // namespace
 
-ToolbarTempoControl::ToolbarTempoControl (int itemId, const juce::String& name) : MyBorderToolbarItem (itemId, name)
+ToolbarTempoControl::ToolbarTempoControl (int id, const juce::String& name) : MyBorderToolbarItem (id, name)
 {
     addAndMakeVisible (valueLabel);
     valueLabel.addListener (this);
@@ -146,9 +146,9 @@ void ToolbarTempoControl::editorShown (juce::Label* label, juce::TextEditor& edi
 
 void ToolbarTempoControl::labelTextChanged (juce::Label*)
 {
-    const auto text = valueLabel.getText().trim();
-    const float typed = text.getFloatValue();
-    if (typed >= minimumTempo && typed <= maximumTempo && text.containsOnly ("0123456789.+-eE"))
+    const auto typedText = valueLabel.getText().trim();
+    const float typed = typedText.getFloatValue();
+    if (typed >= minimumTempo && typed <= maximumTempo && typedText.containsOnly ("0123456789.+-eE"))
     {
         SetTempo (typed);
         sendChangeMessage();

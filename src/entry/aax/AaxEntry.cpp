@@ -41,7 +41,7 @@ constexpr aax::TypeId meterIdBase = FourCharacters ("Metr");
 
 bool IsMeter (const juce::AudioProcessorParameter& parameter)
 {
-    return ((parameter.getCategory() & 0xffff0000) >> 16) == 2;
+    return ((static_cast<uint32_t> (parameter.getCategory()) & 0xffff0000u) >> 16) == 2u;
 }
 
 aax::MeterKind KindOfMeter (juce::AudioProcessorParameter::Category category)
@@ -52,6 +52,11 @@ aax::MeterKind KindOfMeter (juce::AudioProcessorParameter::Category category)
         case juce::AudioProcessorParameter::outputMeter: return aax::MeterKind::output;
         case juce::AudioProcessorParameter::compressorLimiterGainReductionMeter:
         case juce::AudioProcessorParameter::expanderGateGainReductionMeter: return aax::MeterKind::gainReduction;
+        case juce::AudioProcessorParameter::genericParameter:
+        case juce::AudioProcessorParameter::inputGain:
+        case juce::AudioProcessorParameter::outputGain:
+        case juce::AudioProcessorParameter::otherMeter:
+        case juce::AudioProcessorParameter::analysisMeter:
         default: return aax::MeterKind::other;
     }
 }
