@@ -95,21 +95,28 @@ bool PluginPropertiesFile::Save()
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return fail ("the folder cannot be created");
 
+    juce::MemoryOutputStream bytes;
+    if (tree.isValid())
+        tree.writeToStream (bytes);
+    else
+        juce::ValueTree (treeType).writeToStream (bytes);
+
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
         if (! out.openedOk())
             return fail ("the temporary file cannot be opened");
 
-        if (tree.isValid())
-            tree.writeToStream (out);
-        else
-            juce::ValueTree (treeType).writeToStream (out);
-
+        out.write (bytes.getData(), bytes.getDataSize());
         out.flush();
         if (out.getStatus().failed())
             return fail (out.getStatus().getErrorMessage());
     }
+
+    // A full device can take part of the bytes without the stream noticing: only a file of the whole size replaces
+    // the old one.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
+        return fail ("the device took only part of it");
 
     const auto written = FileStamp::Of (temporary.getFile());
     if (! temporary.overwriteTargetFileWithTemporary())

@@ -34,6 +34,10 @@ bool DatabaseFileWriter::Write (const juce::File& target, const juce::MemoryBloc
         }
     }
 
+    // A full device can take part of the bytes without the stream noticing: only a file of the whole size replaces
+    // the old one.
+    written = written && temporary.getFile().getSize() == (juce::int64) bytes.getSize();
+
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
     {
         TimeStampLogger::Write ("PresetDB: could not write " + target.getFullPathName().quoted()

@@ -4,9 +4,6 @@
 
 #include "core/SharedStringConstants.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace oxnel::test;
 
 namespace
@@ -20,9 +17,25 @@ juce::String ReadLog (const juce::File& logFile)
     return logFile.loadFileAsString();
 }
 
-void SetReadable (const juce::File& file, bool readable)
+/** What lies at a path: a file's bytes, or a folder's files with their bytes. */
+juce::String WhatIsAt (const juce::File& path)
 {
-    ::chmod (file.getFullPathName().toRawUTF8(), readable ? 0644 : 0);
+    if (path.existsAsFile())
+    {
+        juce::MemoryBlock bytes;
+        path.loadFileAsData (bytes);
+        return "file " + bytes.toBase64Encoding();
+    }
+
+    if (! path.isDirectory())
+        return "nothing";
+
+    auto children = path.findChildFiles (juce::File::findFiles, true);
+    children.sort();
+    juce::String text ("folder");
+    for (const auto& child : children)
+        text << " " << child.getRelativePathFrom (path) << "=" << WhatIsAt (child);
+    return text;
 }
 
 TEST_F (JYPrefsLifecycle, CountsUsersAndTheLastOneDeletesTheObjectAndClosesTheLog)
@@ -121,7 +134,6 @@ struct DamagedCase
 {
     const char* name;
     std::function<void (const juce::File&)> damage;
-    bool needsPermissions = false;
 };
 
 void PrintTo (const DamagedCase& c, std::ostream* os) { *os << c.name; }
@@ -133,16 +145,10 @@ class JYPrefsDamagedFile : public PrefsTest, public ::testing::WithParamInterfac
 TEST_P (JYPrefsDamagedFile, LoadsDefaultsLogsAndKeepsTheOldFile)
 {
     const auto& c = GetParam();
-    if (c.needsPermissions && ::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-
     WriteSettingsFile ({ { "activeTheme", "Night" }, { "KnobStyle", "2" }, { "tooltipDelayMils", "1234" } });
     const auto file = SettingsFileOnDisk();
     c.damage (file);
-    juce::MemoryBlock damagedBytes;
-    file.loadFileAsData (damagedBytes);
-    if (c.needsPermissions)
-        SetReadable (file, false);
+    const auto damaged = WhatIsAt (file);
 
     auto& prefs = StartInstance();
     EXPECT_TRUE (prefs.values.activeTheme.isEmpty());
@@ -158,11 +164,7 @@ TEST_P (JYPrefsDamagedFile, LoadsDefaultsLogsAndKeepsTheOldFile)
     StopInstance();
 
     EXPECT_EQ (ReadSettingsFile()["activeTheme"], "Day") << "a sound file replaces the damaged one";
-    ASSERT_TRUE (keptAs.existsAsFile());
-    SetReadable (keptAs, true);
-    juce::MemoryBlock keptBytes;
-    keptAs.loadFileAsData (keptBytes);
-    EXPECT_EQ (keptBytes, damagedBytes);
+    EXPECT_EQ (WhatIsAt (keptAs), damaged) << "what was there is kept as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -176,7 +178,13 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedCase { "Empty", [] (const juce::File& f) { f.replaceWithText ({}); } },
         DamagedCase { "NotXml", [] (const juce::File& f) { f.replaceWithText ("\x01\x02 binary junk \xff"); } },
         DamagedCase { "OtherXmlDocument", [] (const juce::File& f) { f.replaceWithText ("<html><body/></html>"); } },
-        DamagedCase { "Unreadable", [] (const juce::File&) {}, true }),
+        // Cannot be read by anyone, the super-user included.
+        DamagedCase { "AFolderInItsPlace",
+                      [] (const juce::File& f) {
+                          f.deleteFile();
+                          f.createDirectory();
+                          f.getChildFile ("notes.txt").replaceWithText ("a folder of the user's");
+                      } }),
     [] (const ::testing::TestParamInfo<DamagedCase>& info) { return std::string (info.param.name); });
 
 TEST_F (JYPrefsLifecycle, AnEarlierDamagedCopyIsNotOverwritten)

@@ -5,6 +5,7 @@
 
 #include "core/JYPrefs.h"
 #include "core/SafeValueTreeReader.h"
+#include "support/FailingWrites.h"
 #include "support/LogCapture.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeModule.h"
@@ -244,9 +245,14 @@ TEST (PluginPropertiesFileWrites, AFailedWriteIsLoggedAndTheChangeStaysInMemory)
     folder.deleteRecursively();
 }
 
-TEST (PluginPropertiesFileWrites, AFailedWriteKeepsTheEarlierFile)
+/** Writes that fail for whoever runs the test: the device is full part-way, or no new file can be opened. */
+class PluginPropertiesFailedWrite : public ::testing::TestWithParam<FailingWrites::Kind>
 {
-    const auto folder = juce::File (IsolatedRoot()).getChildFile ("read-only-settings");
+};
+
+TEST_P (PluginPropertiesFailedWrite, KeepsTheEarlierFileAndLeavesNoTemporaryFile)
+{
+    const auto folder = juce::File (IsolatedRoot()).getChildFile ("failing-settings");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("plugin_properties");
     PluginPropertiesFile properties ([file] { return file; });
@@ -254,27 +260,28 @@ TEST (PluginPropertiesFileWrites, AFailedWriteKeepsTheEarlierFile)
     const auto written = FileStamp::Of (file);
     ASSERT_TRUE (written.exists);
 
-    // A folder that refuses new files: the temporary file cannot be made.
-    ASSERT_TRUE (folder.setReadOnly (true));
-    if (juce::File (folder.getChildFile ("probe")).create().wasOk())
-    {
-        folder.setReadOnly (false);
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
-
     {
         LogCapture log;
-        properties.Set ("second", 2);
+        {
+            FailingWrites failing (GetParam());
+            ASSERT_TRUE (failing.IsActive());
+            properties.Set ("second", 2);
+        }
         EXPECT_TRUE (log.ContainsText ("Could not write plugin_properties file"));
     }
-    folder.setReadOnly (false);
 
     EXPECT_TRUE (FileStamp::Of (file) == written);
     EXPECT_FALSE (SafeValueTreeReader::ReadFile (file).hasProperty ("second"));
     EXPECT_EQ ((int) properties.Get ("second"), 2);  // the change stays in memory
     EXPECT_FALSE (properties.HasChangedOnDisk());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left behind";
 
     properties.Set ("third", 3);
     EXPECT_EQ (SafeValueTreeReader::ReadFile (file).getNumProperties(), 3);
     folder.deleteRecursively();
 }
+
+INSTANTIATE_TEST_SUITE_P (Failures, PluginPropertiesFailedWrite,
+                          ::testing::Values (FailingWrites::Kind::deviceFull, FailingWrites::Kind::noNewFiles),
+                          [] (const ::testing::TestParamInfo<FailingWrites::Kind>& info)
+                          { return info.param == FailingWrites::Kind::deviceFull ? "DeviceFull" : "NoNewFiles"; });

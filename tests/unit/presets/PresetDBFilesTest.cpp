@@ -1,7 +1,5 @@
 // The database files: ".presetdb" collection files and "Favorites-And-Recents.xml", loaded and saved.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "support/FailingWrites.h"
 #include "support/LogCapture.h"
 #include "support/PresetDBFixture.h"
 
@@ -193,29 +191,47 @@ TEST_F (PresetDBFiles, DamagedOrNamelessCollectionFilesAreSkippedAndKept)
     EXPECT_TRUE (UserPresetRoot().getChildFile ("Nameless.presetdb").existsAsFile());
 }
 
-TEST_F (PresetDBFiles, AFailedWriteKeepsTheOldFile)
+/** Writes that fail for whoever runs the test: the device is full part-way, or no new file can be opened. */
+class PresetDBFailedWrite : public PresetDBFiles, public ::testing::WithParamInterface<FailingWrites::Kind>
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the super-user";
+};
 
+TEST_P (PresetDBFailedWrite, KeepsTheOldFiles)
+{
     db->Load();
     db->SetFavorite ("abc", true);
     ASSERT_TRUE (db->Save (true));
     const auto collectionFile = UserPresetRoot().getChildFile ("User Presets.presetdb");
-    const auto before = collectionFile.loadFileAsString();
-    const auto favouritesBefore = FavouritesFile().loadFileAsString();
+    const auto bytesOf = [] (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    };
+    const auto before = bytesOf (collectionFile);
+    const auto favouritesBefore = bytesOf (FavouritesFile());
 
     db->FindCategory (0, "Changed", true);
-    ::chmod (UserPresetRoot().getFullPathName().toRawUTF8(), 0555);
     LogCapture log;
-    EXPECT_FALSE (db->Save (true));
-    ::chmod (UserPresetRoot().getFullPathName().toRawUTF8(), 0755);
+    {
+        FailingWrites failing (GetParam());
+        ASSERT_TRUE (failing.IsActive());
+        EXPECT_FALSE (db->Save (true));
+    }
 
-    EXPECT_EQ (collectionFile.loadFileAsString(), before);
-    EXPECT_EQ (FavouritesFile().loadFileAsString(), favouritesBefore);
+    EXPECT_TRUE (bytesOf (collectionFile) == before);
+    EXPECT_TRUE (bytesOf (FavouritesFile()) == favouritesBefore);
     EXPECT_TRUE (log.ContainsText ("could not write " + collectionFile.getFullPathName().quoted()));
+    EXPECT_TRUE (log.ContainsText ("could not write " + FavouritesFile().getFullPathName().quoted()));
     EXPECT_EQ (UserPresetRoot().findChildFiles (juce::File::findFiles, false, "*temp*").size(), 0);
+
+    EXPECT_TRUE (db->Save (true)) << "the next write succeeds";
 }
+
+INSTANTIATE_TEST_SUITE_P (Failures, PresetDBFailedWrite,
+                          ::testing::Values (FailingWrites::Kind::deviceFull, FailingWrites::Kind::noNewFiles),
+                          [] (const ::testing::TestParamInfo<FailingWrites::Kind>& info)
+                          { return info.param == FailingWrites::Kind::deviceFull ? "DeviceFull" : "NoNewFiles"; });
 
 TEST_F (PresetDBFiles, AWriteThatCannotReplaceItsTargetIsLoggedAndLeavesNoTemporaryFile)
 {
