@@ -145,6 +145,41 @@ bool ClickAt (juce::Component& component, juce::Point<int> point)
     return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
 }
 
+bool Xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess xdotool;
+    if (! xdotool.start (command))
+        return false;
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        WakeWindowEvents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+}
+
+bool MovePointer (juce::Component& component, juce::Point<int> point)
+{
+    const auto onScreen = component.localPointToGlobal (point);
+    const auto arrived = [onScreen]
+    {
+        return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen;
+    };
+
+    // Without --sync: a move with it to where the pointer is already would wait for ever.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (Xdotool ({ "mousemove", juce::String (onScreen.x), juce::String (onScreen.y) }) && PumpUntil (arrived, 3000))
+            return true;
+    return false;
+}
+
 double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi, int blocks)
 {
     juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);

@@ -77,11 +77,22 @@ void WakeWindowEvents();
     "key" presses and releases them, "keydown" and "keyup" only press or release. */
 bool TypeKeys (juce::Component& window, const juce::String& keys, const juce::String& action = "key");
 
+/** Runs xdotool with these arguments (pointer and keys through the X server's test extension), the message loop
+    running meanwhile (a menu's own loop may run inside it); then the window handles the events that followed. */
+bool Xdotool (const juce::StringArray& arguments);
+
+/** Moves the pointer to a point of a component and waits until the application has seen it there. */
+bool MovePointer (juce::Component& component, juce::Point<int> point);
+
 /** Lets the message loop run until the condition holds (or a few seconds pass). */
 bool PumpUntil (const std::function<bool()>& condition, juce::uint32 milliseconds = 5000);
 
 /** Clicks the left button at a point of a component through the X server's test extension. */
 bool ClickAt (juce::Component& component, juce::Point<int> point);
+
+/** What the X server shows now in an area of the screen (screen coordinates), opaque; parts off the screen are
+    black. An invalid image when the server cannot be read. */
+juce::Image ScreenPixels (juce::Rectangle<int> area);
 
 /** The energy of the processor's output over some blocks, with the given MIDI in the first block. */
 double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi = {}, int blocks = 8);
