@@ -76,6 +76,7 @@ void JYToolTip::Show (bool shouldAdjust, bool shouldHover)
     hover = shouldHover;
     adjusting = shouldAdjust;
     mouseSeen = false;
+    StopFading();
 
     if (auto* p = parent.getComponent())
         p->addAndMakeVisible (this);
@@ -102,6 +103,13 @@ void JYToolTip::Hide (bool keepText)
     lastValue = -1.0;
     if (! keepText)
         text.clear();
+}
+
+void JYToolTip::StopFading()
+{
+    // A fade still running would make the bubble invisible and transparent when it ends, whatever it shows then.
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (this, false);
+    setAlpha (1.0f);
 }
 
 void JYToolTip::FadeOut()
@@ -150,6 +158,9 @@ void JYToolTip::UpdateBubble()
     toFront (false);
     layout.createLayoutWithBalancedLineLengths (attributedText, 512.0f);
     setPosition (targetWidget, 0, 0);
+
+    // A new text of the same size leaves the bounds as they were, which repaints nothing by itself.
+    repaint();
 }
 
 void JYToolTip::getContentSize (int& width, int& height)
@@ -265,6 +276,7 @@ void JYToolTip::StartEditing()
         return;
 
     Hide();
+    StopFading();
     shown = true;
     editing = true;
     manager.SetEditing (true);

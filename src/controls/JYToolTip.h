@@ -51,7 +51,7 @@ public:
     /** Opens the bubble as a text field for the control's value. */
     void StartEditing();
 
-    /** Lays the text out and places the bubble at the control's widget. */
+    /** Lays the text out, places the bubble at the control's widget and repaints it. */
     void UpdateBubble();
 
     /** The control's value text: the module's display text for its owner record, else its own value text. */
@@ -89,6 +89,7 @@ private:
     void CommitEdit();
     void EndEditing();
     void StopAllTimers();
+    void StopFading();
     void Listen (bool shouldListen);
 
     JYToolTipManager& manager;

@@ -16,6 +16,7 @@
 #include "controls/JYSwitch.h"
 #include "controls/JYToolTip.h"
 #include "controls/JYToolTipManager.h"
+#include "controls/JYTooltipLabel.h"
 #include "core/JYContainer.h"
 #include "core/JYMidiMessageListener.h"
 #include "core/JYPrefs.h"
@@ -139,6 +140,220 @@ TEST (StandaloneApplication, TheExampleModulesControlsShowAndADragChangesTheSoun
     while (tip->IsShown() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (tip->IsShown());
+}
+
+namespace
+{
+/** While a popup menu runs its own loop, picks its item of this text with the pointer through the X server, as the
+    player does (once the menu has been up long enough to take a click). A menu that is still up after some seconds
+    is dismissed, so that a test never hangs in its loop. */
+class MenuItemPick final : private juce::Timer
+{
+public:
+    explicit MenuItemPick (juce::String itemText) : text (std::move (itemText)) { startTimer (50); }
+
+    ~MenuItemPick() override
+    {
+        stopTimer();
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    bool WasPicked() const noexcept { return picked; }
+
+private:
+    static juce::Component* FindItem (juce::Component& component, const juce::String& text)
+    {
+        if (! component.isShowing())
+            return nullptr;
+        if (auto* handler = component.getAccessibilityHandler(); handler != nullptr
+            && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+            return &component;
+        for (auto* child : component.getChildren())
+            if (auto* found = FindItem (*child, text))
+                return found;
+        return nullptr;
+    }
+
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        juce::Component* item = nullptr;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents() && item == nullptr; ++i)
+            item = FindItem (*desktop.getComponent (i), text);
+
+        if (item == nullptr)
+            return;
+        if (shownSince == 0)
+            shownSince = now;
+
+        // A click the loaded X server dropped is sent once more while the menu is still up.
+        if (now > shownSince + 8000)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+        else if (now > shownSince + 400 && now > clickedAt + 2000 && ! xdotool.isRunning())
+        {
+            const auto centre = item->getScreenBounds().getCentre();
+            picked = xdotool.start ({ "xdotool", "mousemove", "--sync", juce::String (centre.x),
+                                      juce::String (centre.y), "sleep", "0.2", "click", "1" });
+            clickedAt = now;
+        }
+    }
+
+    const juce::String text;
+    juce::ChildProcess xdotool;
+    juce::uint32 shownSince = 0, clickedAt = 0;
+    bool picked = false;
+};
+
+/** Sends pointer events until the condition holds (the loaded X server now and then drops one). */
+bool SendUntil (const juce::StringArray& xdotoolArguments, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (Xdotool (xdotoolArguments) && PumpUntil (condition, 3000))
+            return true;
+    return false;
+}
+
+/** Types into the window until the condition holds. */
+bool TypeUntil (juce::Component& window, const juce::String& keys, const juce::String& action,
+                const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (TypeKeys (window, keys, action) && PumpUntil (condition, 3000))
+            return true;
+    return false;
+}
+
+/** The text field of the control's value bubble while it is open, else null. */
+juce::TextEditor* OpenValueField (JYToolTipManager& tips, const JYComponent& control)
+{
+    auto* tip = tips.FindTip (&control);
+    auto* label = tip != nullptr ? tip->GetEditorLabel() : nullptr;
+    return label != nullptr && tip->IsEditing() ? label->getCurrentTextEditor() : nullptr;
+}
+} // namespace
+
+TEST (StandaloneApplication, EditValueFromTheKnobsMenuOrADoubleClickOpensItsFieldUntilReturnOrEscape)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& tips = *gui.GetToolTipManager();
+    auto* cutoff = dynamic_cast<JYKnob*> (gui.GetModulePanel()->FindComponentByName ("Cutoff").get());
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_TRUE (JYPrefs::GetInstance()->values.DoubleClickToEdit);
+    const auto centre = cutoff->getLocalBounds().getCentre();
+
+    const auto fieldIsOpen = [&] { return OpenValueField (tips, *cutoff) != nullptr; };
+    const auto fieldHolds = [&] (const juce::String& text)
+    {
+        auto* field = OpenValueField (tips, *cutoff);
+        return field != nullptr && field->getText() == text;
+    };
+    const auto typeIntoField = [&] (const juce::String& text)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            // What a dropped key left is replaced by the next attempt.
+            if (auto* field = OpenValueField (tips, *cutoff))
+                field->selectAll();
+            if (TypeKeys (run.Window(), text, "type") && PumpUntil ([&] { return fieldHolds (text); }, 3000))
+                return true;
+        }
+        return false;
+    };
+
+    // Still open, with the keyboard focus, once the mouse-ups and focus changes that follow have come through.
+    const auto fieldStaysOpen = [&]
+    {
+        if (! PumpUntil (fieldIsOpen))
+            return false;
+        const auto end = juce::Time::getMillisecondCounter() + 800;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            WakeWindowEvents();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+        auto* field = OpenValueField (tips, *cutoff);
+        return field != nullptr && field->hasKeyboardFocus (false) && field->isShowing();
+    };
+
+    // "Edit Value" picked with the pointer in the knob's context menu (opened with the right button).
+    ASSERT_TRUE (MovePointer (*cutoff, centre));
+    {
+        MenuItemPick pick ("Edit Value");
+        ASSERT_TRUE (SendUntil ({ "click", "3" }, [&] { return pick.WasPicked(); }));
+    }
+    ASSERT_TRUE (fieldStaysOpen());
+    EXPECT_EQ (OpenValueField (tips, *cutoff)->getText(), tips.FindTip (cutoff)->GetText());
+
+    // Return hands the typed value to the module in the units the bubble shows; the knob follows, as one undo step.
+    ASSERT_TRUE (typeIntoField ("2000"));
+    ASSERT_TRUE (TypeUntil (run.Window(), "Return", "key", [&] { return ! fieldIsOpen(); }));
+    const auto typed = std::log (2000.0 / 30.0) / std::log (16000.0 / 30.0);
+    EXPECT_TRUE (PumpUntil ([&] { return std::abs (cutoff->getValue() - typed) < 1e-3; })) << cutoff->getValue();
+    EXPECT_EQ (gui.GetUndoManager().getUndoDescription(), "Edit Cutoff");
+
+    // A double click opens the field and keeps the value; Escape closes it and leaves the value as it was.
+    ASSERT_TRUE (MovePointer (*cutoff, centre));
+    ASSERT_TRUE (SendUntil ({ "click", "--repeat", "2", "--delay", "80", "1" }, fieldIsOpen));
+    ASSERT_TRUE (fieldStaysOpen());
+    EXPECT_NEAR (cutoff->getValue(), typed, 1e-3) << "a double click that edits does not reset the value";
+    ASSERT_TRUE (typeIntoField ("123"));
+    ASSERT_TRUE (TypeUntil (run.Window(), "Escape", "key", [&] { return ! fieldIsOpen(); }));
+    EXPECT_NEAR (cutoff->getValue(), typed, 1e-3);
+    EXPECT_EQ (gui.GetUndoManager().getUndoDescription(), "Edit Cutoff");
+}
+
+TEST (StandaloneApplication, TheValueBubbleShowsEveryValueTheWheelGivesTheKnob)
+{
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.bMouseWheelingOverControlsAdjustsValue = true; });
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& tips = *gui.GetToolTipManager();
+    auto* resonance = dynamic_cast<JYKnob*> (gui.GetModulePanel()->FindComponentByName ("Resonance").get());
+    ASSERT_NE (resonance, nullptr);
+
+    // The pointer rests on the knob: its bubble shows the value.
+    ASSERT_TRUE (MovePointer (*resonance, resonance->getLocalBounds().getCentre()));
+    JYToolTip* tip = nullptr;
+    ASSERT_TRUE (PumpUntil ([&] { tip = tips.FindTip (resonance); return tip != nullptr && tip->isShowing()
+                                                                          && tip->GetText() == "25 %"; }));
+    const auto area = tip->getScreenBounds();
+    const auto before = ScreenPixels (area);
+    ASSERT_TRUE (before.isValid());
+
+    // Each wheel step moves the knob, and the bubble on the screen shows the new value.
+    for (int step = 0; step < 3; ++step)
+    {
+        SCOPED_TRACE (step);
+        const auto value = resonance->getValue();
+        const auto shown = ScreenPixels (area);
+        ASSERT_TRUE (Xdotool ({ "click", "4" }));
+        ASSERT_TRUE (PumpUntil ([&] { return resonance->getValue() > value; }));
+        const auto text = juce::String (juce::roundToInt (resonance->getValue() * 100.0)) + " %";
+        EXPECT_TRUE (PumpUntil ([&] { return tip->GetText() == text; })) << tip->GetText() << ", " << text;
+        EXPECT_TRUE (tip->isShowing());
+        EXPECT_EQ (tip->getScreenBounds(), area);
+        EXPECT_TRUE (PumpUntil ([&]
+        {
+            const auto now = ScreenPixels (area);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    if (now.getPixelAt (x, y) != shown.getPixelAt (x, y))
+                        return true;
+            return false;
+        })) << "the bubble on the screen still shows the earlier value";
+    }
 }
 
 TEST (StandaloneApplication, MidiLearnFromTheKnobsMenuLetsAControllerTurnIt)
