@@ -108,7 +108,11 @@ void ShowColorPicker (ColorPicker& picker, juce::Component& anchor, juce::Point<
     if (parent == nullptr)
         parent = anchor.getTopLevelComponent();
 
-    const auto position = parent->getLocalPoint (&anchor, point);
+    // The whole palette stays inside the parent: moved left and up as far as needed, its top-left corner never
+    // outside.
+    auto position = parent->getLocalPoint (&anchor, point);
+    position.x = juce::jmax (0, juce::jmin (position.x, parent->getWidth() - picker.getWidth()));
+    position.y = juce::jmax (0, juce::jmin (position.y, parent->getHeight() - picker.getHeight()));
     picker.setVisible (true);
     parent->addAndMakeVisible (picker);
     picker.setTopLeftPosition (position);

@@ -52,7 +52,8 @@ private:
 
 /** Opens a picker as a floating panel: it listens to every press of the desktop, and sits in the nearest GuiManager
     around the anchor (the anchor's top-level component without one) with its top-left corner at the point, given in
-    the anchor's coordinates. */
+    the anchor's coordinates, moved left and up as far as needed to lie wholly inside that parent (never past its
+    left or top edge). */
 void ShowColorPicker (ColorPicker& picker, juce::Component& anchor, juce::Point<int> point);
 
 /** The picker as an item of a popup menu: only the swatches show (100 pixels high, no Random button). A press on a

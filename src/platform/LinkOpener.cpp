@@ -1,6 +1,8 @@
 #include "platform/LinkOpener.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,34 +16,70 @@ std::function<void (const juce::String&)>& Recorder()
     return recorder;
 }
 
-/** Starts "xdg-open <link>" detached: the child starts the opener and leaves at once, so no zombie remains. */
-bool Launch (const juce::String& link)
+/** Starts "xdg-open <link>" detached: the child starts the opener and leaves at once, so no zombie remains. Returns
+    an empty text when the opener started, else why it did not. */
+juce::String Launch (const juce::String& link)
 {
-    // Everything the child needs is prepared before the fork: it only calls async-signal-safe functions.
+    // Everything the children need is prepared before the fork: they only call async-signal-safe functions.
     std::string program ("xdg-open");
     std::string argument (link.toStdString());
     char* argv[] = { program.data(), argument.data(), nullptr };
 
+    // The opener's process reports a failed start through this pipe; a start closes its end unwritten.
+    int report[2];
+    if (pipe2 (report, O_CLOEXEC) != 0)
+        return "no pipe (" + juce::String (std::strerror (errno)) + ")";
+
     const pid_t child = fork();
     if (child < 0)
-        return false;
+    {
+        const int error = errno;
+        close (report[0]);
+        close (report[1]);
+        return "no new process (" + juce::String (std::strerror (error)) + ")";
+    }
 
     if (child == 0)
     {
-        if (fork() == 0)
+        close (report[0]);
+        const pid_t opener = fork();
+        if (opener == 0)
         {
             setsid();
             execvp (argv[0], argv);
+            const int error = errno;
+            [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
             _exit (127);
+        }
+        if (opener < 0)
+        {
+            const int error = errno;
+            [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
         }
         _exit (0);
     }
 
+    close (report[1]);
     int status = 0;
     while (waitpid (child, &status, 0) < 0 && errno == EINTR)
     {
     }
-    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+
+    // Ends when the opener's program has started (the end closes at the exec) or the failure is written.
+    int error = 0;
+    ssize_t got = 0;
+    do
+        got = read (report[0], &error, sizeof (error));
+    while (got < 0 && errno == EINTR);
+    close (report[0]);
+
+    if (got == (ssize_t) sizeof (error) && error == ENOENT)
+        return "xdg-open was not found on the PATH (it comes with the xdg-utils package)";
+    if (got == (ssize_t) sizeof (error))
+        return "xdg-open could not be started (" + juce::String (std::strerror (error)) + ")";
+    if (! (WIFEXITED (status) && WEXITSTATUS (status) == 0))
+        return "xdg-open could not be started";
+    return {};
 }
 } // namespace
 
@@ -77,9 +115,9 @@ bool OpenLink (const juce::String& link)
         return true;
     }
 
-    if (! Launch (link))
+    if (const auto failure = Launch (link); failure.isNotEmpty())
     {
-        TimeStampLogger::Write ("Could not start xdg-open for " + link);
+        TimeStampLogger::Write ("Could not open the link " + link + ": " + failure);
         return false;
     }
     return true;
@@ -99,9 +137,9 @@ bool OpenFolder (const juce::String& folder)
         return true;
     }
 
-    if (! Launch (folder))
+    if (const auto failure = Launch (folder); failure.isNotEmpty())
     {
-        TimeStampLogger::Write ("Could not start xdg-open for " + folder.quoted());
+        TimeStampLogger::Write ("Could not open the folder " + folder.quoted() + ": " + failure);
         return false;
     }
     return true;

@@ -14,11 +14,12 @@ namespace LinkOpener
 /** True for an absolute "http" or "https" address with a host and without control characters or blanks. */
 bool IsOpenableLink (const juce::String& link);
 
-/** Opens the link in the default browser; false (and a log line) when it is refused or cannot be started. */
+/** Opens the link in the default browser; false when it is refused or the opener cannot be started, with a log line
+    that names the link and the reason. */
 bool OpenLink (const juce::String& link);
 
-/** Opens an existing local folder (a full path) in the file manager; false (and a log line) for anything else or
-    when the opener cannot be started. */
+/** Opens an existing local folder (a full path) in the file manager; false for anything else or when the opener
+    cannot be started, with a log line that names the folder and the reason. */
 bool OpenFolder (const juce::String& folder);
 
 /** While set, links and folders that pass the check are handed to the recorder instead of the browser (tests). Null restores

@@ -13,6 +13,7 @@
 #include "editor/AboutBox.h"
 #include "editor/JYToolbar.h"
 #include "editor/SafeDialog.h"
+#include "editor/toolbar/CableToolbarItems.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
 #include "keyboards/JYKeyboard.h"
 #include "keyboards/MTK.h"
@@ -95,6 +96,66 @@ TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAnd
     const auto arguments = juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
     ASSERT_EQ (arguments.size(), 1);
     EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
+
+    // On a PATH without the link opener, a click on Help logs the link it could not open and why. (The PATH keeps
+    // only the pointer's tool.)
+    const auto link = arguments[0].substring (1, arguments[0].length() - 1);
+    const auto tools = folder.getFile().getChildFile ("tools");
+    ASSERT_TRUE (tools.createDirectory());
+    juce::File xdotool;
+    for (const auto& entry : juce::StringArray::fromTokens (oldPath, ":", ""))
+        if (const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (entry).getChildFile ("xdotool");
+            xdotool == juce::File() && candidate.existsAsFile())
+            xdotool = candidate;
+    ASSERT_TRUE (xdotool.existsAsFile());
+    ASSERT_TRUE (xdotool.createSymbolicLink (tools.getChildFile ("xdotool"), false));
+    setenv ("PATH", tools.getFullPathName().toRawUTF8(), 1);
+    const LogCapture log;
+    const bool clicked = ClickAt (*help, help->getLocalBounds().getCentre());
+    const bool logged = PumpUntil ([&] { return log.CountLinesContaining ("Could not open the link " + link) > 0; });
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+    ASSERT_TRUE (clicked);
+    EXPECT_TRUE (logged) << log.Lines().joinIntoString ("\n");
+    EXPECT_EQ (log.CountLinesContaining ("Could not open the link " + link + ": xdg-open was not found on the PATH"), 1);
+}
+
+TEST (StandaloneApplication, TheCableColourPaletteOpensWhollyInsideTheEditorAndItsLastColourIsPicked)
+{
+    UseCablesTestConfiguration (true);
+    {
+        ExampleApp run;
+        auto* ours = run.Processor();
+        ASSERT_NE (ours, nullptr);
+        auto& gui = *ours->GetCore()->GetGuiManager();
+        auto* item = dynamic_cast<CustomToolbarColorPicker*> (gui.GetToolbar().FindItem (18));
+        ASSERT_NE (item, nullptr);
+        ASSERT_TRUE (item->isShowing());
+        auto& picker = item->GetCircle().GetPicker();
+
+        // Under the item, near the editor's right edge: moved left just far enough to show whole.
+        ASSERT_TRUE (ClickAt (*item, item->getLocalBounds().getCentre()));
+        ASSERT_TRUE (PumpUntil ([&] { return picker.isShowing(); }));
+        ASSERT_EQ (picker.getParentComponent(), &gui);
+        const auto itemInGui = gui.getLocalArea (item, item->getLocalBounds());
+        ASSERT_GT (itemInGui.getX() + picker.getWidth(), gui.getWidth()) << "the item sits near the right edge";
+        EXPECT_TRUE (gui.getLocalBounds().contains (picker.getBounds())) << picker.getBounds().toString();
+        EXPECT_EQ (picker.getRight(), gui.getWidth());
+        EXPECT_EQ (picker.getY(), itemInGui.getBottom());
+
+        // The top row's last colour, at the palette's right end, is picked with a click: the item and the cable
+        // layer take it.
+        const juce::Point<int> lastSwatch { 5 + 18 * 18 + 8, 4 + 8 };
+        const auto expected = picker.getImage().getPixelAt (lastSwatch.x, lastSwatch.y);
+        ASSERT_EQ (expected.getAlpha(), 255);
+        ASSERT_TRUE (ClickAt (picker, lastSwatch));
+        EXPECT_TRUE (PumpUntil ([&] { return ! picker.isShowing(); }));
+        EXPECT_EQ (item->GetCircle().colour, expected);
+        auto* layer = CableMgr::Of (ours->GetCore());
+        ASSERT_NE (layer, nullptr);
+        EXPECT_TRUE (PumpUntil ([&] { return layer->GetNewCableColor() == expected; }));
+        EXPECT_FALSE (layer->IsRandomCableColor());
+    }
+    UseCablesTestConfiguration (IsCablesTestBuild());
 }
 
 TEST (StandaloneApplication, EveryToolbarItemFitsInTheProductAndInTheCablesTestBuild)

@@ -140,10 +140,11 @@ TEST (ColorPickers, TheMenuFormShowsOnlyTheSwatches)
     EXPECT_FALSE (item->GetPicker().getLocalBounds().intersects (item->GetPicker().GetRandomButton().getBounds()));
 }
 
-TEST (ColorPickers, TheSquareOpensItsPickerInTheNearestGuiManager)
+TEST (ColorPickers, TheSquareOpensItsPickerInTheNearestGuiManagerWhollyInsideIt)
 {
     StartedProcessor instance;
     auto& gui = instance.Gui();
+    gui.setSize (800, 500);  // as large as in an editor
     juce::Component outer, inner;
     gui.addAndMakeVisible (outer);
     outer.setBounds (100, 50, 300, 300);
@@ -178,6 +179,13 @@ TEST (ColorPickers, TheSquareOpensItsPickerInTheNearestGuiManager)
     EXPECT_EQ (picker.getParentComponent(), nullptr);
     EXPECT_EQ (square.colour, juce::Colour (0xFFF79979));
     EXPECT_FALSE (square.isRandom);
+
+    // Near the manager's right and bottom edges it moves left and up, just far enough to lie inside.
+    outer.setTopLeftPosition (gui.getWidth() - 100, gui.getHeight() - 100);
+    SyntheticMouse (square).Click ({ 5, 5 });
+    EXPECT_EQ (picker.getParentComponent(), &gui);
+    EXPECT_EQ (picker.getBounds(), juce::Rectangle<int> (gui.getWidth() - 351, gui.getHeight() - 125, 351, 125));
+    picker.Close();
     gui.removeChildComponent (&outer);
 }
 
