@@ -75,6 +75,17 @@ void JYStandaloneFilterWindow::focusGained (FocusChangeType)
         gui->grabKeyboardFocus();
 }
 
+void JYStandaloneFilterWindow::activeWindowStatusChanged()
+{
+    DocumentWindow::activeWindowStatusChanged();
+
+    // The window becomes active only some time after the press that activates it, after the press has reached
+    // the button: a button disabled meanwhile would ignore that press.
+    for (auto* button : { getCloseButton(), getMinimiseButton(), getMaximiseButton() })
+        if (button != nullptr)
+            button->setEnabled (true);
+}
+
 void JYStandaloneFilterWindow::closeButtonPressed()
 {
     if (MayQuit())

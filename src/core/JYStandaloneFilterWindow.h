@@ -43,6 +43,10 @@ public:
         hear the keys. */
     void focusGained (FocusChangeType cause) override;
 
+    /** The title bar's buttons stay enabled while the window is inactive, so that the click that activates the
+        window also presses the button under it (the document window would disable them). */
+    void activeWindowStatusChanged() override;
+
     /** Whether closing may quit the application now (the player may choose to stay). */
     bool MayQuit() const;
 

@@ -4,6 +4,7 @@
 #include "services/JYInternet.h"
 
 #include "core/JYPrefs.h"
+#include "core/PrefsKeys.h"
 #include "core/TimeStampLogger.h"
 #include "platform/AccessTokenProvider.h"
 #include "services/ServiceEndpoints.h"
@@ -86,10 +87,12 @@ JYInternet* JYInternet::GetInstance()
 
 void JYInternet::ApplyServerPreferences (JYPrefs& prefs)
 {
-    // "TestServerAddress" is read from the settings file like "UseTestServer", and never written.
+    // Both keys are read from the settings file itself (and never written): the first instance's start-up asks
+    // before the preferences' values have been loaded from that file.
     auto* settings = prefs.GetSettingsFile();
     SetTestServerAddress (settings != nullptr ? settings->getValue (testServerAddressKey) : juce::String());
-    SetUseTestServer (prefs.values.UseTestServer);
+    const bool useTest = prefs.values.UseTestServer;
+    SetUseTestServer (settings != nullptr ? settings->getBoolValue (PrefsKeys::UseTestServer, useTest) : useTest);
 }
 
 void JYInternet::SetUseTestServer (bool useTest)

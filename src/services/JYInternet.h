@@ -98,7 +98,9 @@ public:
     //==============================================================================================================
     // Addresses and settings
 
-    /** Reads "UseTestServer" and "TestServerAddress" from the preferences (message thread). */
+    /** Reads "UseTestServer" and "TestServerAddress" from the preferences' settings file, so that the answer holds
+        before the preferences' values are loaded (without a settings file: the loaded "UseTestServer" value and the
+        default test address). Message thread. */
     void ApplyServerPreferences (JYPrefs& prefs);
     static constexpr const char* testServerAddressKey = "TestServerAddress";
 

@@ -194,4 +194,35 @@ double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi, int block
     }
     return energy;
 }
+
+OtherWindow::OtherWindow() : juce::TopLevelWindow ("Other", true)
+{
+    setWantsKeyboardFocus (true);
+    setBounds (0, 0, 200, 100);
+    setVisible (true);
+}
+
+bool OtherWindow::TakeFocus()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    // A window of the application that is still being shown may take the focus back: the focus is given again
+    // until it stays.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        juce::ChildProcess xdotool;
+        if (! xdotool.start ({ "xdotool", "windowfocus", "--sync",
+                               juce::String ((juce::pointer_sized_uint) peer->getNativeHandle()) }))
+            return false;
+        if (PumpUntil ([&] { return ! xdotool.isRunning() && peer->isFocused() && hasKeyboardFocus (false); }, 2000))
+        {
+            PumpMessages();
+            if (peer->isFocused() && hasKeyboardFocus (false))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace oxnel::test

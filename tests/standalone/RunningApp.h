@@ -96,4 +96,13 @@ juce::Image ScreenPixels (juce::Rectangle<int> area);
 
 /** The energy of the processor's output over some blocks, with the given MIDI in the first block. */
 double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi = {}, int blocks = 8);
+
+/** A small window of its own in the display's top-left corner, as another program's window would be. */
+struct OtherWindow : juce::TopLevelWindow
+{
+    OtherWindow();
+
+    /** Takes the input focus through the X server (as a click on another program's window gives it). */
+    bool TakeFocus();
+};
 } // namespace oxnel::test

@@ -101,14 +101,42 @@ TEST (StandaloneApplication, TheNextStartOpensWhereTheWindowWasLeft)
     EXPECT_EQ (next.Window().getPosition(), juce::Point<int> (70, 90));
 }
 
-TEST (StandaloneApplication, TheTitleNamesProductVersionAndTheTestServer)
+TEST (StandaloneApplication, TheTitleNamesProductVersionAndTheTestServerAndTheLogTheAddressInUse)
 {
     for (const bool testServer : { false, true })
     {
+        SCOPED_TRACE (testServer ? "the test server" : "the production server");
         StoreWindowPosition (-1, -1, testServer);
+        StorePreferences ([] (JYPrefs& prefs)
+                          { prefs.GetSettingsFile()->setValue ("TestServerAddress", "http://127.0.0.1:9"); });
+        const LogCapture log;
         RunningApp run;
         EXPECT_EQ (run.Window().getName(), testServer ? "Oxnel 1.4.0 (TEST SERVER!)" : "Oxnel 1.4.0");
+        EXPECT_EQ (log.CountLinesContaining ("Tamsel Audio Server -> "), 1);
+        EXPECT_TRUE (log.ContainsLineEndingWith ("Tamsel Audio Server -> "
+                                                 + juce::String (testServer ? "http://127.0.0.1:9"
+                                                                            : "https://api.tamsel-audio.com")))
+            << log.Lines().joinIntoString ("\n");
     }
+}
+
+TEST (StandaloneApplication, OneClickOnTheCloseButtonQuitsAlsoWhileAnotherWindowHasTheFocus)
+{
+    ExampleApp run;
+    auto* close = run.Window().getCloseButton();
+    ASSERT_NE (close, nullptr);
+    ASSERT_TRUE (close->isShowing());
+
+    // Another window took the focus: the application's window is inactive.
+    OtherWindow other;
+    ASSERT_TRUE (other.TakeFocus());
+    ASSERT_TRUE (PumpUntil ([&] { return ! run.Window().isActiveWindow(); }));
+    ASSERT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+
+    // The click that activates the window presses its close button too: the application quits (the message loop
+    // is told to stop, which ends this test's loop as well).
+    ASSERT_TRUE (ClickAt (*close, close->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }));
 }
 
 TEST (StandaloneApplication, StartUpRunsWithTheStandaloneWrapperType)

@@ -294,5 +294,14 @@ TEST (StandaloneProcess, TheMakersNotificationShowsOverItsImageAndIsMarkedRead)
 
     for (const auto& r : server.Requests())
         EXPECT_EQ (r.headers["Authorization"], "Bearer standalone-token-1") << r.target;
-    EXPECT_FALSE (folders.AllLogs().contains ("standalone-token-1"));
+    const auto logs = folders.AllLogs();
+    EXPECT_FALSE (logs.contains ("standalone-token-1"));
+
+    // The start-up's log names the address the requests went to.
+    const auto serverLines = juce::StringArray::fromLines (logs);
+    juce::StringArray named;
+    for (const auto& line : serverLines)
+        if (line.contains ("Tamsel Audio Server -> "))
+            named.add (line.fromFirstOccurrenceOf ("Tamsel Audio Server -> ", false, false).trimEnd());
+    EXPECT_EQ (named, juce::StringArray (server.BaseAddress()));
 }
