@@ -62,6 +62,7 @@ MTK::MTK (JYCore& instanceCore, MTKEditorSide& editorSide, const ComputerKeyStat
 MTK::~MTK()
 {
     Hide();
+    juce::Desktop::getInstance().removeFocusChangeListener (&focusWatch);
     ReleaseEverything();
     scrollBar.setLookAndFeel (nullptr);
     keyboardView.setViewedComponent (nullptr, false);
@@ -288,6 +289,7 @@ void MTK::StartListening()
     if (auto* presets = editor.GetPresetActions())
         presets->addActionListener (this);
     editor.GetHub().addKeyListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (&focusWatch);
     listening = true;
 }
 
@@ -300,11 +302,20 @@ void MTK::StopListening()
     if (auto* presets = editor.GetPresetActions())
         presets->removeActionListener (this);
     editor.GetHub().removeKeyListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (&focusWatch);
     listening = false;
 
     // What suspended the tab is no longer heard of: a tab that is not listening is not suspended either, so that
     // it can be shown again.
     suspended = false;
+}
+
+void MTK::FocusWatch::globalFocusChanged (juce::Component* focused)
+{
+    // The keys held now will be released where the focus went: this tab would never hear their key-ups.
+    auto& hub = owner.editor.GetHub();
+    if (focused == nullptr || (focused != &hub && ! hub.isParentOf (focused)))
+        owner.ReleaseEverything();
 }
 
 void MTK::RememberWindowBounds()

@@ -28,7 +28,8 @@ class MyKeyboardComponent;
     Shift+Tab locks or unlocks sustain. While a modal dialog or the preset list is open the keys are ignored.
 
     Before the tab stops listening (hidden, its window closed, deleted) or loses its listener, it turns sustain off
-    and releases every key it holds, so that every note-on it sent gets its note-off.
+    and releases every key it holds, so that every note-on it sent gets its note-off. It does the same when the
+    keyboard focus leaves the editor's hub while it listens (another window takes the focus): the key-ups go there.
 
     Message thread only.
 */
@@ -164,12 +165,21 @@ private:
     void SendMidi (const juce::MidiMessage& message);
     void HandleControlKey (int index, bool down);
 
+    /** Releases what the tab holds when the keyboard focus goes outside the hub (or nowhere). */
+    struct FocusWatch final : juce::FocusChangeListener
+    {
+        explicit FocusWatch (MTK& tab) : owner (tab) {}
+        void globalFocusChanged (juce::Component* focused) override;
+        MTK& owner;
+    };
+
     JYCore& core;
     MTKEditorSide& editor;
     const ComputerKeyStates& keys;
 
     bool suspended = false;
     bool listening = false;
+    FocusWatch focusWatch { *this };
     juce::Rectangle<int> rememberedBounds;
     std::unique_ptr<juce::Component> window;
     juce::Font tabFont;

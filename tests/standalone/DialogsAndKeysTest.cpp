@@ -261,3 +261,36 @@ TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampl
     EXPECT_TRUE (PumpUntil ([&] { return ! gui.IsQwertyKeyboardShowing(); }));
     EXPECT_FALSE (frame->isShowing());
 }
+
+TEST (StandaloneApplication, AComputerKeyHeldWhileAnotherWindowTakesTheFocusIsReleased)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panelKeys = dynamic_cast<JYKeyboard*> (gui.GetModulePanel()->FindComponentByName ("Keyboard").get());
+    ASSERT_NE (panelKeys, nullptr);
+    ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+k"));
+    ASSERT_TRUE (PumpUntil ([&] { return gui.IsQwertyKeyboardShowing(); }));
+    auto* tab = gui.GetQwertyKeyboard();
+
+    // "a" held, then another window takes the focus (and with it the key's release): the note ends at once.
+    ours->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    ASSERT_TRUE (tab->GetKeyboard().isNoteSounding (60));
+    Energy (*ours);
+    ASSERT_TRUE (PumpUntil ([&] { return panelKeys->IsNoteOn (1, 60); }));
+    OtherWindow other;
+    ASSERT_TRUE (other.TakeFocus());
+    EXPECT_TRUE (PumpUntil ([&] { return ! tab->GetKeyboard().isNoteSounding (60); }));
+    Energy (*ours);
+    EXPECT_TRUE (PumpUntil ([&] { return ! panelKeys->IsNoteOn (1, 60); })) << "the module heard the note-off";
+    ASSERT_TRUE (TypeKeys (other, "a", "keyup"));
+
+    // Back in the window, the key plays again.
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keydown"));
+    EXPECT_TRUE (tab->GetKeyboard().isNoteSounding (60));
+    ASSERT_TRUE (TypeKeys (run.Window(), "a", "keyup"));
+    EXPECT_FALSE (tab->GetKeyboard().isNoteSounding (60));
+}
