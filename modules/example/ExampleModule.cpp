@@ -241,8 +241,9 @@ struct CaptionRecord final : NamedRecord<ownerabi::LabelOwnerBase>
     CaptionRecord() : NamedRecord ("Caption") {}
 };
 
-/** Where the patch points' platters stand. */
-constexpr int32_t platterPositions[][2] = { { 956, 314 }, { 1006, 314 }, { 956, 362 }, { 1006, 362 } };
+/** Where the patch points' platters stand: two rows of two in the output section right of the volume knob, each
+    with room for its name under it, all inside the section's well (768, 80) to (1060, 380) of the panel picture. */
+constexpr int32_t platterPositions[][2] = { { 928, 206 }, { 998, 206 }, { 928, 276 }, { 998, 276 } };
 
 /** What a patch point of the panel carries: the slow LFO out (audio, sends), the cutoff in (audio, receives), the
     voices' envelopes out (poly, sends) and the voices' cutoffs in (poly, receives). */
@@ -646,16 +647,11 @@ public:
                 caption (spec.displayName, spec.x - 10, spec.y + spec.height, spec.width + 20, 14, 11, centred);
         }
 
-        // Beside the platters: the left column's names to their left, the right column's to their right.
-        constexpr int32_t centredRight = 34;
+        // Under each platter, centred.
         const char* patchNames[] = { "LFO Out", "Cutoff In", "Env Out", "Voice In" };
         for (size_t i = 0; i < platterRecords.size(); ++i)
             if (platterRecords[i].controlId != 0)
-            {
-                const bool left = i % 2 == 0;
-                const int32_t x = left ? platterPositions[i][0] - 48 : platterPositions[i][0] + 26;
-                caption (patchNames[i], x, platterPositions[i][1] + 6, 46, 12, 10, left ? centredRight : centredLeft);
-            }
+                caption (patchNames[i], platterPositions[i][0] - 20, platterPositions[i][1] + 27, 64, 12, 10, centred);
     }
 
     /** The patch points of the output section: a platter for each, with one free jack to begin with. */

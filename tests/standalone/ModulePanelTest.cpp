@@ -548,6 +548,51 @@ TEST (StandaloneApplication, TheExampleModulesPlattersShowAndAClickOpensAndClose
     }
 }
 
+TEST (StandaloneApplication, TheOutputSectionsPatchPointsAndTheirNamesLieInsideItAtEveryZoom)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& panel = *gui.GetModulePanel();
+
+    // The OUTPUT section's well in the panel picture, less its border and its rounded corners.
+    const auto section = juce::Rectangle<float> (768.0f, 80.0f, 292.0f, 300.0f).reduced (10.0f);
+    const juce::StringArray names { "LFO Out", "Cutoff In", "Env Out", "Voice In" };
+
+    for (const double zoom : { 1.0, 1.3 })
+    {
+        SCOPED_TRACE (zoom);
+        gui.SetZoom (zoom, false);
+        ASSERT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.01; }));
+
+        // As the window shows them.
+        auto& window = run.Window();
+        const auto inWindow = [&window] (juce::Component& c, juce::Rectangle<float> area)
+        { return window.getLocalArea (&c, area); };
+        const auto well = inWindow (panel, section);
+
+        const auto platters = ShowingPlatters (panel);
+        ASSERT_EQ (platters.size(), 4u);
+        for (auto* platter : platters)
+            EXPECT_TRUE (well.contains (inWindow (*platter, platter->getLocalBounds().toFloat())))
+                << platter->GetName() << " " << inWindow (*platter, platter->getLocalBounds().toFloat()).toString()
+                << " outside " << well.toString();
+
+        int captions = 0;
+        for (auto* control : panel.GetRegistry())
+            if (auto* label = dynamic_cast<juce::Label*> (control); label != nullptr && names.contains (label->getText()))
+            {
+                ++captions;
+                const auto area = inWindow (*label, label->getLocalBounds().toFloat());
+                EXPECT_TRUE (well.contains (area)) << label->getText() << " " << area.toString() << " outside "
+                                                   << well.toString();
+            }
+        EXPECT_EQ (captions, 4);
+    }
+}
+
 namespace
 {
 /** The first output channel over a note played through the processor, after its voices have gone quiet. */
