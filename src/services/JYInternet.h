@@ -70,8 +70,7 @@ struct DownloadSlot
     thread only; the queueing operations, CancelDownloads, MarkNotificationRead and the status queries may be called
     on any thread.
 */
-class JYInternet : public juce::WebInputStream::Listener,
-                   public juce::ActionBroadcaster,
+class JYInternet : public juce::ActionBroadcaster,
                    public juce::Thread,
                    public juce::CriticalSection,
                    public SafeDialogListener,
@@ -92,7 +91,8 @@ public:
 
     static int GetUserCount() noexcept { return userCount; }
 
-    /** Stops the worker (open transfers are cancelled and the worker joined) and cancels the downloads. */
+    /** Stops the worker and cancels the downloads: open transfers end at once (a connection, a name lookup, a
+        read from a silent server), so the worker is joined within milliseconds whatever the network does. */
     ~JYInternet() override;
 
     //==============================================================================================================
@@ -114,7 +114,8 @@ public:
     /** The base address requests go to (scheme and host, no trailing slash). */
     juce::String GetBaseAddress() const;
 
-    /** How long a connection may take to open and an answer may stall before the transfer is given up. */
+    /** How long a connection may take to open (its name lookup included) and an answer may stall before the
+        transfer is given up. */
     void SetNetworkTimeout (int milliseconds);
 
     /** The largest image accepted, in bytes (8 MB unless changed). */
@@ -248,9 +249,6 @@ public:
     bool OnDialogClosed (juce::String) override { return true; }
     bool OnDialogResult (juce::String, int, juce::var) override { return true; }
 
-    // juce::WebInputStream::Listener: a transfer goes on only while the worker has not been asked to stop.
-    bool postDataSendProgress (juce::WebInputStream&, int, int) override { return ! threadShouldExit(); }
-
     /** Broadcast texts. */
     static constexpr const char* notificationsReceived = "notifications_received";
     static constexpr const char* downloadingImage = "downloading_image";
@@ -287,13 +285,13 @@ private:
         where WebSafety allows it, and fills the status code and the response headers. Null (with a log line) when
         the connection failed or was refused; then the status code is refusedAnswer when the server answered with
         redirects that were not followed, else 0. Worker thread, lock not held. */
-    juce::WebInputStream* CreateRequestStream (WebStreamHolder& holder, const juce::URL& address, bool usePost,
-                                               const juce::String& extraHeaders, juce::StringPairArray& headers,
-                                               int& statusCode);
+    WebTransfer* CreateRequestStream (WebStreamHolder& holder, const juce::URL& address, bool usePost,
+                                      const juce::String& extraHeaders, juce::StringPairArray& headers,
+                                      int& statusCode);
 
     /** Reads the whole answer text, at most WebSafety::maxAnswerBytes; false (with a log line) when it is longer,
         cut or stalled. Worker thread, lock not held. */
-    bool ReadAnswerText (juce::WebInputStream& stream, const juce::String& label, juce::String& text);
+    bool ReadAnswerText (WebTransfer& stream, const juce::String& label, juce::String& text);
 
     /** Parses answer text as JSON within the nesting limit; void (with a log line) when it is not JSON. */
     static juce::var ParseAnswer (const juce::String& text, const juce::String& label);

@@ -140,7 +140,7 @@ void JYInternet::HandleImageDownload()
             imageTransfer.id = id;
             imageTransfer.data.reset();
             imageTransfer.bytesRead = 0;
-            imageTransfer.total = stream->getTotalLength();
+            imageTransfer.total = stream->GetTotalLength();
             return;
         }
 
@@ -180,15 +180,15 @@ void JYInternet::HandleImageDownload()
                 if ((juce::int64) transfer.data.getSize() < transfer.bytesRead + wanted)
                     transfer.data.setSize ((size_t) (transfer.bytesRead + wanted), false);
 
-                const int count = wanted > 0 ? stream->read (static_cast<char*> (transfer.data.getData())
+                const int count = wanted > 0 ? stream->Read (static_cast<char*> (transfer.data.getData())
                                                                  + transfer.bytesRead,
                                                              (int) wanted)
                                              : 0;
                 transfer.bytesRead += juce::jmax (0, count);
 
                 const bool complete = transfer.total >= 0 ? transfer.bytesRead >= transfer.total
-                                                          : (count < wanted && ! stream->isError());
-                const bool ended = count < wanted || stream->isExhausted();
+                                                          : (count < wanted && ! stream->IsError());
+                const bool ended = count < wanted || stream->IsExhausted();
 
                 if (transfer.total < 0 && transfer.bytesRead > imageSizeLimit.load())
                 {

@@ -94,9 +94,9 @@ void JYInternet::QueueRequest (RequestSlot& slot, const juce::URL& address, bool
 //==================================================================================================================
 // Streams
 
-juce::WebInputStream* JYInternet::CreateRequestStream (WebStreamHolder& holder, const juce::URL& address, bool usePost,
-                                                       const juce::String& extraHeaders,
-                                                       juce::StringPairArray& headers, int& statusCode)
+WebTransfer* JYInternet::CreateRequestStream (WebStreamHolder& holder, const juce::URL& address, bool usePost,
+                                              const juce::String& extraHeaders, juce::StringPairArray& headers,
+                                              int& statusCode)
 {
     statusCode = 0;
     headers.clear();
@@ -118,23 +118,22 @@ juce::WebInputStream* JYInternet::CreateRequestStream (WebStreamHolder& holder, 
             return nullptr;
         }
 
-        auto created = std::make_unique<juce::WebInputStream> (current, post);
-        created->withExtraHeaders (extraHeaders);
-        created->withConnectionTimeout (networkTimeoutMs.load());
-        created->withNumRedirectsToFollow (0);
+        auto created = std::make_unique<WebTransfer> (current, post);
+        created->SetExtraHeaders (extraHeaders);
+        created->SetTimeout (networkTimeoutMs.load());
         auto* stream = created.get();
         holder.Hold (std::move (created));
 
         // A transfer that broke after the server answered still counts as an answer: reading it finds the break.
-        const bool connected = stream->connect (this);
-        if (! connected || stream->getStatusCode() == 0)
+        const bool connected = stream->Connect();
+        if (! connected || stream->GetStatusCode() == 0)
         {
             holder.Release();
             return nullptr;
         }
 
-        statusCode = stream->getStatusCode();
-        headers = stream->getResponseHeaders();
+        statusCode = stream->GetStatusCode();
+        headers = stream->GetResponseHeaders();
 
         const auto location = HeaderValue (headers, "Location");
         if (! IsRedirect (statusCode) || location.isEmpty())
@@ -159,9 +158,9 @@ juce::WebInputStream* JYInternet::CreateRequestStream (WebStreamHolder& holder, 
     }
 }
 
-bool JYInternet::ReadAnswerText (juce::WebInputStream& stream, const juce::String& label, juce::String& text)
+bool JYInternet::ReadAnswerText (WebTransfer& stream, const juce::String& label, juce::String& text)
 {
-    const auto total = stream.getTotalLength();
+    const auto total = stream.GetTotalLength();
     if (total > WebSafety::maxAnswerBytes)
     {
         TimeStampLogger::Write (label + "answer refused: " + juce::String (total) + " bytes is more than "
@@ -171,9 +170,9 @@ bool JYInternet::ReadAnswerText (juce::WebInputStream& stream, const juce::Strin
 
     juce::MemoryOutputStream out;
     char buffer[8192];
-    while (! stream.isExhausted() && ! threadShouldExit())
+    while (! stream.IsExhausted() && ! threadShouldExit())
     {
-        const int count = stream.read (buffer, (int) sizeof (buffer));
+        const int count = stream.Read (buffer, (int) sizeof (buffer));
         if (count <= 0)
             break;
         if ((juce::int64) out.getDataSize() + count > WebSafety::maxAnswerBytes)
@@ -185,7 +184,7 @@ bool JYInternet::ReadAnswerText (juce::WebInputStream& stream, const juce::Strin
         out.write (buffer, (size_t) count);
     }
 
-    if (stream.isError() || threadShouldExit() || (total >= 0 && (juce::int64) out.getDataSize() != total))
+    if (stream.IsError() || threadShouldExit() || (total >= 0 && (juce::int64) out.getDataSize() != total))
     {
         TimeStampLogger::Write (label + "answer ended early after " + juce::String ((juce::int64) out.getDataSize())
                                 + " bytes");

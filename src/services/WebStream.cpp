@@ -4,21 +4,21 @@
 
 #include "platform/Utf8Check.h"
 
-void WebStreamHolder::Hold (std::unique_ptr<juce::WebInputStream> newStream)
+void WebStreamHolder::Hold (std::unique_ptr<WebTransfer> newStream)
 {
-    std::unique_ptr<juce::WebInputStream> old;
+    std::unique_ptr<WebTransfer> old;
     {
         const juce::ScopedLock sl (lock);
         old = std::move (stream);
         stream = std::move (newStream);
         if (closed && stream != nullptr)
-            stream->cancel();
+            stream->Cancel();
     }
 }
 
 void WebStreamHolder::Release()
 {
-    std::unique_ptr<juce::WebInputStream> old;
+    std::unique_ptr<WebTransfer> old;
     {
         const juce::ScopedLock sl (lock);
         old = std::move (stream);
@@ -29,7 +29,7 @@ void WebStreamHolder::Cancel()
 {
     const juce::ScopedLock sl (lock);
     if (stream != nullptr)
-        stream->cancel();
+        stream->Cancel();
 }
 
 void WebStreamHolder::Close()
@@ -37,7 +37,7 @@ void WebStreamHolder::Close()
     const juce::ScopedLock sl (lock);
     closed = true;
     if (stream != nullptr)
-        stream->cancel();
+        stream->Cancel();
 }
 
 namespace WebSafety

@@ -3,33 +3,36 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/WebTransfer.h"
+
 /** The open answer of one request of the web client.
 
-    Only the worker thread creates, reads and deletes the stream. Other threads may only cancel it (which ends a
-    connection or a read that blocks on a silent server); once the holder is closed, every stream given to it is
-    cancelled at once, so that teardown cannot race a connection that is just being opened.
+    Only the worker thread creates, reads and deletes the stream. Other threads may only cancel it, which never
+    waits and ends a connection, a name lookup or a read that blocks on a silent server; once the holder is closed,
+    every stream given to it is cancelled at once, so that teardown cannot race a connection that is just being
+    opened.
 */
 class WebStreamHolder
 {
 public:
     /** Worker thread: takes the stream (before it connects, so that it can be cancelled while connecting). */
-    void Hold (std::unique_ptr<juce::WebInputStream> newStream);
+    void Hold (std::unique_ptr<WebTransfer> newStream);
 
     /** Worker thread: the held stream, or null. */
-    juce::WebInputStream* Get() const noexcept { return stream.get(); }
+    WebTransfer* Get() const noexcept { return stream.get(); }
 
     /** Worker thread: deletes the held stream. */
     void Release();
 
-    /** Any thread: cancels the held stream's transfer (the worker still deletes it). */
+    /** Any thread, never waits: cancels the held stream's transfer (the worker still deletes it). */
     void Cancel();
 
-    /** Any thread: cancels the held stream and every later one. */
+    /** Any thread, never waits: cancels the held stream and every later one. */
     void Close();
 
 private:
     juce::CriticalSection lock; // taken only for a moment: to hand over, to cancel, to drop the pointer
-    std::unique_ptr<juce::WebInputStream> stream;
+    std::unique_ptr<WebTransfer> stream;
     bool closed = false;
 };
 

@@ -82,6 +82,13 @@ LoopbackServer::Response LoopbackServer::Response::Redirect (const juce::String&
     return r;
 }
 
+LoopbackServer::Response LoopbackServer::Response::Silent()
+{
+    Response r;
+    r.mode = Mode::silent;
+    return r;
+}
+
 //==================================================================================================================
 LoopbackServer::LoopbackServer()
 {
@@ -254,13 +261,31 @@ void LoopbackServer::Serve (std::unique_ptr<juce::StreamingSocket> socket)
     Answer (*socket, handler != nullptr ? handler (request) : Response::Status (404));
 }
 
+void LoopbackServer::Hold (juce::StreamingSocket& socket)
+{
+    // Until the client gives up or the server stops (bounded).
+    char scratch[256];
+    for (int waited = 0; ! stopping && waited < stallLimitMs; waited += pollMs)
+    {
+        const int ready = socket.waitUntilReady (true, pollMs);
+        if (ready < 0 || (ready > 0 && socket.read (scratch, (int) sizeof (scratch), false) <= 0))
+            break;
+    }
+}
+
 void LoopbackServer::Answer (juce::StreamingSocket& socket, const Response& response)
 {
     using Mode = Response::Mode;
+    if (response.mode == Mode::silent)
+    {
+        Hold (socket);
+        socket.close();
+        return;
+    }
+
     juce::String head;
     head << "HTTP/1.1 " << response.status << " " << ReasonFor (response.status) << "\r\n";
-    // The framework's libcurl client drops the first header line of an answer (it takes it for the status line), as
-    // real servers' first header ("Server" or "Date") is: the answer's own headers follow it.
+    // Real servers' answers begin with a header of their own ("Server" or "Date"); the answer's headers follow it.
     head << "Server: oxnel-loopback\r\n";
     for (const auto& [name, value] : response.headers)
         head << name << ": " << value << "\r\n";
@@ -306,16 +331,12 @@ void LoopbackServer::Answer (juce::StreamingSocket& socket, const Response& resp
         case Mode::stall:
         {
             WriteAll (socket, body, size / 2);
-            // Holds the answer open until the client gives up or the server stops (bounded).
-            char scratch[256];
-            for (int waited = 0; ! stopping && waited < stallLimitMs; waited += pollMs)
-            {
-                const int ready = socket.waitUntilReady (true, pollMs);
-                if (ready < 0 || (ready > 0 && socket.read (scratch, (int) sizeof (scratch), false) <= 0))
-                    break;
-            }
+            Hold (socket);
             break;
         }
+
+        case Mode::silent:
+            break;
     }
     socket.close();
 }

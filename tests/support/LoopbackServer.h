@@ -33,7 +33,8 @@ public:
             chunked,  // Transfer-Encoding: chunked, in two chunks
             noLength, // no length: the body, then the connection closes
             cut,      // declares the whole length, sends half of the body, closes
-            stall     // declares the whole length, sends half of the body, then holds the connection open
+            stall,    // declares the whole length, sends half of the body, then holds the connection open
+            silent    // takes the request and answers nothing, holding the connection open
         };
 
         int status = 200;
@@ -46,6 +47,7 @@ public:
                               const juce::String& contentTypeHeaderName = "Content-Type");
         static Response Status (int status);
         static Response Redirect (const juce::String& location, int status = 302);
+        static Response Silent();
     };
 
     using Handler = std::function<Response (const Request&)>;
@@ -72,6 +74,7 @@ public:
 
 private:
     void AcceptLoop();
+    void Hold (juce::StreamingSocket& socket);
     void Serve (std::unique_ptr<juce::StreamingSocket> socket);
     bool ReadRequest (juce::StreamingSocket& socket, Request& request);
     void Answer (juce::StreamingSocket& socket, const Response& response);

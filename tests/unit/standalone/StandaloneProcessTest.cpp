@@ -17,7 +17,10 @@
 #include <juce_core/juce_core.h>
 
 #include "support/LoopbackServer.h"
+#include "support/NetworkStalls.h"
 #include "support/TestEnvironment.h"
+
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -108,6 +111,7 @@ public:
     ~AppProcess() { Kill (SIGKILL); }
 
     bool Started() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
 
     /** Waits for the process to end; returns its exit code, or -1 when it still runs after the timeout. */
     int WaitForExit (int timeoutMs)
@@ -305,3 +309,118 @@ TEST (StandaloneProcess, TheMakersNotificationShowsOverItsImageAndIsMarkedRead)
             named.add (line.fromFirstOccurrenceOf ("Tamsel Audio Server -> ", false, false).trimEnd());
     EXPECT_EQ (named, juce::StringArray (server.BaseAddress()));
 }
+
+namespace
+{
+/** The application window of a process (its title begins with the product's name), or 0. */
+Window FindAppWindow (pid_t pid)
+{
+    juce::ChildProcess search;
+    if (! search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name",
+                                            "^Oxnel" }))
+        return 0;
+    const auto ids = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+    return ids.isEmpty() ? 0 : (Window) ids[0].getLargeIntValue();
+}
+
+/** Makes the atoms of a window manager's close request known to the X server. An application looks them up only
+    if they exist when it starts, and no window manager runs here to have made them. */
+bool PrepareCloseRequestAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const bool made = XInternAtom (display, "WM_PROTOCOLS", False) != 0
+                      && XInternAtom (display, "WM_DELETE_WINDOW", False) != 0;
+    XCloseDisplay (display);
+    return made;
+}
+
+/** Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW). */
+bool SendCloseRequest (Window window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
+    XFlush (display);
+    XCloseDisplay (display);
+    return sent;
+}
+
+class StandaloneHeldNetwork : public ::testing::TestWithParam<oxnel::test::Stall>
+{
+};
+} // namespace
+
+// The standalone application closed by its window's close request while the web client's first request (the
+// notifications) is held by the network: the application ends within about a second.
+TEST_P (StandaloneHeldNetwork, TheCloseRequestEndsTheApplicationAtOnce)
+{
+    using namespace oxnel::test;
+    if (! HasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const auto stall = GetParam();
+    const juce::String notificationsPath = "/api/notifications?has_read=false";
+    ClearProxyVariables();
+    LoopbackServer server;
+    ASSERT_TRUE (server.IsListening());
+
+    // The slow lookups are preloaded into the application (below).
+    ASSERT_TRUE (juce::File (OXNEL_SLOW_LOOKUP_LIBRARY).existsAsFile());
+    const auto base = PrepareStall (server, stall, notificationsPath, false);
+
+    ProcessFolders folders;
+    juce::XmlElement settings ("PROPERTIES");
+    for (const auto& [key, value] : { std::pair<const char*, juce::String> { "UseTestServer", "1" },
+                                      { "TestServerAddress", base } })
+    {
+        auto* entry = settings.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", key);
+        entry->setAttribute ("val", value);
+    }
+    const auto settingsFile = folders.root.getChildFile ("config/TamselAudio/Oxnel/Settings/Oxnel.settings");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.writeTo (settingsFile));
+
+    ASSERT_TRUE (PrepareCloseRequestAtoms());
+
+    // A lookup of the slow host in the application's process marks a file (its counter is out of reach here).
+    const auto marker = folders.root.getChildFile ("slow-lookup-began");
+    setenv ("OXNEL_ACCESS_TOKEN", "standalone-token-2", 1);
+    setenv ("LD_PRELOAD", OXNEL_SLOW_LOOKUP_LIBRARY, 1);
+    setenv (slowLookupMarkerVariable, marker.getFullPathName().toRawUTF8(), 1);
+    AppProcess app (folders, {});
+    unsetenv (slowLookupMarkerVariable);
+    unsetenv ("LD_PRELOAD");
+    unsetenv ("OXNEL_ACCESS_TOKEN");
+    ASSERT_TRUE (app.Started());
+
+    ASSERT_TRUE (WaitUntil ([&]
+    {
+        return stall == Stall::slowNameLookup ? marker.existsAsFile() : StallBegun (server, stall, notificationsPath, 0);
+    }, 60000));
+
+    Window window = 0;
+    ASSERT_TRUE (WaitUntil ([&] { return (window = FindAppWindow (app.Pid())) != 0; }));
+    juce::Thread::sleep (500); // the client's worker is now held
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (SendCloseRequest (window));
+    const auto exitCode = app.WaitForExit (30000);
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_LT (took, teardownLimitMs) << "the application's log ends:\n" << folders.AllLogs().getLastCharacters (3000);
+}
+
+INSTANTIATE_TEST_SUITE_P (StandaloneProcess, StandaloneHeldNetwork, ::testing::ValuesIn (oxnel::test::allStalls),
+                          oxnel::test::StallName);
