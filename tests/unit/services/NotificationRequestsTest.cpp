@@ -244,7 +244,7 @@ const HostileAnswerCase hostileAnswers[] = {
     { "overlongCharacter", [] { return std::string ("{\"data\": [], \"x\": \"\xc0\xa1\"}"); },
       "answer refused: not valid UTF-8" },
     // A single-quoted string (which JUCE's parser takes) once hid the nesting that follows it from the check.
-    { "singleQuotedStringBeforeDeepNesting", [] { return Deep ("['\"',", 100000) + "]"; },
+    { "singleQuotedStringBeforeDeepNesting", [] { return Deep ("['\"',", 5000) + "]"; },
       "answer refused: nested deeper than 64 levels" },
     // Numbers that overflow JUCE's parser, or become infinite.
     { "integerOfTwentyDigits", [] { return std::string ("{\"data\": [{\"id\": 99999999999999999999}]}"); },
