@@ -9,6 +9,7 @@
 #include "cables/CableMgr.h"
 #include "cables/JYMultiJack.h"
 #include "core/JYContainer.h"
+#include "core/JYPrefs.h"
 #include "core/ProductConfiguration.h"
 #include "editor/AboutBox.h"
 #include "editor/JYToolbar.h"
@@ -18,6 +19,7 @@
 #include "keyboards/JYKeyboard.h"
 #include "keyboards/MTK.h"
 #include "presets/PresetDB.h"
+#include "presets/PresetManager.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
 #include "support/SyntheticMouse.h"
@@ -269,4 +271,39 @@ TEST (StandaloneApplication, AClickedToolbarItemLeavesTheKeysToTheEditorsCommand
     EXPECT_EQ (panics(), 1);
     ASSERT_TRUE (TypeKeys (run.Window(), "ctrl+m"));
     EXPECT_TRUE (PumpUntil ([&] { return panics() == 2; })) << panics();
+}
+
+TEST (StandaloneApplication, APresetLoadShowsItsTempoInTheToolbar)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& core = *ours->GetCore();
+    auto& gui = *core.GetGuiManager();
+    auto* tempo = dynamic_cast<ToolbarTempoControl*> (gui.GetToolbar().FindItem (16));
+    ASSERT_NE (tempo, nullptr);
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // A preset saved at 95.5 beats per minute.
+    core.SetStandaloneTempo (95.5);
+    const juce::TemporaryFile preset ("." + JYPrefs::GetInstance()->GetPresetExtension());
+    {
+        juce::FileOutputStream out (preset.getFile());
+        PresetInfo info;
+        info.name = "Slow";
+        ASSERT_TRUE (gui.GetPresetManager()->WritePresetFile (out, info));
+    }
+
+    // The player drags the tempo up; loading the preset brings its tempo back to the item.
+    oxnel::test::SyntheticMouse (*tempo).DragThrough ({ 100.0f, 18.0f }, { { 100.0f, 8.0f }, { 100.0f, -12.0f } });
+    PumpMessages();
+    ASSERT_EQ (core.freeRunningTempo, 125.5);
+    ASSERT_EQ (tempo->GetValueLabel().getText(), "125.50");
+
+    ASSERT_TRUE (gui.GetPresetManager()->LoadPresetFile (preset.getFile().getFullPathName(), true));
+    PumpMessages();
+    EXPECT_EQ (core.freeRunningTempo, 95.5);
+    EXPECT_EQ (tempo->GetTempo(), 95.5f);
+    EXPECT_EQ (tempo->GetValueLabel().getText(), "95.50");
 }

@@ -9,6 +9,7 @@
 #include "mapping/ControllerMinMaxKnob.h"
 #include "mapping/MyComboBox.h"
 #include "mapping/MyCurveControl.h"
+#include "presets/PresetManager.h"
 #include "platform/FontResolver.h"
 #include "support/MenuText.h"
 #include "support/PanelFixture.h"
@@ -200,4 +201,32 @@ TEST (CellEditors, PercentageKnobShowsAndTakesPercentages)
     EXPECT_DOUBLE_EQ (plain.getValue(), 0.5);
     plain.NotifyModuleValue (std::numeric_limits<double>::quiet_NaN(), "nan");
     EXPECT_DOUBLE_EQ (plain.getValue(), 0.5) << "a typed nan changes nothing";
+}
+
+TEST (CellEditors, PercentageKnobLeavesThePresetUnmodifiedWhileAPresetLoads)
+{
+    PanelInstance instance;
+    auto& gui = *instance.Core().GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    ControllerMinMaxKnob knob (instance.Core(), false, 0.0);
+
+    juce::MemoryOutputStream written;
+    ASSERT_TRUE (presets.WritePresetFile (written, {}));
+
+    // A load whose end waits for the queued messages: a typed value and a finished drag change the knob, not the
+    // preset's modified mark.
+    juce::MemoryInputStream stream (written.getData(), written.getDataSize(), false);
+    ASSERT_TRUE (presets.LoadPresetFromStream (stream, true));
+    ASSERT_TRUE (presets.IsLoading());
+    knob.NotifyModuleValue (30.0, "30");
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.3);
+    knob.stoppedDragging();
+    EXPECT_FALSE (gui.IsPresetModified());
+
+    // Once the load is over, the same typed value marks the preset modified.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_FALSE (presets.IsLoading());
+    EXPECT_FALSE (gui.IsPresetModified());
+    knob.NotifyModuleValue (40.0, "40");
+    EXPECT_TRUE (gui.IsPresetModified());
 }
