@@ -1,8 +1,8 @@
 #include "cables/CableMenu.h"
 
 #include "cables/CableMgr.h"
-#include "core/JYContainer.h"
-#include "editor/ColorPicker.h"
+#include "controls/JYContainer.h"
+#include "cables/ColorPicker.h"
 #include "editor/GuiManager.h"
 #include "editor/JYToolbar.h"
 

@@ -7,7 +7,7 @@
 #include "cables/DragCableDrawer.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 

@@ -7,9 +7,9 @@
 #include "cables/CableMgrCableDrawer.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "cables/CableMgr.h"
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 

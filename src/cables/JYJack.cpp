@@ -5,12 +5,12 @@
 #include "cables/CableMgr.h"
 #include "cables/CableUndo.h"
 #include "cables/JYMultiJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwnerCalls.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 
 JYJack::JYJack (JYCore& instanceCore, int32_t jackKind)
     : JYComponent (&instanceCore, this),

@@ -5,7 +5,7 @@
 #include "cables/CableMgr.h"
 #include "cables/CableUndo.h"
 #include "cables/JYJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwnerCalls.h"
 #include "editor/GuiManager.h"

@@ -5,7 +5,7 @@
 #include "cables/Cable.h"
 #include "cables/CableMgr.h"
 #include "cables/JYJack.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYPrefs.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "cables/Cable.h"
 #include "cables/CableMgr.h"
 #include "cables/JYJack.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 
 namespace
 {

@@ -4,12 +4,12 @@
 
 #include "controls/ControlClock.h"
 #include "core/CableLayerHooks.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/ControlMappingManager.h"
 
 JYButton::JYButton (JYCore& instanceCore)

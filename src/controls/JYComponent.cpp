@@ -6,14 +6,14 @@
 #include <unordered_map>
 
 #include "controls/ThreadSafeKolvaneComponentManager.h"
-#include "core/AutoParameter.h"
-#include "core/JYContainer.h"
+#include "controls/AutoParameter.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
 #include "core/ResourceManager.h"
 #include "editor/GuiManager.h"
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 
 namespace
 {

@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "controls/JYComponentUndo.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "mapping/ControlMappingManager.h"
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 #include "mapping/MPEManager.h"
 
 namespace

@@ -3,9 +3,9 @@
 
 #include "controls/JYComponent.h"
 
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 
 namespace
 {

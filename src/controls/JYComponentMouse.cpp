@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/ModuleControlOwner.h"
-#include "editor/UiHelpers.h"
-#include "mapping/MPEAssignment.h"
+#include "graphics/UiHelpers.h"
+#include "controls/MPEAssignment.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "controls/JYComponentUndo.h"
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 

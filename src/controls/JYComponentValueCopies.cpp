@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/AutoParameter.h"
-#include "core/JYContainer.h"
+#include "controls/AutoParameter.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 

@@ -3,7 +3,7 @@
 #include "core/ComponentSkin.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "graphics/AnimatedGifDecoder.h"
 #include "graphics/ImageDecoding.h"
 #include "graphics/JYImageSet.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
 

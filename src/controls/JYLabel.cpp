@@ -6,7 +6,7 @@
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 
 JYLabel::JYLabel (JYCore& instanceCore)
     : juce::Label ({}, {}),

@@ -4,12 +4,12 @@
 
 #include "controls/JYComponentUndo.h"
 #include "core/CableLayerHooks.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 

@@ -6,12 +6,12 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include "controls/TSUpdaterBase.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JYHostThreading.h"
+#include "instance/host/JYHostThreading.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "sound/DecodedSound.h"
 #include "sound/JYSoundManager.h"

@@ -1,7 +1,7 @@
 #include "controls/ModifiedTooltipWindow.h"
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "editor/GuiManager.h"
 
 juce::String ModifiedTooltipWindow::getTipFor (juce::Component& component)

@@ -1,11 +1,11 @@
 #include "controls/TSUpdaterBase.h"
 
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 
 #include "controls/JYComponent.h"
 #include "controls/JYLabel.h"
 #include "core/JYCore.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "editor/GuiManager.h"
 
 JYComponent* TSUpdaterBase::GetComponent() const

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
-#include "core/TimeStampLogger.h"
+#include "controls/JYContainer.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 
 namespace

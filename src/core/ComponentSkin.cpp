@@ -4,7 +4,7 @@
 #include "core/SafeValueTreeReader.h"
 #include "platform/SafeNumbers.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <pthread.h>
 #include <thread>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 
 #include "core/PrefsKeys.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/FileOrder.h"
 #include "platform/PlatformFolders.h"
-#include "services/ComputerName.h"
+#include "platform/ComputerName.h"
 
 namespace
 {

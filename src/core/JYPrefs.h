@@ -6,8 +6,8 @@
 #include <atomic>
 #include <memory>
 
-#include "editor/PrefsStorage.h"
-#include "presets/PresetInfo.h"
+#include "core/PrefsStorage.h"
+#include "core/PresetInfo.h"
 
 /** Which optional features this product has. Set once per instance by the product configuration. */
 struct ProductSwitches

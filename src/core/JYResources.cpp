@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/SafeValueTreeReader.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/SafeNumbers.h"
 #include "platform/Utf8Check.h"
 

@@ -1,7 +1,7 @@
 #include "core/ResourceManager.h"
 
 #include "core/SafeValueTreeReader.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/FontDataCheck.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
+#include "dialogs/SafeDialog.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"

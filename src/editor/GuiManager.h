@@ -8,7 +8,7 @@
 
 #include "controls/ThreadSafeKolvaneComponentManager.h"
 #include "editor/JYToolbar.h"
-#include "editor/SafeDialogListener.h"
+#include "dialogs/SafeDialogListener.h"
 
 class AboutBox;
 class GuiManagerViewport;

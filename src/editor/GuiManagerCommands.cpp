@@ -2,13 +2,13 @@
 #include "editor/GuiManager.h"
 
 #include "cables/CableMgr.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
-#include "core/TimeStampLogger.h"
-#include "editor/SafeDialogManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "platform/TimeStampLogger.h"
+#include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetManager.h"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/TimeStampLogger.h"
-#include "editor/SafeMsgDialog.h"
+#include "platform/TimeStampLogger.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"

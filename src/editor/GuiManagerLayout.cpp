@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/ModuleObject.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManagerViewport.h"
-#include "editor/SafeDialogManager.h"
+#include "dialogs/SafeDialogManager.h"
 #include "editor/TabbedPanel.h"
 #include "mapping/ControlMappingManager.h"
 

@@ -2,11 +2,11 @@
 // window a modeless, resizable dialog frame over this manager.
 
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogManager.h"
-#include "editor/UiHelpers.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogManager.h"
+#include "graphics/UiHelpers.h"
 #include "keyboards/MTK.h"
 #include "keyboards/MTKEditorSide.h"
 #include "presets/PresetManager.h"

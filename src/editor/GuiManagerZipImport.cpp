@@ -1,8 +1,8 @@
 // GuiManager: importing a zipped preset collection dropped on the editor.
 #include "editor/GuiManager.h"
 
-#include "core/TimeStampLogger.h"
-#include "editor/SafeMsgDialog.h"
+#include "platform/TimeStampLogger.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 

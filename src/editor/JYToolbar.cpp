@@ -5,7 +5,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "editor/toolbar/CableToolbarItems.h"
 #include "editor/toolbar/CustomGenericToolbarItem.h"
 #include "editor/toolbar/CustomToolbarButton.h"

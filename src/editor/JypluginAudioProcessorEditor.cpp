@@ -4,9 +4,9 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "graphics/KolvaneGLManager.h"
 #include "mapping/ControlMappingManager.h"

@@ -4,7 +4,7 @@
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
 #include "editor/MyTabbedComponent.h"
-#include "editor/TabPanelEvents.h"
+#include "mapping/TabPanelEvents.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/ControllerMapTab.h"
 #include "mapping/MPEManager.h"

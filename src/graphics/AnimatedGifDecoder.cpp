@@ -1,6 +1,6 @@
 #include "graphics/AnimatedGifDecoder.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "graphics/AnimatedGifDecoder.h"
 #include "graphics/JpegDecoder.h"
 #include "graphics/PngDecoder.h"

@@ -1,7 +1,7 @@
 #include "graphics/KolvaneGLManager.h"
 
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

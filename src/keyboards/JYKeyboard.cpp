@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "controls/TSUpdaterBase.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYMidiMessageListener.h"
 #include "core/ModuleObject.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "core/JYMidiMessageListener.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "keyboards/JYKeyboard.h"
 #include "keyboards/MTKEditorSide.h"
 

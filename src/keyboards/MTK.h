@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "controls/ColorComponent.h"
-#include "controls/SafeDialogListener.h"
+#include "dialogs/SafeDialogListener.h"
 #include "keyboards/ComputerKeyStates.h"
 #include "keyboards/MTKParts.h"
 

@@ -1,6 +1,6 @@
 #include "mapping/CellMenus.h"
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 

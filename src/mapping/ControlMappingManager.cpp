@@ -5,9 +5,9 @@
 
 #include "controls/JYComponent.h"
 #include "controls/TSUpdaterBase.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "mapping/ControllerMappingUndo.h"
 

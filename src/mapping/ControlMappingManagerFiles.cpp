@@ -2,7 +2,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/SafeValueTreeReader.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "mapping/ControlMappingManager.h"
 
 namespace

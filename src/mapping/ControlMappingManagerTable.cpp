@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/CellContainer.h"
 #include "mapping/ControllerMappingUndo.h"
 #include "mapping/ControllerMinMaxKnob.h"

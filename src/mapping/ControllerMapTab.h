@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/TabPanelEvents.h"
+#include "mapping/TabPanelEvents.h"
 
 class JYCore;
 

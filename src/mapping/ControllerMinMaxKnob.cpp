@@ -4,7 +4,7 @@
 
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/CellMenus.h"
 #include "presets/PresetManager.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "platform/SafeNumbers.h"
 

@@ -1,7 +1,7 @@
 // MPEManager: the list of assignments and its undoable edits.
 #include "mapping/MPEManager.h"
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"

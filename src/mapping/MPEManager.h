@@ -5,7 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "controls/JYComponent.h"
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 
 class JYCore;
 

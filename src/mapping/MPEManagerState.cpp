@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"

@@ -3,7 +3,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/TabPanelEvents.h"
+#include "mapping/TabPanelEvents.h"
 #include "mapping/MPETableModel.h"
 
 class JYCore;

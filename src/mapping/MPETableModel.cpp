@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/SharedStringConstants.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/CellContainer.h"
 #include "mapping/CellMenus.h"
 #include "mapping/ControllerMinMaxKnob.h"

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 
 class JYCore;
 class MPEManager;

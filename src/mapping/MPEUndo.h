@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 
 class JYCore;
 

@@ -5,7 +5,7 @@
 #include "controls/JYToolTipManager.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "mapping/CellMenus.h"
 
 namespace

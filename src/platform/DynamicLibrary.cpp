@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Open (const juce::File& libraryFile)
 {

@@ -1,6 +1,6 @@
 #include "platform/ProductInfoSource.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/SafeNumbers.h"
 #include "platform/XmlInput.h"
 

@@ -14,7 +14,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/PlatformFolders.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "presets/DatabaseFileWriter.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "presets/PresetDB.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "presets/PresetDBSettings.h"
 #include "presets/PresetScanPass.h"
 

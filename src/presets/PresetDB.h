@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include "presets/PresetCollection.h"
-#include "presets/PresetInfo.h"
+#include "core/PresetInfo.h"
 #include "presets/PresetPaths.h"
 
 /** The one process-wide store of every preset the instrument knows: the factory and user presets, grouped into

@@ -1,7 +1,7 @@
 // The collection records and the queries that read single entries.
 #include "presets/PresetDB.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/SafeNumbers.h"
 #include "presets/DatabaseFileWriter.h"
 

@@ -4,7 +4,7 @@
 // pass's findings do not overwrite it when they are applied.
 #include "presets/PresetDB.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "presets/PresetDB.h"
 
 #include "core/SafeValueTreeReader.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/XmlInput.h"
 #include "presets/DatabaseFileWriter.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/SafeValueTreeReader.h"
 #include "platform/SafeNumbers.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "presets/DatabaseFileWriter.h"
 #include "presets/PresetScanPass.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_core/juce_core.h>
 
-#include "presets/PresetInfo.h"
+#include "core/PresetInfo.h"
 
 /** One named list of presets that the browser shows: a category, "<All Presets>", "<Recent>" or "<Favorites>".
     A plain value, copied whole. */

@@ -1,7 +1,7 @@
 #include "presets/PresetListModels.h"
 
 #include "OxnelBinaryData.h"
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "presets/MultiColumnListBox.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"

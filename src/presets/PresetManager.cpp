@@ -1,8 +1,8 @@
 #include "presets/PresetManager.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDropList.h"
 #include "presets/SavePresetWindow.h"
 #include "presets/PresetDB.h"

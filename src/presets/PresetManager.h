@@ -7,8 +7,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/SafeDialogListener.h"
-#include "presets/PresetInfo.h"
+#include "dialogs/SafeDialogListener.h"
+#include "core/PresetInfo.h"
 #include "presets/PresetLists.h"
 
 class GuiManager;

@@ -2,7 +2,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/SafeValueTreeReader.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "presets/PresetPaths.h"
 
 juce::ValueTree PresetManager::ReadPresetFile (const juce::String& path)

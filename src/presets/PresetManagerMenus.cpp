@@ -1,11 +1,11 @@
 // PresetManager: the context menus of the browser's category and preset lists, their questions and the answers.
 #include "presets/PresetManager.h"
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "platform/LinkOpener.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetPaths.h"

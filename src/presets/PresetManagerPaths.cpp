@@ -1,7 +1,7 @@
 // PresetManager: where a preset of a collection, category and name lies.
 #include "presets/PresetManager.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetDBSettings.h"
 #include "presets/PresetPaths.h"

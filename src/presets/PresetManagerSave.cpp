@@ -1,7 +1,7 @@
 // PresetManager: writing the current sound as a preset file and telling the database.
 #include "presets/PresetManager.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetPaths.h"
 

@@ -1,10 +1,10 @@
 #include "presets/SavePresetWindow.h"
 
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"

@@ -3,8 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/SafeDialogListener.h"
-#include "presets/PresetInfo.h"
+#include "dialogs/SafeDialogListener.h"
+#include "core/PresetInfo.h"
 
 class GuiManager;
 class JYCore;

@@ -1,7 +1,7 @@
 #include "services/CablePrefPage.h"
 
 #include "cables/CableMgr.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "platform/LinkOpener.h"
 #include "platform/ModalFileChooser.h"

@@ -1,6 +1,6 @@
 #include "services/ImageStore.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "graphics/ImageDecoding.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "core/JYPrefs.h"
 #include "core/PrefsKeys.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/AccessTokenProvider.h"
 #include "services/ServiceEndpoints.h"
 

@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/SafeDialogListener.h"
+#include "dialogs/SafeDialogListener.h"
 #include "platform/ProductInfoSource.h"
 #include "services/ImageStore.h"
 #include "services/NotificationRecord.h"

@@ -1,7 +1,7 @@
 // JYInternet: the notification image queue, the image download and the dispatch of finished downloads.
 #include "services/JYInternet.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

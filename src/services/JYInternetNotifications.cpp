@@ -3,7 +3,7 @@
 #include "services/JYInternet.h"
 
 #include "core/JYPrefs.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // slot.
 #include "services/JYInternet.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/JYStandaloneFilterWindow.h"
-#include "core/TimeStampLogger.h"
+#include "entry/standalone/JYStandaloneFilterWindow.h"
+#include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
+#include "dialogs/SafeDialog.h"
 #include "services/AccountPrefs.h"
 #include "services/AudioPrefs.h"
 #include "services/CablePrefPage.h"

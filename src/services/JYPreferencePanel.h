@@ -5,7 +5,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "editor/SafeDialogListener.h"
+#include "dialogs/SafeDialogListener.h"
 
 class JYCore;
 class SafeDialog;

@@ -1,6 +1,6 @@
 #include "services/NotificationDialog.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/LinkOpener.h"
 #include "services/JYInternet.h"
 

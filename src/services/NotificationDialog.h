@@ -3,8 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogListener.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogListener.h"
 #include "services/NotificationRecord.h"
 
 class JYCore;

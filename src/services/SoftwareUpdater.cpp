@@ -1,7 +1,7 @@
 #include "services/SoftwareUpdater.h"
 
 #include "core/JYPrefs.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/LinkOpener.h"
 #include "platform/ProductInfoSource.h"
 #include "platform/SafeNumbers.h"

@@ -2,7 +2,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/SafeDialogListener.h"
+#include "dialogs/SafeDialogListener.h"
 
 class GuiManager;
 class ProductInfoSource;

@@ -5,7 +5,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/JYResources.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "sound/SoundThumbnailFile.h"
 
 namespace

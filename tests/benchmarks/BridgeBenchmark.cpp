@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/JYCore.h"
-#include "core/JYHost.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/host/JYHost.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "TrivialModule.h"
 #include "support/TestEnvironment.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JYHost.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/host/JYHost.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "platform/ModalFileChooser.h"
 #include "realtime/AudioThreadWatch.h"

@@ -1,6 +1,6 @@
 #include "TrivialModule.h"
 
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/ModuleObject.h"
 
 namespace trivial_module

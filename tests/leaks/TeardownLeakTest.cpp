@@ -4,7 +4,7 @@
 // fails it when anything was lost.
 #include <gtest/gtest.h>
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "support/EditorFixture.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "AudioThreadWatch.h"
-#include "core/AutoParameter.h"
-#include "core/JYHost.h"
+#include "controls/AutoParameter.h"
+#include "instance/host/JYHost.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"
 #include "support/RoundThread.h"

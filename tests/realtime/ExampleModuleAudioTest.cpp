@@ -5,9 +5,9 @@
 
 #include "AudioThreadWatch.h"
 #include "controls/JYLED.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "platform/DynamicLibrary.h"
 

@@ -6,7 +6,7 @@
 #include "AudioThreadWatch.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "presets/PresetManager.h"
 #include "support/ProbeModule.h"

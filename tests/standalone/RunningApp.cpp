@@ -1,7 +1,7 @@
 #include "standalone/RunningApp.h"
 
 #include "core/JYPrefs.h"
-#include "core/JYStandaloneFilterWindow.h"
+#include "entry/standalone/JYStandaloneFilterWindow.h"
 #include "core/ProductConfiguration.h"
 
 namespace oxnel::test

@@ -10,8 +10,8 @@
 
 #include "common/HostAbi.h"
 #include "core/JYCore.h"
-#include "core/JYStandaloneFilterWindow.h"
-#include "core/JypluginAudioProcessor.h"
+#include "entry/standalone/JYStandaloneFilterWindow.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/GuiManager.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
 #include "support/ProbeModule.h"

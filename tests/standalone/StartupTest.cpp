@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "cables/CableMgr.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYPrefs.h"
-#include "core/JYStandalonePluginHolder.h"
+#include "entry/standalone/JYStandalonePluginHolder.h"
 #include "core/ProductConfiguration.h"
-#include "core/TimeStampLogger.h"
-#include "editor/SafeDialogManager.h"
+#include "platform/TimeStampLogger.h"
+#include "dialogs/SafeDialogManager.h"
 #include "presets/PresetDB.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"

@@ -3,7 +3,7 @@
 // resource table as a module's resource file would enter them, and the skin's name in the panel's lookup.
 #include <vector>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
 #include "support/ResourceTrees.h"

@@ -3,9 +3,9 @@
 // that takes the keyboard focus, and a dialog owner that records what it is asked and told.
 #include <functional>
 
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogListener.h"
-#include "editor/SafeDialogManager.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogListener.h"
+#include "dialogs/SafeDialogManager.h"
 #include "support/EditorFixture.h"
 #include "support/OffscreenWindow.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"

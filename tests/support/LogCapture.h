@@ -3,7 +3,7 @@
 // otherwise from JUCE's current logger, which it replaces meanwhile.
 #include <juce_core/juce_core.h>
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 
 namespace oxnel::test
 {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
 #include "editor/GuiManager.h"

@@ -8,7 +8,7 @@
 
 #include "core/JYPrefs.h"
 #include "core/ProductConfiguration.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "support/TestEnvironment.h"
 
 namespace oxnel::test

@@ -9,7 +9,7 @@
 #include "common/HostAbi.h"
 #include "common/OwnerBase.h"
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "editor/GuiManager.h"
 #include "support/ProbeModule.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "probe/ProbeRecord.h"
 
 namespace oxnel::test

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/JYSound.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "support/PanelFixture.h"
 #include "support/SoundFiles.h"
 

@@ -1,3 +1,3 @@
 #include <gtest/gtest.h>
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 TEST (Smoke, ProcessorName) { JypluginAudioProcessor p; EXPECT_EQ (p.getName(), juce::String ("Oxnel")); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/ColorPicker.h"
+#include "cables/ColorPicker.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/MyBorderToolbarItem.h"
 #include "editor/toolbar/PopupSlider.h"

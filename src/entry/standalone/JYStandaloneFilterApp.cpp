@@ -3,9 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/JYPrefs.h"
-#include "core/JYStandaloneFilterWindow.h"
+#include "entry/standalone/JYStandaloneFilterWindow.h"
 #include "core/SharedStringConstants.h"
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/SingleInstanceChannel.h"
 
 JYStandaloneFilterApp::JYStandaloneFilterApp()

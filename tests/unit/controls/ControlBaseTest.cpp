@@ -8,7 +8,7 @@
 #include "controls/JYEllipse.h"
 #include "core/KolvResource.h"
 #include "core/ResourceManager.h"
-#include "mapping/MPEAssignment.h"
+#include "controls/MPEAssignment.h"
 #include "support/PanelFixture.h"
 #include "support/ResourceTrees.h"
 #include "support/ProbeControls.h"

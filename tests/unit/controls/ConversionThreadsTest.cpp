@@ -10,8 +10,8 @@
 
 #include "controls/JYKnob.h"
 #include "controls/JYSwitch.h"
-#include "core/AutoParameter.h"
-#include "core/JYHost.h"
+#include "controls/AutoParameter.h"
+#include "instance/host/JYHost.h"
 #include "support/ControlSkins.h"
 #include "support/ProbeControls.h"
 

@@ -8,7 +8,7 @@
 
 #include "controls/JYEllipse.h"
 #include "controls/JYLine.h"
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 #include "support/LogCapture.h"
 #include "support/PanelFixture.h"
 #include "support/ProbeControls.h"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "controls/JYKnob.h"
-#include "core/AutoParameter.h"
-#include "core/JypluginAudioProcessor.h"
+#include "controls/AutoParameter.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "support/ProbeControls.h"
 
 using namespace oxnel::test;

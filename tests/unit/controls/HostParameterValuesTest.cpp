@@ -7,7 +7,7 @@
 #include "controls/JYKnob.h"
 #include "controls/JYSlider.h"
 #include "controls/JYSwitch.h"
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 #include "support/ProbeControls.h"
 
 using namespace oxnel::test;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/EightiesAnimation.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "support/ProbeModule.h"
 

@@ -7,8 +7,8 @@
 
 #include "editor/AboutBox.h"
 #include "editor/GuiManagerViewport.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 

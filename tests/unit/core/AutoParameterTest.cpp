@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "controls/JYComponent.h"
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 
 namespace
 {

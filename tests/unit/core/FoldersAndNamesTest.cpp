@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/SharedStringConstants.h"
-#include "editor/PrefsStorage.h"
+#include "core/PrefsStorage.h"
 #include "platform/PlatformFolders.h"
-#include "services/ComputerName.h"
+#include "platform/ComputerName.h"
 #include "support/TestEnvironment.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include "core/JYCore.h"
-#include "core/JYHost.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/host/JYHost.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "support/ProbeModule.h"
 
 using oxnel::test::ProbeProcessor;

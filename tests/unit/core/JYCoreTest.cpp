@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/JYCore.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/JYPrefs.h"
 #include "core/JYResources.h"
 #include "core/ResourceManager.h"

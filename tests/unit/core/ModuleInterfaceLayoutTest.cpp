@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/JYResources.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/JYCore.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
 #include "presets/PresetManager.h"

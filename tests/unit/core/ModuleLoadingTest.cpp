@@ -7,14 +7,14 @@
 #include <dlfcn.h>
 #include <thread>
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "platform/ModalFileChooser.h"
 #include "support/FileChoosers.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/JYCore.h"
-#include "core/JYHost.h"
+#include "instance/host/JYHost.h"
 #include "core/OversamplingBiquad.h"
 #include "support/ProbeModule.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "editor/AboutBox.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogManager.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogManager.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/ColorPicker.h"
+#include "cables/ColorPicker.h"
 #include "support/EditorFixture.h"
 #include "support/SyntheticMouse.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/SharedStringConstants.h"
 #include "editor/JypluginAudioProcessorEditor.h"
 

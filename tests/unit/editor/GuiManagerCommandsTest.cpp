@@ -5,7 +5,7 @@
 
 #include "controls/JYKnob.h"
 #include "core/JYPrefs.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "support/ProbeControls.h"
 #include "support/SyntheticMouse.h"
 

@@ -3,7 +3,7 @@
 #include "support/DialogHost.h"
 
 #include "core/JYPrefs.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/SavePresetWindow.h"
 #include "support/LogCapture.h"
 

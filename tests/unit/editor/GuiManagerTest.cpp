@@ -2,7 +2,7 @@
 // mark's two change-message rules, jobs that wait for the module, dialog answers and teardown.
 #include "support/EditorFixture.h"
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/SharedStringConstants.h"
 #include "editor/GuiManagerViewport.h"
 #include "editor/JypluginAudioProcessorEditor.h"

@@ -2,7 +2,7 @@
 // information brings the offer as a question of the instance's message box, and its answer is remembered.
 #include "support/EditorFixture.h"
 
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"
 #include "services/SoftwareUpdater.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/JypluginAudioProcessorEditor.h"
 #include "support/LogCapture.h"
 #include "presets/SavePresetWindow.h"

@@ -4,8 +4,8 @@
 
 #include "core/JYPrefs.h"
 #include "editor/GuiManager.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "support/EditorFixture.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"

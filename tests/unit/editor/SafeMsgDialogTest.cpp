@@ -3,7 +3,7 @@
 // handles the previous answer.
 #include "support/DialogHost.h"
 
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "support/LogCapture.h"
 
 namespace

@@ -2,7 +2,7 @@
 // factor and the remembered quality, and the release that closed a menu over its item.
 #include "support/EditorFixture.h"
 
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/JYToolbarItemFactory.h"
 #include "support/MenuText.h"

@@ -4,10 +4,10 @@
 
 #include "controls/JYComponent.h"
 #include "controls/JYLED.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "core/ModuleUnloadCallbacks.h"
 #include "platform/LinkOpener.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "editor/toolbar/CustomGenericToolbarItem.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/CustomToolbarToggle.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/UiHelpers.h"
+#include "graphics/UiHelpers.h"
 #include "platform/KeyboardLayout.h"
 
 namespace

@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "keyboards/JYKeyboard.h"
 #include "keyboards/MTK.h"
 #include "keyboards/MyKeyboardComponent.h"

@@ -7,9 +7,9 @@
 #include <sys/resource.h>
 
 #include "core/JYPrefs.h"
-#include "core/JypluginAudioProcessor.h"
+#include "instance/JypluginAudioProcessor.h"
 #include "controls/JYComponent.h"
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "editor/GuiManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPref.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/AutoParameter.h"
+#include "controls/AutoParameter.h"
 #include "support/ScopedPref.h"
 #include "unit/mapping/MappingFixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 #include "presets/PresetDB.h"

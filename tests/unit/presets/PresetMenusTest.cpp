@@ -2,8 +2,8 @@
 // title and text, the answers, and "Show File" through the link opener.
 #include <cstdlib>
 
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "support/EditorFixture.h"

@@ -1,8 +1,8 @@
 // The save window inside a running instance: what it offers, which file it writes under which preset id, the
 // overwrite question, Return, the load waiting for the save, and a save that cannot be written.
 #include "core/SharedStringConstants.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "presets/SavePresetWindow.h"

@@ -2,7 +2,7 @@
 // standalone-only toggle, the log folder and clearing the cache files.
 #include "unit/services/PrefsWindowFixture.h"
 
-#include "core/TimeStampLogger.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/LinkOpener.h"
 #include "platform/ModalFileChooser.h"
 #include "presets/PresetDB.h"

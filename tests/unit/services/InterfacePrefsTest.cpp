@@ -2,7 +2,7 @@
 // tooltip delay, and the MPE and OpenGL notices.
 #include "unit/services/PrefsWindowFixture.h"
 
-#include "core/JYContainer.h"
+#include "controls/JYContainer.h"
 #include "services/InterfacePrefs.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include "support/EditorFixture.h"
 
 #include "core/SharedStringConstants.h"
-#include "editor/SafeDialog.h"
-#include "editor/SafeDialogManager.h"
-#include "editor/SafeMsgDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "services/JYPreferencePanel.h"
 
 namespace oxnel::test
