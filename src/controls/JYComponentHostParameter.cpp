@@ -5,7 +5,7 @@
 
 #include "controls/AutoParameter.h"
 #include "core/JYCore.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 
 namespace
 {

@@ -8,7 +8,6 @@
 #include "controls/TSUpdaterBase.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "instance/host/JYHostThreading.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
 #include "platform/TimeStampLogger.h"
@@ -416,7 +415,7 @@ void JYSound::Announce (bool started)
 {
     auto* instance = GetCore();
 
-    if (instance == nullptr || JYHostThreading::CanActNow (*instance))
+    if (instance == nullptr || instance->CanActNow())
     {
         AnnounceOnMessageThread (started);
         return;
@@ -489,7 +488,7 @@ void JYSound::DeleteAfterStop()
     deletionPending = true;
     auto* instance = GetCore();
 
-    if (instance != nullptr && ! JYHostThreading::CanActNow (*instance))
+    if (instance != nullptr && ! instance->CanActNow())
     {
         // Deleting touches the panel and frees memory: the message thread does it.
         PostDeferred (TSDeleteStoppedSound (GetId()));

@@ -15,64 +15,73 @@ class JYHost;
 class JYResources;
 class JYSoundManager;
 class KolvaneGLManager;
-class JypluginAudioProcessor;
 class MPEManager;
 class ModifiedTooltipWindow;
 class ModuleObject;
+class ProcessorSide;
 
-/** The hub of one plug-in instance.
+/** The per-instance context: what every part of one plug-in instance reaches.
 
-    The processor makes it while the instance starts and destroys it last. It owns the instance's user-interface
-    manager, the controller-mapping and MPE managers, the host object handed to the module, the module's log object
-    and the module timer; it holds (but does not own) the module object; and it carries the per-block data that the
-    host object's audio operations read: the block's buffer, the MIDI of the current sample, the transport and the
-    bus tables. Every panel control keeps a pointer to it.
+    It holds (but does not own) the instance's parts: the processor's side, the user-interface manager, the
+    controller-mapping and MPE managers, the sound and texture managers, the host object handed to the module and
+    the module's log object; JYInstance, the composed instance above every feature, makes them, fills these slots as
+    it makes each one and empties them as it deletes them. It holds the module object and the module timer, and
+    carries the per-block data that the host object's audio operations read: the block's buffer, the MIDI of the
+    current sample, the transport and the bus tables. Every panel control keeps a pointer to it.
 
-    Threads: constructed and destroyed on the message thread. The block fields below are written by the audio
-    thread under the host lock and read by the host object's audio operations on the same thread; the bus tables are
-    rewritten by prepareToPlay and the bus-change callbacks, which hosts call while audio is stopped.
+    Threads: made and destroyed on the message thread. The block fields below are written by the audio thread under
+    the host lock and read by the host object's audio operations on the same thread; the bus tables are rewritten by
+    prepareToPlay and the bus-change callbacks, which hosts call while audio is stopped. The slots' getters take no
+    lock and may be called from any thread while the instance lives.
 */
 class JYCore
 {
 public:
     static constexpr int maxBuses = 8;
 
-    explicit JYCore (JypluginAudioProcessor& processor);
-    ~JYCore();
+    virtual ~JYCore();
+
+    //==============================================================================================================
+    // What only the composed instance can do (JYInstance). Message thread.
 
     /** Creates the host object for a module API level when none exists (a negative level creates none and logs
         it), re-binds it (words A and B, the running file's path) and makes a new log object for it.
-        Returns whether a host object exists. Message thread. */
-    bool CreateHost (int apiLevel);
+        Returns whether a host object exists. */
+    virtual bool CreateHost (int apiLevel) = 0;
 
     /** The tempo used without a play head; in the standalone application it also refreshes the toolbar. */
-    void SetStandaloneTempo (double newTempo);
+    virtual void SetStandaloneTempo (double newTempo) = 0;
 
+    /** With the product's OpenGL switch on and no texture manager yet: reads "UseOpenGL" from the preferences file
+        into the preferences and makes the manager when it is on. Returns whether a manager exists. Construction
+        calls it. */
+    virtual bool SetUpOpenGL() = 0;
+
+    /** Deletes the texture manager (the editor's OpenGL test failed). Its context must be detached. */
+    virtual void DeleteGLManager() = 0;
+
+    //==============================================================================================================
     /** The wrapper type's name, " ID:" and the instance number; empty without a processor. */
     juce::String GetInstanceIdText() const;
 
-    JypluginAudioProcessor* GetProcessor() const noexcept { return processor; }
-    GuiManager* GetGuiManager() const noexcept { return guiManagerRef; }
-    ControlMappingManager* GetMappingManager() const noexcept { return mappingManager.get(); }
-    MPEManager* GetMPEManager() const noexcept { return mpeManager.get(); }
-    JYHost* GetHost() const noexcept { return host.get(); }
-    JYResources* GetModuleLog() const noexcept { return moduleLog.get(); }
-    JYSoundManager* GetSoundManager() const noexcept { return soundManager.get(); }
+    ProcessorSide* GetProcessor() const noexcept { return processor; }
+    GuiManager* GetGuiManager() const noexcept { return guiManager; }
+
+    ControlMappingManager* GetMappingManager() const noexcept { return mappingManager; }
+
+    MPEManager* GetMPEManager() const noexcept { return mpeManager; }
+
+    JYHost* GetHost() const noexcept { return host; }
+    JYResources* GetModuleLog() const noexcept { return moduleLog; }
+    JYSoundManager* GetSoundManager() const noexcept { return soundManager; }
 
     /** The OpenGL texture manager: only when the product's OpenGL switch and the preference "UseOpenGL" are on. */
-    KolvaneGLManager* GetGLManager() const noexcept { return glManager.get(); }
+    KolvaneGLManager* GetGLManager() const noexcept { return glManager; }
 
-    /** With the product's OpenGL switch on and no texture manager yet: reads "UseOpenGL" from the preferences file
-        into the preferences and makes the manager when it is on. Returns whether a manager exists. Message thread;
-        construction calls it. */
-    bool SetUpOpenGL();
-
-    /** Deletes the texture manager (the editor's OpenGL test failed). Its context must be detached. Message thread. */
-    void DeleteGLManager();
     int GetInstanceNumber() const noexcept { return instanceNumber; }
 
     /** The tooltip window, made by the first live instance; null in the others. */
-    ModifiedTooltipWindow* GetTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    ModifiedTooltipWindow* GetTooltipWindow() const noexcept { return tooltipWindow; }
 
     /** The module timer: the module starts, stops and queries its timers by id through the host object; each tick
         calls the module's OnTimer with the timer's id on the message thread (nothing once the module is gone). */
@@ -96,6 +105,11 @@ public:
     /** True on the thread that is inside processBlock: it must neither wait nor allocate. Any thread; takes no
         lock. */
     bool IsAudioThread() const noexcept { return audioThread.load() == juce::Thread::getCurrentThreadId(); }
+
+    /** Whether the panel may be touched now: on the message thread (or a thread that holds the message manager's
+        lock or stands in for it under the host entry lock), and not inside processBlock (a host that runs the audio
+        on its message thread still must not run modal loops or wait there). Any thread; takes no lock. */
+    bool CanActNow() const noexcept;
 
     /** True the first time a host operation position is reported here (one note per operation and instance).
         Any thread. */
@@ -139,23 +153,26 @@ public:
     int inputTotal = 0;
     int outputTotal = 0;
 
+protected:
+    JYCore() = default;
+
+    // The slots that JYInstance fills as it makes each part and empties as it deletes it; none is owned here.
+    ProcessorSide* processor = nullptr;
+    GuiManager* guiManager = nullptr;
+    ControlMappingManager* mappingManager = nullptr;
+    MPEManager* mpeManager = nullptr;
+    JYSoundManager* soundManager = nullptr;
+    KolvaneGLManager* glManager = nullptr;
+    JYHost* host = nullptr;
+    JYResources* moduleLog = nullptr;
+    ModifiedTooltipWindow* tooltipWindow = nullptr;
+    int instanceNumber = 0;
+    std::unique_ptr<ModuleTimer> moduleTimer = std::make_unique<ModuleTimer> (*this);
+
 private:
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> presetCount { 0 };
     std::array<std::atomic<uint32_t>, 8> offThreadCallsNoted {};
-
-    JypluginAudioProcessor* processor = nullptr;
-    std::unique_ptr<KolvaneGLManager> glManager;
-    std::unique_ptr<GuiManager> guiManager;
-    GuiManager* guiManagerRef = nullptr;
-    std::unique_ptr<ControlMappingManager> mappingManager;
-    std::unique_ptr<MPEManager> mpeManager;
-    std::unique_ptr<JYSoundManager> soundManager;
-    std::unique_ptr<JYHost> host;
-    std::unique_ptr<JYResources> moduleLog;
-    int instanceNumber = 0;
-    std::unique_ptr<ModuleTimer> moduleTimer = std::make_unique<ModuleTimer> (*this);
-    std::unique_ptr<ModifiedTooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYCore)
 };

@@ -5,7 +5,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/ModuleUnloadCallbacks.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/AboutBox.h"

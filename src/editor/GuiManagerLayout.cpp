@@ -6,7 +6,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/ModuleObject.h"
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
@@ -162,7 +162,7 @@ void GuiManager::SetZoom (double scale, bool store)
     TimeStampLogger::Write ("GuiManager::SetZoom updated zoom size = " + juce::String (scale));
 
     auto* processor = core.GetProcessor();
-    if (auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr)
+    if (auto* editor = processor != nullptr ? processor->GetAudioProcessor().getActiveEditor() : nullptr)
     {
         auto* constrainer = editor->getConstrainer();
         if (constrainer != nullptr)

@@ -2,7 +2,7 @@
 // window a modeless, resizable dialog frame over this manager.
 
 #include "core/JYCore.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "editor/GuiManager.h"
 #include "dialogs/SafeDialog.h"
 #include "dialogs/SafeDialogManager.h"
@@ -86,7 +86,7 @@ void GuiManager::ShowQwertyKeyboard (bool show)
     if (show)
     {
         qwertyKeyboard->Show();
-        qwertyKeyboard->SetMidiOutput (core.GetProcessor());
+        qwertyKeyboard->SetMidiOutput (core.GetProcessor() != nullptr ? &core.GetProcessor()->GetMidiInput() : nullptr);
     }
     else
     {

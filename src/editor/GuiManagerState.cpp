@@ -6,7 +6,7 @@
 #include "cables/CableMgr.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
 #include "entry/standalone/JYStandaloneFilterApp.h"
@@ -236,7 +236,7 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
     if (prefs->switches.oversamplingQuality)
     {
         // Kept as the processor runs it: a factor above the maximum as the maximum, one below 1 not at all.
-        const int quality = JypluginAudioProcessor::UsableQualityFactor (state.getProperty (Ids::quality, 1));
+        const int quality = ProcessorSide::UsableQualityFactor (state.getProperty (Ids::quality, 1));
         if (quality > 0 && quality != core.quality)
         {
             core.quality = quality;
@@ -277,7 +277,7 @@ void GuiManager::ApplyPluginState (const juce::ValueTree& state)
     RefreshToolbar();
 
     auto* processor = core.GetProcessor();
-    if (! isShowing() && processor != nullptr && processor->getActiveEditor() != nullptr)
+    if (! isShowing() && processor != nullptr && processor->GetAudioProcessor().getActiveEditor() != nullptr)
         RaiseJob (Job::delayedZoom);
 }
 

@@ -4,7 +4,7 @@
 #include "cables/CableMgr.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/ModuleObject.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"

@@ -3,7 +3,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "editor/GuiManager.h"
 #include "editor/toolbar/CustomToolbarButton.h"
 #include "editor/toolbar/JYToolbarItemFactory.h"

@@ -4,7 +4,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
@@ -20,8 +20,8 @@ const juce::String destructorName { "JypluginAudioProcessorEditor::~JypluginAudi
 const juce::String callbackName { "JypluginAudioProcessorEditor::actionListenerCallback" };
 } // namespace
 
-JypluginAudioProcessorEditor::JypluginAudioProcessorEditor (JypluginAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p)
+JypluginAudioProcessorEditor::JypluginAudioProcessorEditor (ProcessorSide& p)
+    : AudioProcessorEditor (p.GetAudioProcessor()), processor (p)
 {
     auto* core = GetCore();
     const auto instance = core != nullptr ? core->GetInstanceIdText() : juce::String();

@@ -4,7 +4,7 @@
 
 class GuiManager;
 class JYCore;
-class JypluginAudioProcessor;
+class ProcessorSide;
 
 /** The plug-in's editor window. It shows the instance's existing GuiManager as its only child without owning it,
     so closing and reopening the editor keeps everything.
@@ -28,7 +28,7 @@ public:
     static constexpr int emptyWidth = 700;
     static constexpr int emptyHeight = 450;
 
-    explicit JypluginAudioProcessorEditor (JypluginAudioProcessor& processor);
+    explicit JypluginAudioProcessorEditor (ProcessorSide& processor);
 
     /** Stores the tab and window preferences and lets go of the GuiManager. */
     ~JypluginAudioProcessorEditor() override;
@@ -66,7 +66,7 @@ private:
     void DetachOpenGL();
     juce::Point<int> FitToMainDisplay (int width, int height, const juce::String& logPrefix) const;
 
-    JypluginAudioProcessor& processor;
+    ProcessorSide& processor;
     GuiManager* gui = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JypluginAudioProcessorEditor)

@@ -3,6 +3,7 @@
 #include "core/HostEntryLock.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
+#include "instance/JYInstance.h"
 #include "instance/host/JYHost.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleUnloadCallbacks.h"
@@ -95,7 +96,7 @@ bool JypluginAudioProcessor::InitialiseInstance()
     TimeStampLogger::Write ("Executable Path = "
                             + juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
 
-    core = std::make_unique<JYCore> (*this);
+    core = std::make_unique<JYInstance> (*this);
     auto* gui = core->GetGuiManager();
 
     if (firstInstance)

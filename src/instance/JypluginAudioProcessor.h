@@ -8,9 +8,12 @@
 #include "core/JYMidiMessageListener.h"
 #include "core/ModuleObject.h"
 #include "core/OversamplingBiquad.h"
+#include "core/ProcessorSide.h"
+#include "instance/JYInstance.h"
 
 class DynamicLibrary;
 class JYCore;
+
 
 /** The plug-in's audio processor, one per instance in every deliverable.
 
@@ -28,7 +31,8 @@ class JYCore;
       for good).
 */
 class JypluginAudioProcessor : public juce::AudioProcessor,
-                               public JYMidiMessageListener
+                               public JYMidiMessageListener,
+                               public ProcessorSide
 {
 public:
     using juce::AudioProcessor::BusesProperties;
@@ -78,21 +82,12 @@ public:
     bool StartModule (const ModuleExports& exports, juce::String& failure);
 
     //==============================================================================================================
-    // Oversampling: the module runs at quality factor times module factor (at most 16) times the host's rate.
-
-    /** The highest factor the module runs at, whatever the quality and module factors ask for. */
-    static constexpr int maxOversamplingFactor = 16;
-
-    /** The quality factor that a requested one stands for: at most maxOversamplingFactor; 0 for a factor below 1,
-        which is ignored. Whatever keeps the player's choice (JYCore::quality, the saved states) keeps this. */
-    static constexpr int UsableQualityFactor (int factor) noexcept
-    {
-        return factor < 1 ? 0 : (factor < maxOversamplingFactor ? factor : maxOversamplingFactor);
-    }
+    // Oversampling: the module runs at quality factor times module factor (at most maxOversamplingFactor, 16) times
+    // the host's rate; UsableQualityFactor limits the player's choice.
 
     /** The player's factor (toolbar, plug-in state, standalone preference), limited by UsableQualityFactor. Below
         1: ignored. Any thread. */
-    void SetQualityOversampling (int factor);
+    void SetQualityOversampling (int factor) override;
 
     /** The module's own factor (host operation 231), from whatever thread the module uses. Below 1: ignored. */
     void SetModuleOversampling (int factor);
@@ -101,9 +96,11 @@ public:
     const OversamplingBiquad& GetLeftFilter (int port) const noexcept { return leftFilters[port]; }
 
     //==============================================================================================================
-    JYCore* GetCore() const noexcept { return core.get(); }
+    JYCore* GetCore() const noexcept override { return core.get(); }
     juce::CriticalSection& GetProcessorLock() noexcept { return processorLock; }
-    bool IsStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool IsStandalone() const noexcept override { return wrapperType == wrapperType_Standalone; }
+    juce::AudioProcessor& GetAudioProcessor() noexcept override { return *this; }
+    JYMidiMessageListener& GetMidiInput() noexcept override { return *this; }
 
     /** Queues a message played on the user interface for sample 0 of the next block. */
     void OnMidiMessage (const juce::MidiMessage& message) override;
@@ -192,7 +189,7 @@ private:
     OversamplingBiquad leftFilters[8] {};
     OversamplingBiquad rightFilters[8] {};
     juce::CriticalSection processorLock;
-    std::unique_ptr<JYCore> core;
+    std::unique_ptr<JYInstance> core;
     bool joinedPreferences = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JypluginAudioProcessor)

@@ -7,7 +7,7 @@
 #include "controls/TSUpdaterBase.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "editor/GuiManager.h"
 #include "mapping/ControllerMappingUndo.h"
 

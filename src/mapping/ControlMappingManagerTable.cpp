@@ -6,7 +6,7 @@
 #include "controls/JYComponent.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "editor/GuiManager.h"
 #include "graphics/UiHelpers.h"
 #include "mapping/CellContainer.h"

@@ -5,7 +5,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"
 #include "dialogs/SafeMsgDialog.h"

@@ -4,7 +4,7 @@
 #include "controls/JYToolTipManager.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "instance/JypluginAudioProcessor.h"
+#include "core/ProcessorSide.h"
 #include "core/SafeValueTreeReader.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/GuiManager.h"

@@ -143,8 +143,9 @@ void JYHost::AppendMidiOut (const juce::MidiMessage& message)
 
 void JYHost::SetModuleOversampling (int32_t factor)
 {
+    // Every instance's processor is ours.
     if (auto* processor = core->GetProcessor())
-        processor->SetModuleOversampling (factor);
+        static_cast<JypluginAudioProcessor&> (processor->GetAudioProcessor()).SetModuleOversampling (factor);
 }
 
 int32_t JYHost::GetHostStatus (int32_t code)

@@ -22,7 +22,7 @@ bool JYHostThreading::IsMessageThread() noexcept
 
 bool JYHostThreading::CanActNow (const JYCore& core) noexcept
 {
-    return IsMessageThread() && ! core.IsAudioThread();
+    return core.CanActNow();
 }
 
 void JYHostThreading::NoteOffThreadCall (JYCore& core, int position, const char* operationName,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/JYCore.h"
+#include "instance/JYInstance.h"
 #include "instance/host/JYHost.h"
 #include "core/JYPrefs.h"
 #include "core/JYResources.h"
@@ -77,7 +78,7 @@ TEST (JYCore, ANegativeApiLevelMakesNoHostAndSaysSo)
     JypluginAudioProcessor processor;
     JYPrefs::AddUser();
     {
-        JYCore core (processor);
+        JYInstance core (processor);
         EXPECT_FALSE (core.CreateHost (-1));
         EXPECT_EQ (core.GetHost(), nullptr);
         EXPECT_EQ (core.GetModuleLog(), nullptr);
