@@ -3,8 +3,7 @@
 #include "cables/CableMgr.h"
 #include "controls/JYContainer.h"
 #include "cables/ColorPicker.h"
-#include "editor/GuiManager.h"
-#include "editor/JYToolbar.h"
+#include "controls/PanelEditorSide.h"
 
 namespace CableMenu
 {
@@ -29,10 +28,10 @@ Choice Show (JYContainer& panel, juce::Component& owner, juce::Point<int> point,
     return choice;
 }
 
-void SetColourOfNewCables (CableMgr& layer, GuiManager* gui, const Choice& choice)
+void SetColourOfNewCables (CableMgr& layer, PanelEditorSide* gui, const Choice& choice)
 {
     layer.SetCableColor (choice.random, choice.colour);
     if (gui != nullptr)
-        gui->GetToolbar().RefreshItems();
+        gui->RefreshToolbar();
 }
 } // namespace CableMenu

@@ -2,7 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class CableMgr;
-class GuiManager;
+class PanelEditorSide;
 class JYContainer;
 
 /** The right-click menu that jacks and platters share: a submenu with the colour picker ("Set Cable Color" over
@@ -33,5 +33,5 @@ Choice Show (JYContainer& panel, juce::Component& owner, juce::Point<int> point,
              const juce::String& disconnectText);
 
 /** A colour chosen without cables: it becomes the colour of new cables, and the toolbar shows it. */
-void SetColourOfNewCables (CableMgr& layer, GuiManager* gui, const Choice& choice);
+void SetColourOfNewCables (CableMgr& layer, PanelEditorSide* gui, const Choice& choice);
 } // namespace CableMenu

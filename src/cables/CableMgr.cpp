@@ -9,7 +9,7 @@
 #include "cables/JYMultiJack.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 #include <OxnelBinaryData.h>
 
@@ -63,14 +63,14 @@ CableMgr* CableMgr::Of (const JYCore* instanceCore)
     if (instanceCore == nullptr)
         return nullptr;
 
-    auto* gui = instanceCore->GetGuiManager();
+    auto* gui = instanceCore->GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     return panel != nullptr ? dynamic_cast<CableMgr*> (panel->GetCableLayer()) : nullptr;
 }
 
 juce::UndoManager* CableMgr::GetUndoManager() const
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     return gui != nullptr ? &gui->GetUndoManager() : nullptr;
 }
 

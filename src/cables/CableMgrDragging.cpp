@@ -12,7 +12,7 @@
 #include "cables/JYJack.h"
 #include "cables/JYMultiJack.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "lookandfeel/JYLookAndFeel.h"
 
 namespace
@@ -32,7 +32,7 @@ juce::Component* ComponentAt (juce::Component& layer, juce::Point<float> positio
 
 void CableMgr::SetAutoScroll (bool on)
 {
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
         gui->SetAutoScroll (on);
 }
 

@@ -10,7 +10,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -143,7 +143,7 @@ int CableMgr::SaveCables (juce::ValueTree& cablesNode)
 
 JYJack* CableMgr::FindSavedJack (const juce::String& platterName, int index)
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     auto found = panel != nullptr ? panel->FindComponentByName (platterName) : juce::WeakReference<JYComponent>();
     auto* platter = dynamic_cast<JYMultiJack*> (found.get());

@@ -6,13 +6,13 @@
 #include "cables/JYMultiJack.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
 JYContainer* PanelOf (JYCore& core)
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     return gui != nullptr ? gui->GetModulePanel() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 #include "core/JYCore.h"
 #include "core/ModuleControlOwnerCalls.h"
 #include "core/ModuleObject.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
 
 JYJack::JYJack (JYCore& instanceCore, int32_t jackKind)
@@ -332,7 +332,7 @@ void JYJack::ShowCableMenu (juce::Point<int> point)
         }
         else
         {
-            CableMenu::SetColourOfNewCables (*layer, GetGuiManager(), choice);
+            CableMenu::SetColourOfNewCables (*layer, GetEditorSide(), choice);
         }
     }
     else if (choice.result == CableMenu::disconnect && layer != nullptr && GetCable() != nullptr)

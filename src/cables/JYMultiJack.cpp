@@ -8,7 +8,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleControlOwnerCalls.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYMultiJack::JYMultiJack (JYCore& instanceCore, int32_t platterKind)
     : JYComponent (&instanceCore, this),
@@ -358,7 +358,7 @@ void JYMultiJack::ShowCableMenu (juce::Point<int> point)
         }
         else
         {
-            CableMenu::SetColourOfNewCables (*layer, GetGuiManager(), choice);
+            CableMenu::SetColourOfNewCables (*layer, GetEditorSide(), choice);
         }
     }
     else if (choice.result == CableMenu::disconnect)

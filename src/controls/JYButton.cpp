@@ -8,9 +8,9 @@
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
-#include "mapping/ControlMappingManager.h"
+#include "controls/MidiLearnHooks.h"
 
 JYButton::JYButton (JYCore& instanceCore)
     : juce::Button ({}),
@@ -204,8 +204,8 @@ void JYButton::SetValue (double newValue, bool update, bool notifyOwner, bool)
 
 bool JYButton::IsSilent() const
 {
-    auto* gui = GetGuiManager();
-    return gui != nullptr && gui->moduleDialogsBlocked;
+    auto* gui = GetEditorSide();
+    return gui != nullptr && gui->AreModuleDialogsBlocked();
 }
 
 void JYButton::ReportValue (double v)
@@ -214,9 +214,9 @@ void JYButton::ReportValue (double v)
         record->ValueChanged (v, 0, true, false);
 }
 
-ControlMappingManager* JYButton::GetLearningMapping() const
+MidiLearnHooks* JYButton::GetLearningMapping() const
 {
-    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
+    auto* mapping = GetCore() != nullptr ? GetCore()->GetMidiLearn() : nullptr;
     return mapping != nullptr && IsAutomatable() && mapping->IsLearning() ? mapping : nullptr;
 }
 

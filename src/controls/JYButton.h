@@ -7,7 +7,7 @@
 #include "controls/JYComponent.h"
 #include "graphics/JYImageSet.h"
 
-class ControlMappingManager;
+class MidiLearnHooks;
 
 /** The push button of the module's panel.
 
@@ -142,7 +142,7 @@ protected:
     bool IsSilent() const;
 
     /** The mapping manager while MIDI learn runs and the button is automatable, else nullptr. */
-    ControlMappingManager* GetLearningMapping() const;
+    MidiLearnHooks* GetLearningMapping() const;
 
     /** Whether a left press is taken by MIDI learn: learning runs and the mapping manager accepts the button as
         its target (which makes it the target). Such a press goes no further than the module. */

@@ -9,10 +9,11 @@
 #include "controls/AutoParameter.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
+#include "graphics/UiHelpers.h"
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
 #include "core/ResourceManager.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "controls/MPEAssignment.h"
 
 namespace
@@ -160,9 +161,9 @@ bool JYComponent::CompleteCreation (ModuleControlOwner* ownerRecord)
     return true;
 }
 
-GuiManager* JYComponent::GetGuiManager() const noexcept
+PanelEditorSide* JYComponent::GetEditorSide() const noexcept
 {
-    return core != nullptr ? core->GetGuiManager() : nullptr;
+    return core != nullptr ? core->GetEditorSide() : nullptr;
 }
 
 JYContainer* JYComponent::GetPanel() const noexcept
@@ -170,7 +171,7 @@ JYContainer* JYComponent::GetPanel() const noexcept
     if (auto* self = dynamic_cast<const JYContainer*> (this))
         return const_cast<JYContainer*> (self);
 
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     return gui != nullptr ? gui->GetModulePanel() : nullptr;
 }
 
@@ -357,7 +358,7 @@ void JYComponent::SetVisibleThreadSafe (bool shouldBeVisible)
 
 double JYComponent::GetTransformScale() const
 {
-    return widget != nullptr ? GuiManager::GetComponentScale (*widget) : 1.0;
+    return widget != nullptr ? GetComponentScale (*widget) : 1.0;
 }
 
 void JYComponent::SetTransformScale (double scale)
@@ -555,6 +556,6 @@ bool JYComponent::PostDeferred (const TSUpdaterBase& command) const noexcept
 
 bool JYComponent::PostDeferred (JYCore* instanceCore, const TSUpdaterBase& command) noexcept
 {
-    auto* gui = instanceCore != nullptr ? instanceCore->GetGuiManager() : nullptr;
+    auto* gui = instanceCore != nullptr ? instanceCore->GetEditorSide() : nullptr;
     return gui != nullptr && gui->GetComponentManager().Post (command);
 }

@@ -11,7 +11,7 @@
 #include "core/ResourceId.h"
 
 class AutoParameter;
-class GuiManager;
+class PanelEditorSide;
 class JYContainer;
 class JYCore;
 class KolvResource;
@@ -209,7 +209,7 @@ public:
 
     juce::Component* GetWidget() const noexcept { return widget; }
     JYCore* GetCore() const noexcept { return core; }
-    GuiManager* GetGuiManager() const noexcept;
+    PanelEditorSide* GetEditorSide() const noexcept;
 
     /** The instance's panel (for the panel itself: the panel). */
     JYContainer* GetPanel() const noexcept;

@@ -11,10 +11,10 @@
 #include "core/ModuleControlOwner.h"
 #include "core/ModuleObject.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
-#include "mapping/ControlMappingManager.h"
+#include "controls/PanelEditorSide.h"
+#include "controls/MidiLearnHooks.h"
 #include "controls/MPEAssignment.h"
-#include "mapping/MPEManager.h"
+#include "controls/MpeHooks.h"
 
 namespace
 {
@@ -70,13 +70,13 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
         return;
 
     auto* panel = GetPanel();
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     if (panel == nullptr || gui == nullptr)
         return;
 
     auto* module = core != nullptr ? core->module : nullptr;
-    auto* mapping = core != nullptr ? core->GetMappingManager() : nullptr;
-    auto* mpe = core != nullptr ? core->GetMPEManager() : nullptr;
+    auto* mapping = core != nullptr ? core->GetMidiLearn() : nullptr;
+    auto* mpe = core != nullptr ? core->GetMpeHooks() : nullptr;
     const bool learning = mapping != nullptr && mapping->IsLearning();
     const bool othersEnabled = module != nullptr && ! learning;
 
@@ -130,7 +130,8 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
             mpeMenu.addItem (MakeItem (mpeNoneId, "None", true, ! hasAssignment));
             AddSeparator (mpeMenu);
             for (int dimension = 0; dimension < 3; ++dimension)
-                mpeMenu.addItem (MakeItem (mpeDimensionBaseId + dimension, MPEManager::GetDimensionName (dimension, true),
+                mpeMenu.addItem (MakeItem (mpeDimensionBaseId + dimension,
+                                           MPEAssignment::GetDimensionName (dimension, true),
                                            true, hasAssignment && assignment.paramType == dimension));
             AddSeparator (mpeMenu);
             mpeMenu.addItem (MakeItem (mpeAbsoluteId, "Absolute", true, hasAssignment && assignment.relativeMode == 1));
@@ -163,10 +164,10 @@ void JYComponent::ShowPopupMenu (int32_t screenX, int32_t screenY, bool learnOnl
 
 void JYComponent::HandleMenuChoice (int chosen, const MPEAssignment* assignment)
 {
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     auto* module = core != nullptr ? core->module : nullptr;
-    auto* mapping = core != nullptr ? core->GetMappingManager() : nullptr;
-    auto* mpe = core != nullptr ? core->GetMPEManager() : nullptr;
+    auto* mapping = core != nullptr ? core->GetMidiLearn() : nullptr;
+    auto* mpe = core != nullptr ? core->GetMpeHooks() : nullptr;
 
     if (chosen >= moduleItemBase)
     {

@@ -3,7 +3,7 @@
 #include "controls/JYComponent.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYComponentUndo::JYComponentUndo (JYCore* instanceCore, const JYComponent& control, double before, double after,
                                   bool skipFirst)
@@ -35,7 +35,7 @@ bool JYComponentUndo::undo()
 
 void JYComponentUndo::Apply (double value)
 {
-    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    auto* gui = core != nullptr ? core->GetEditorSide() : nullptr;
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     if (panel == nullptr)
         return;

@@ -8,7 +8,7 @@
 #include "controls/AutoParameter.h"
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 void JYComponent::RefreshValueScale()
 {
@@ -41,7 +41,7 @@ void JYComponent::RefreshValueCopy()
 
 JYComponent::Copy JYComponent::ReadCopy (const JYCore& instanceCore, int32_t id) noexcept
 {
-    auto* gui = instanceCore.GetGuiManager();
+    auto* gui = instanceCore.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     if (panel == nullptr)
         return {};

@@ -5,8 +5,9 @@
 #include "controls/JYContainer.h"
 
 #include "core/JYCore.h"
+#include "graphics/UiHelpers.h"
 #include "core/TSubMenuStuff.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -179,8 +180,8 @@ juce::Point<int> JYContainer::GetPopupMenuAnchor (JYComponent* control) const
     // The top-left corner through every parent's position and transform, then the middle at the interface's scale.
     const auto topLeft = controlWidget->localPointToGlobal (juce::Point<int>());
 
-    auto* gui = core.GetGuiManager();
-    const double scale = gui != nullptr ? GuiManager::GetComponentScale (*gui) : 1.0;
+    auto* gui = core.GetEditorSide();
+    const double scale = gui != nullptr ? GetComponentScale (gui->GetEditorComponent()) : 1.0;
 
     return { topLeft.x + (int) (controlWidget->getWidth() * 0.5 * scale),
              topLeft.y + (int) (controlWidget->getHeight() * 0.5 * scale) };

@@ -4,7 +4,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -552,7 +552,7 @@ void JYCurveControl::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // With "DoubleClickToEdit" on, the value bubble becomes an editor; otherwise the curve goes back to its default
     // and shows its value bubble (with no live instance, or when tips show while adjusting).
-    if (auto* gui = GetCore() != nullptr ? GetGuiManager() : nullptr)
+    if (auto* gui = GetCore() != nullptr ? GetEditorSide() : nullptr)
     {
         const auto& prefs = JYPrefs::GetInstance()->values;
         if (prefs.DoubleClickToEdit)

@@ -4,7 +4,7 @@
 
 #include "controls/JYContainer.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -179,7 +179,7 @@ void JYKnob::mouseDoubleClick (const juce::MouseEvent& e)
     mouseIsDown = false;
     doubleClicked = true;
 
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     const auto& prefs = JYPrefs::GetInstance()->values;
 
     if (gui != nullptr && prefs.DoubleClickToEdit)

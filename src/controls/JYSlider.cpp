@@ -4,7 +4,7 @@
 
 #include "core/ComponentSkin.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -370,7 +370,7 @@ void JYSlider::mouseDoubleClick (const juce::MouseEvent& e)
     if (! isEnabled())
         return;
 
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     if (gui != nullptr && JYPrefs::GetInstance()->values.DoubleClickToEdit && IsAutomatable()
         && GetAutomationIndex() >= 0)
         gui->EditControlValue (this);

@@ -8,10 +8,10 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
-#include "mapping/ControlMappingManager.h"
-#include "mapping/MPEManager.h"
+#include "controls/MidiLearnHooks.h"
+#include "controls/MpeHooks.h"
 
 JYSliderControl::JYSliderControl (JYCore& instanceCore, juce::Slider::SliderStyle style)
     : juce::Slider (style, juce::Slider::NoTextBox),
@@ -97,7 +97,7 @@ void JYSliderControl::startedDragging()
 {
     gestureStartValue = getValue();
 
-    if (auto* gui = GetGuiManager(); gui != nullptr && JYPrefs::GetInstance()->values.AddUndoForControls)
+    if (auto* gui = GetEditorSide(); gui != nullptr && JYPrefs::GetInstance()->values.AddUndoForControls)
         gui->SetPendingUndoName ("Set " + GetDisplayName());
 
     BeginGesture();
@@ -109,7 +109,7 @@ void JYSliderControl::stoppedDragging()
     const auto value = getValue();
     if (value != gestureStartValue)
     {
-        if (auto* gui = GetGuiManager())
+        if (auto* gui = GetEditorSide())
         {
             if (JYPrefs::GetInstance()->values.AddUndoForControls)
                 gui->PerformControlUndo (new JYComponentUndo (GetCore(), *this, gestureStartValue, value, true));
@@ -145,7 +145,7 @@ void JYSliderControl::sliderValueChanged (juce::Slider*)
     if (IsOnScreen() && (dragged || ! mouseIsDown))
     {
         if (! GetTipSuppression())
-            if (auto* gui = GetGuiManager())
+            if (auto* gui = GetEditorSide())
                 gui->ShowTooltipFor (this, mouseIsDown, doubleClicked);
 
         SetTipSuppression (false);
@@ -189,9 +189,9 @@ bool JYSliderControl::DragMovesControl (const juce::MouseEvent&) const
     return true;
 }
 
-ControlMappingManager* JYSliderControl::GetLearningMapping() const
+MidiLearnHooks* JYSliderControl::GetLearningMapping() const
 {
-    auto* mapping = GetCore() != nullptr ? GetCore()->GetMappingManager() : nullptr;
+    auto* mapping = GetCore() != nullptr ? GetCore()->GetMidiLearn() : nullptr;
     return mapping != nullptr && IsAutomatable() && mapping->IsLearning() ? mapping : nullptr;
 }
 
@@ -327,6 +327,6 @@ void JYSliderControl::PaintLearnOverlay (juce::Graphics& g)
 void JYSliderControl::PaintMpeHighlight (juce::Graphics& g)
 {
     if (auto* ownerRecord = GetOwner(); ownerRecord != nullptr && ownerRecord->mpeAssignable)
-        if (auto* mpe = GetCore() != nullptr ? GetCore()->GetMPEManager() : nullptr)
+        if (auto* mpe = GetCore() != nullptr ? GetCore()->GetMpeHooks() : nullptr)
             mpe->DrawControlHighlight (g, *this);
 }

@@ -3,7 +3,7 @@
 
 #include "controls/JYComponent.h"
 
-class ControlMappingManager;
+class MidiLearnHooks;
 
 /** What the knob (JYKnob), the linear slider (JYSlider) and the switch (JYSwitch) share: a JUCE slider that is its
     own listener and its own look and feel, the bookkeeping of the player's gestures (one undo step per gesture, the
@@ -126,7 +126,7 @@ protected:
     virtual bool OwnerReportsSuppressed() const { return false; }
 
     /** The mapping manager while MIDI learn runs and the control can be mapped, else nullptr. */
-    ControlMappingManager* GetLearningMapping() const;
+    MidiLearnHooks* GetLearningMapping() const;
 
     /** The learn overlay over the control while MIDI learn runs. */
     void PaintLearnOverlay (juce::Graphics& g);

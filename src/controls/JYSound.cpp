@@ -11,7 +11,7 @@
 #include "core/ModuleControlOwner.h"
 #include "core/ResourceManager.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "sound/DecodedSound.h"
 #include "sound/JYSoundManager.h"
 #include "sound/MemoryPositionableSource.h"

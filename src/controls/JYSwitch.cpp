@@ -6,7 +6,7 @@
 
 #include "controls/JYComponentUndo.h"
 #include "core/ComponentSkin.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYSwitch::JYSwitch (JYCore& instanceCore)
     : JYSliderControl (instanceCore, juce::Slider::LinearVertical)
@@ -130,8 +130,8 @@ ControlValueScale JYSwitch::GetValueScale() const
 
 bool JYSwitch::OwnerReportsSuppressed() const
 {
-    auto* gui = GetGuiManager();
-    return gui != nullptr && gui->suppressControlNotifications;
+    auto* gui = GetEditorSide();
+    return gui != nullptr && gui->AreControlNotificationsSuppressed();
 }
 
 void JYSwitch::mouseUp (const juce::MouseEvent& e)
@@ -158,7 +158,7 @@ void JYSwitch::ClickReleased()
     const auto next = NextClickPosition (previous, positionCount, stepDirection);
     setValue ((double) next, juce::sendNotificationSync);
 
-    if (auto* gui = GetGuiManager())
+    if (auto* gui = GetEditorSide())
     {
         gui->SetPendingUndoName ("Set " + GetDisplayName());
         gui->PerformControlUndo (new JYComponentUndo (GetCore(), *this, (double) previous, (double) next, true));

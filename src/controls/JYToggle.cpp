@@ -3,7 +3,7 @@
 #include "controls/JYComponentUndo.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYToggle::JYToggle (JYCore& instanceCore, int groupId)
     : JYButton (instanceCore)
@@ -204,7 +204,7 @@ void JYToggle::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (auto* gui = GetGuiManager())
+    if (auto* gui = GetEditorSide())
     {
         if (UndoForControls())
             gui->SetPendingUndoName ("Push " + GetDisplayName());
@@ -236,7 +236,7 @@ void JYToggle::clicked()
     if (! isEnabled())
         return;
 
-    auto* gui = GetGuiManager();
+    auto* gui = GetEditorSide();
     const bool recordUndo = UndoForControls();
     if (! recordUndo && gui != nullptr)
         gui->MarkPresetChangedByControl();

@@ -7,7 +7,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYToolTip::JYToolTip (JYToolTipManager& owner, JYComponent& target, juce::Component& parentToUse,
                       bool shouldAdjust, bool shouldHover)
@@ -358,7 +358,7 @@ void JYToolTip::CommitEdit()
         {
             const auto after = live->GetValue();
             auto* core = live->GetCore();
-            auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+            auto* gui = core != nullptr ? core->GetEditorSide() : nullptr;
 
             if (gui != nullptr)
             {

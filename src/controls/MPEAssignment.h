@@ -28,4 +28,14 @@ struct MPEAssignment
         return paramType == other.paramType && polarity == other.polarity && relativeMode == other.relativeMode
                && min == other.min && max == other.max && amount == other.amount && curve == other.curve;
     }
+
+    /** "X", "Y", "Z"; the long form adds " (Pitch)", " (Timbre)" or " (Pressure)"; empty for other values. */
+    static juce::String GetDimensionName (int dimension, bool longForm)
+    {
+        static const char* const names[] = { "X", "Y", "Z" };
+        static const char* const details[] = { " (Pitch)", " (Timbre)", " (Pressure)" };
+        if (dimension < 0 || dimension > 2)
+            return {};
+        return juce::String (names[dimension]) + (longForm ? details[dimension] : "");
+    }
 };

@@ -2,7 +2,7 @@
 
 #include "controls/JYComponent.h"
 #include "controls/JYContainer.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 juce::String ModifiedTooltipWindow::getTipFor (juce::Component& component)
 {
@@ -10,7 +10,7 @@ juce::String ModifiedTooltipWindow::getTipFor (juce::Component& component)
     if (control != nullptr && control->GetCore() != nullptr && control->ShowsValueTip()
         && dynamic_cast<JYContainer*> (&component) == nullptr)
     {
-        if (auto* gui = control->GetGuiManager())
+        if (auto* gui = control->GetEditorSide())
             gui->ArmTooltipFor (control);
         return {};
     }

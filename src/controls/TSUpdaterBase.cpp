@@ -5,8 +5,7 @@
 #include "controls/JYComponent.h"
 #include "controls/JYLabel.h"
 #include "core/JYCore.h"
-#include "instance/host/JYHost.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 JYComponent* TSUpdaterBase::GetComponent() const
 {
@@ -17,12 +16,13 @@ bool TSRepainter::Apply (const TSApplyContext& context) const
 {
     if (wholeInterface)
     {
-        if (context.gui != nullptr && context.gui->isShowing())
+        auto* hub = context.gui != nullptr ? &context.gui->GetEditorComponent() : nullptr;
+        if (hub != nullptr && hub->isShowing())
         {
             if (area.isEmpty())
-                context.gui->repaint();
+                hub->repaint();
             else
-                context.gui->repaint (area);
+                hub->repaint (area);
         }
         return true;
     }

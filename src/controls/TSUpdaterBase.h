@@ -6,17 +6,17 @@
 
 #include "core/ResourceId.h"
 
-class GuiManager;
+class PanelEditorSide;
 class JYComponent;
 class JYCore;
 class JYHost;
 
-/** What a command needs when it is applied: the instance's user-interface manager and core (whose host object
+/** What a command needs when it is applied: the instance's editor hub (its panel side) and core (whose host object
     replays deferred host calls), and the text that travelled with the command (empty when it carries none).
     Message thread. */
 struct TSApplyContext
 {
-    GuiManager* gui = nullptr;
+    PanelEditorSide* gui = nullptr;
     JYCore* core = nullptr;
     const char* text = "";
 };

@@ -6,7 +6,7 @@
 #include "controls/JYComponent.h"
 #include "controls/JYContainer.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {

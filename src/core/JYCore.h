@@ -16,18 +16,22 @@ class JYResources;
 class JYSoundManager;
 class KolvaneGLManager;
 class MPEManager;
+class MidiLearnHooks;
 class ModifiedTooltipWindow;
 class ModuleObject;
+class MpeHooks;
+class PanelEditorSide;
 class ProcessorSide;
 
 /** The per-instance context: what every part of one plug-in instance reaches.
 
-    It holds (but does not own) the instance's parts: the processor's side, the user-interface manager, the
-    controller-mapping and MPE managers, the sound and texture managers, the host object handed to the module and
-    the module's log object; JYInstance, the composed instance above every feature, makes them, fills these slots as
-    it makes each one and empties them as it deletes them. It holds the module object and the module timer, and
-    carries the per-block data that the host object's audio operations read: the block's buffer, the MIDI of the
-    current sample, the transport and the bus tables. Every panel control keeps a pointer to it.
+    It holds (but does not own) the instance's parts: the processor's side, the user-interface manager and the
+    sides it implements, the controller-mapping and MPE managers and the hooks they implement, the sound and texture
+    managers, the host object handed to the module and the module's log object; JYInstance, the composed instance
+    above every feature, makes them, fills these slots as it makes each one and empties them as it deletes them. It
+    holds the module object and the module timer, and carries the per-block data that the host object's audio
+    operations read: the block's buffer, the MIDI of the current sample, the transport and the bus tables. Every
+    panel control keeps a pointer to it.
 
     Threads: made and destroyed on the message thread. The block fields below are written by the audio thread under
     the host lock and read by the host object's audio operations on the same thread; the bus tables are rewritten by
@@ -67,9 +71,19 @@ public:
     ProcessorSide* GetProcessor() const noexcept { return processor; }
     GuiManager* GetGuiManager() const noexcept { return guiManager; }
 
+    /** The editor hub's side for the panel and the features below the hub; null before the hub is made and once
+        it is gone. */
+    PanelEditorSide* GetEditorSide() const noexcept { return editorSide; }
+
     ControlMappingManager* GetMappingManager() const noexcept { return mappingManager; }
 
+    /** MIDI learn as the panel controls see it (the controller-mapping manager); null as GetMappingManager. */
+    MidiLearnHooks* GetMidiLearn() const noexcept { return midiLearn; }
+
     MPEManager* GetMPEManager() const noexcept { return mpeManager; }
+
+    /** The MPE assignments as the panel controls see them (the MPE manager); null as GetMPEManager. */
+    MpeHooks* GetMpeHooks() const noexcept { return mpeHooks; }
 
     JYHost* GetHost() const noexcept { return host; }
     JYResources* GetModuleLog() const noexcept { return moduleLog; }
@@ -159,8 +173,11 @@ protected:
     // The slots that JYInstance fills as it makes each part and empties as it deletes it; none is owned here.
     ProcessorSide* processor = nullptr;
     GuiManager* guiManager = nullptr;
+    PanelEditorSide* editorSide = nullptr;
     ControlMappingManager* mappingManager = nullptr;
+    MidiLearnHooks* midiLearn = nullptr;
     MPEManager* mpeManager = nullptr;
+    MpeHooks* mpeHooks = nullptr;
     JYSoundManager* soundManager = nullptr;
     KolvaneGLManager* glManager = nullptr;
     JYHost* host = nullptr;

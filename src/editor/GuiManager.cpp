@@ -173,7 +173,7 @@ void GuiManager::BuildGui()
 
     ConnectUpdates();
 
-    preferencePanel = std::make_unique<JYPreferencePanel> (core);
+    preferencePanel = std::make_unique<JYPreferencePanel> (core, *this);
 
     undoManager.addChangeListener (this);
     JYPrefs::GetInstance()->addActionListener (this);
@@ -315,6 +315,11 @@ void GuiManager::DetachFromEditor (JypluginAudioProcessorEditor& editor)
 
 //==================================================================================================================
 // Preset-modified state
+
+bool GuiManager::IsLoadingPreset() const
+{
+    return presetManager != nullptr && presetManager->IsLoading();
+}
 
 void GuiManager::SetPresetModified (bool modified, bool justLoaded)
 {

@@ -6,9 +6,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/PanelEditorSide.h"
 #include "controls/ThreadSafeKolvaneComponentManager.h"
 #include "editor/JYToolbar.h"
 #include "dialogs/SafeDialogListener.h"
+#include "presets/PresetEditorSide.h"
+#include "services/SettingsEditorSide.h"
 
 class AboutBox;
 class GuiManagerViewport;
@@ -17,7 +20,6 @@ class JYPreferencePanel;
 class JYContainer;
 class JYCore;
 class JYToolTipManager;
-class JYStandaloneFilterApp;
 class JypluginAudioProcessorEditor;
 class PresetManager;
 class SafeDialogManager;
@@ -28,19 +30,25 @@ class TabbedPanel;
 class MTK;
 class MTKEditorSide;
 class ComputerKeyStates;
+class JYStandaloneFilterApp;
 
 /** The per-instance hub of the user interface.
 
-    JYCore makes it while the processor starts (long before a host opens an editor), calls BuildGui right after,
+    JYInstance makes it while the processor starts (long before a host opens an editor), calls BuildGui right after,
     and calls OnShutDown before it deletes it. It is the component the editor shows (AttachToEditor /
     DetachFromEditor), and it owns what the player sees and edits around the module's panel, including the one
     undo manager through which every undoable edit of the instance goes. It never depends on an editor existing.
+    The features below it see it only through the sides it implements (PanelEditorSide, PresetEditorSide,
+    SettingsEditorSide).
 
     Threads: everything runs on the message thread (or under the message manager lock), except FlashMidiLed,
     RequestProgramChange and RaiseJobFromAudioThread, which only set atomic flags. The audio thread never posts a
     message: a 15 ms message-thread timer notices its flags and triggers the asynchronous update.
 */
 class GuiManager : public juce::Component,
+                   public PanelEditorSide,
+                   public PresetEditorSide,
+                   public SettingsEditorSide,
                    public SafeDialogListener,
                    public juce::ActionListener,
                    public juce::ActionBroadcaster,
@@ -154,10 +162,10 @@ public:
     void SetZoom (double scale, bool store);
 
     /** The panel's default width, plus the tabbed panel's width while it exists; at least 1. */
-    int GetDefaultWidth() const;
+    int GetDefaultWidth() const override;
 
     /** The panel's default height, plus the toolbar's height while the toolbar has a parent; at least 1. */
-    int GetDefaultHeight() const;
+    int GetDefaultHeight() const override;
 
     /** GetDefaultWidth / GetDefaultHeight. */
     double GetContentAspectRatio() const;
@@ -176,7 +184,7 @@ public:
     void ScrollViewTo (int x, int y, bool animate);
 
     /** Starts or stops scrolling the viewport while a drag nears its edges. Nothing without a viewport. */
-    void SetAutoScroll (bool on);
+    void SetAutoScroll (bool on) override;
 
     /** Shows, switches or hides the tabbed panel; with notify, showing or hiding broadcasts "TAB_PANEL_SHOWN" or
         "TAB_PANEL_HIDDEN". Does not lay out. */
@@ -201,7 +209,7 @@ public:
     void SetQwertyKeyStates (const ComputerKeyStates* states) noexcept { qwertyKeyStates = states; }
 
     /** Switches the MPE mode of the user interface and tells the module (messages 44 and 46). */
-    void SetMPEMode (bool on);
+    void SetMPEMode (bool on) override;
     bool GetMPEMode() const noexcept { return mpeMode; }
 
     /** The mean of the absolute horizontal and vertical scale of the component's transform, 1.0 without one. */
@@ -211,9 +219,9 @@ public:
     // Preset-modified state
 
     /** Sets presetJustLoaded; when the modified mark changes, stores it and refreshes the toolbar. */
-    void SetPresetModified (bool modified, bool justLoaded);
-    bool IsPresetModified() const noexcept { return presetModified; }
-    bool IsPresetJustLoaded() const noexcept { return presetJustLoaded; }
+    void SetPresetModified (bool modified, bool justLoaded) override;
+    bool IsPresetModified() const noexcept override { return presetModified; }
+    bool IsPresetJustLoaded() const noexcept override { return presetJustLoaded; }
 
     //==============================================================================================================
     // State
@@ -251,40 +259,46 @@ public:
     static JYStandaloneFilterApp* GetStandaloneApp();
 
     //==============================================================================================================
-    juce::UndoManager& GetUndoManager() noexcept { return undoManager; }
+    juce::Component& GetEditorComponent() noexcept override { return *this; }
+    juce::UndoManager& GetUndoManager() noexcept override { return undoManager; }
 
     /** The queue of deferred control commands, applied on the message thread every 50 ms. Any thread may post. */
-    ThreadSafeKolvaneComponentManager& GetComponentManager() noexcept { return componentManager; }
-    bool IsPerformingUndoRedo() const { return undoManager.isPerformingUndoRedo(); }
+    ThreadSafeKolvaneComponentManager& GetComponentManager() noexcept override { return componentManager; }
+    bool IsPerformingUndoRedo() const override { return undoManager.isPerformingUndoRedo(); }
     PresetManager* GetPresetManager() const noexcept { return presetManager.get(); }
     JYToolbar& GetToolbar() noexcept { return toolbar; }
 
     /** The module's panel; null before BuildGui and once OnShutDown has run. */
-    JYContainer* GetModulePanel() const noexcept { return modulePanel.get(); }
+    JYContainer* GetModulePanel() const noexcept override { return modulePanel.get(); }
     JYCore& GetCore() const noexcept { return core; }
 
     /** The modal-chooser flag: set while a chooser of the preferences window runs. While set, the module's
         questions and messages are ignored, and buttons and toggles report no presses to their owner records and
         push no values to their host parameters. */
     bool moduleDialogsBlocked = false;
+    bool AreModuleDialogsBlocked() const override { return moduleDialogsBlocked; }
+    void SetModuleDialogsBlocked (bool blocked) override { moduleDialogsBlocked = blocked; }
 
     //==============================================================================================================
     // Control edits
 
     /** The transaction name that the next control undo step opens ("Push" + " " + a toggle's display name, ...).
         A control sets it when the player's gesture starts and undo steps are recorded for controls. */
-    void SetPendingUndoName (const juce::String& name);
+    void SetPendingUndoName (const juce::String& name) override;
     bool HasPendingUndoName() const noexcept { return undoNamePending; }
     const juce::String& GetPendingUndoName() const noexcept { return pendingUndoName; }
 
     /** Records one undo step of a control on the undo manager (which owns it from then on): a pending name first
         begins a new transaction with that name and is used up; without one the step joins the current
         transaction, so every step of one gesture undoes together. Returns the undo manager's answer. */
-    bool PerformControlUndo (juce::UndoableAction* step);
+    bool PerformControlUndo (juce::UndoableAction* step) override;
 
     /** A control edit that is not recorded as an undo step: the preset counts as changed (the just-loaded mark is
         cleared; the toolbar refreshes when the mark changes). */
-    void MarkPresetChangedByControl() { SetPresetModified (true, false); }
+    void MarkPresetChangedByControl() override { SetPresetModified (true, false); }
+
+    /** True while the preset manager loads a preset (until its deferred end has run). */
+    bool IsLoadingPreset() const override;
 
     //==============================================================================================================
     // Dialogs
@@ -295,7 +309,7 @@ public:
         unticked, which the answer's handler reads (SafeMsgDialog::IsToggleOn). Message thread. */
     void ShowMsgDialog (const juce::String& dialogId, const juce::String& title, const juce::String& message,
                         int iconKind, bool question, const juce::var& userData, bool withToggle = false,
-                        const juce::String& toggleText = {});
+                        const juce::String& toggleText = {}) override;
 
     /** Closes the preset browser when it is open, keeping its search (a zoom to a control, the toolbar). */
     void ClosePresetBrowser();
@@ -356,7 +370,7 @@ public:
 
     /** True when the product-information source counts updates, a newer version exists, or the plug-in record's
         installed and server builds differ. */
-    bool HasUpdateAvailable();
+    bool HasUpdateAvailable() override;
 
     /** The update offer: run at the end of start-up and when fresh product information arrives. */
     void AskToUpdate();
@@ -365,19 +379,19 @@ public:
     void AskToUpdateNow();
 
     /** After the update mode changed: clears the update marker when an update is available and the mode is not 0. */
-    void HandleUpdateMode();
+    void HandleUpdateMode() override;
 
     /** Deletes the update marker; removes the toolbar's update item when "bShouldShowUpdatesOnToolbar" is off. */
     void ClearUpdateMarker();
 
     /** Shows or removes the toolbar's "Update Available!" item. */
-    void ShowUpdateItem (bool show);
+    void ShowUpdateItem (bool show) override;
     bool IsUpdateItemShown() const noexcept { return updateItemShown; }
 
     /** Opens the notification window for the first unread notification of the web client. */
     void ShowNotification();
 
-    SoftwareUpdater* GetSoftwareUpdater() const noexcept { return softwareUpdater.get(); }
+    SoftwareUpdater* GetSoftwareUpdater() const noexcept override { return softwareUpdater.get(); }
     UpdatePrompts* GetUpdatePrompts() const noexcept { return updatePrompts.get(); }
 
     /** The settings window, made with the user interface; null before BuildGui and once OnShutDown has run. */
@@ -391,36 +405,37 @@ public:
     // Value tips
 
     /** The bubbles of the panel's controls; null before BuildGui and once OnShutDown has run. */
-    JYToolTipManager* GetToolTipManager() const noexcept { return toolTipManager.get(); }
+    JYToolTipManager* GetToolTipManager() const noexcept override { return toolTipManager.get(); }
 
     /** A control's value changed: its bubble shows (adjusting while the mouse is down; the double-click flag asks
         for a hover bubble) when the tooltip preferences allow it: with a live instance, only with
         "bShowTooltipsOnMouseDown" while the mouse is down, or with "bShowTooltipsWhenAdjustingAControl" while it
         is not. */
-    void ShowTooltipFor (JYComponent* control, bool mouseDown, bool doubleClick);
+    void ShowTooltipFor (JYComponent* control, bool mouseDown, bool doubleClick) override;
 
     /** The bubble of a control, whatever the preferences. */
-    void ShowValueTipFor (JYComponent* control, bool adjusting, bool hover);
+    void ShowValueTipFor (JYComponent* control, bool adjusting, bool hover) override;
 
     /** The mouse rests over a control: the hover timer is armed, unless (with a live instance) both tooltip
         preferences are off. */
-    void ArmTooltipFor (JYComponent* control);
+    void ArmTooltipFor (JYComponent* control) override;
 
     /** The control's bubble becomes a text field for its value. */
-    void EditControlValue (JYComponent* control);
+    void EditControlValue (JYComponent* control) override;
 
     /** The hover delay of the bubbles, in milliseconds ("tooltipDelayMils"). */
-    void SetTooltipDelay (int milliseconds);
+    void SetTooltipDelay (int milliseconds) override;
 
     /** The notification-suppression flag: while set (around the preferences window's interface page), the switch
         does not report its value changes to its owner record. */
     bool suppressControlNotifications = false;
+    bool AreControlNotificationsSuppressed() const override { return suppressControlNotifications; }
 
     /** When set, the layout gives the module panel the area left by the toolbar and the tabbed panel. */
     bool panelShown = true;
 
     /** Brings the toolbar's items up to date. */
-    void RefreshToolbar();
+    void RefreshToolbar() override;
 
     //==============================================================================================================
     // juce::Component

@@ -1,5 +1,6 @@
 // GuiManager: layout, zoom, the viewport, the tab window and the MPE mode.
 #include "editor/GuiManager.h"
+#include "graphics/UiHelpers.h"
 
 #include <cmath>
 
@@ -131,11 +132,7 @@ juce::Rectangle<int> GuiManager::GetMinimumSize()
 
 double GuiManager::GetComponentScale (const juce::Component& component)
 {
-    if (! component.isTransformed())
-        return 1.0;
-
-    const auto transform = component.getTransform();
-    return (double) ((std::abs (transform.mat00) + std::abs (transform.mat11)) / 2.0f);
+    return ::GetComponentScale (component);
 }
 
 //==================================================================================================================

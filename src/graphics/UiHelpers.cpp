@@ -124,3 +124,12 @@ juce::String KeyLetterForScanCode (int scanCode)
 {
     return KeyboardLayout::KeyLetterForScanCode (scanCode);
 }
+
+double GetComponentScale (const juce::Component& component)
+{
+    if (! component.isTransformed())
+        return 1.0;
+
+    const auto transform = component.getTransform();
+    return (double) ((std::abs (transform.mat00) + std::abs (transform.mat11)) / 2.0f);
+}

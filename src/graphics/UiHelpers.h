@@ -43,3 +43,6 @@ bool IsPopupMenuGesture (bool rightButton, bool touch, int distanceFromPress, in
 
 /** The first letter of the name of the key with this PC scan code (see KeyboardLayout), or empty. */
 juce::String KeyLetterForScanCode (int scanCode);
+
+/** The mean of the absolute horizontal and vertical scale of the component's transform, 1.0 without one. */
+double GetComponentScale (const juce::Component& component);

@@ -54,12 +54,15 @@ JYInstance::JYInstance (JypluginAudioProcessor& owner)
 
     ownedGuiManager = std::make_unique<GuiManager> (*this);
     guiManager = ownedGuiManager.get();
+    editorSide = guiManager;
     guiManager->BuildGui();
 
     ownedMappingManager = std::make_unique<ControlMappingManager> (*this);
     mappingManager = ownedMappingManager.get();
+    midiLearn = mappingManager;
     ownedMpeManager = std::make_unique<MPEManager> (*this);
     mpeManager = ownedMpeManager.get();
+    mpeHooks = mpeManager;
 
     TimeStampLogger::Write ("Instance ID = (" + juce::String (instanceNumber) + ") STARTING UP " + OXNEL_PRODUCT_NAME
                             + ": wrapper type = " + WrapperName (processor));
@@ -77,10 +80,13 @@ JYInstance::~JYInstance()
         ownedGuiManager->OnShutDown();
     ownedGuiManager.reset();
     guiManager = nullptr;
+    editorSide = nullptr;
 
     mpeManager = nullptr;
+    mpeHooks = nullptr;
     ownedMpeManager.reset();
     mappingManager = nullptr;
+    midiLearn = nullptr;
     ownedMappingManager.reset();
     soundManager = nullptr;
     ownedSoundManager.reset();

@@ -2,11 +2,11 @@
 
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 int ShowCellMenu (JYCore* core, const juce::PopupMenu& menu, juce::Point<int> screenPoint)
 {
-    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    auto* gui = core != nullptr ? core->GetEditorSide() : nullptr;
     if (auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr)
         return panel->RunMenuAt (menu, screenPoint);
 

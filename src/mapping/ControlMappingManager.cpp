@@ -8,7 +8,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ProcessorSide.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "mapping/ControllerMappingUndo.h"
 
 namespace
@@ -64,7 +64,7 @@ void ControlMappingManager::SetLearnMode (bool on)
             watcher.startTimer (watcherIntervalMs);
         }
 
-        if (auto* gui = core.GetGuiManager())
+        if (auto* gui = core.GetEditorSide())
             if (auto* panel = gui->GetModulePanel())
                 panel->RepaintAll();
 
@@ -100,7 +100,7 @@ bool ControlMappingManager::SetLearnTarget (JYComponent* control, bool shouldBeS
     watcher.startTimer (watcherIntervalMs);
 
     if (previousId != 0)
-        if (auto* gui = core.GetGuiManager())
+        if (auto* gui = core.GetEditorSide())
             if (auto* panel = gui->GetModulePanel())
                 if (auto* previous = panel->FindComponentById (previousId).get())
                     previous->RepaintThreadSafe ({}, false);
@@ -161,7 +161,7 @@ void ControlMappingManager::UnlearnAll()
         }
     }
 
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
         if (auto* panel = gui->GetModulePanel())
             panel->RepaintAll();
 
@@ -304,7 +304,7 @@ KolvaneMapping* ControlMappingManager::FindFirstMappingOf (const juce::String& c
 
 void ControlMappingManager::PerformStep (int kind, const MappingData& data, int listIndex)
 {
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
         gui->GetUndoManager().perform (new ControllerMappingUndo (core, kind, data, nullptr, listIndex));
 }
 
@@ -346,7 +346,7 @@ void ControlMappingManager::handleAsyncUpdate()
 
     if (learnModeChanged.exchange (false))
     {
-        if (auto* gui = core.GetGuiManager())
+        if (auto* gui = core.GetEditorSide())
             if (auto* panel = gui->GetModulePanel())
                 panel->RepaintAll();
         sendChangeMessage();

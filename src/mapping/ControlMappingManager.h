@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/MidiLearnHooks.h"
 #include "mapping/KolvaneMapping.h"
 #include "mapping/MappingData.h"
 
@@ -29,7 +30,8 @@ class JYCore;
     are reached from the audio thread only while the panel's container lock is held (so they cannot be destroyed) and
     through their thread-safe setters and host parameter.
 */
-class ControlMappingManager : public juce::KeyListener,
+class ControlMappingManager : public MidiLearnHooks,
+                              public juce::KeyListener,
                               public juce::AsyncUpdater,
                               public juce::ChangeBroadcaster,
                               public juce::TableListBoxModel,
@@ -73,17 +75,17 @@ public:
     // Learn mode
 
     /** True while MIDI learn runs. Any thread. */
-    bool IsLearning() const noexcept { return learning.load (std::memory_order_relaxed); }
+    bool IsLearning() const noexcept override { return learning.load (std::memory_order_relaxed); }
 
     /** Switches MIDI learn on or off. A change forgets the learn target and the single-shot flag, repaints the
         panel and the editor and sends a change message. Any thread: on the audio thread (a single-shot learn ending)
         the repaint and the change message are deferred. */
-    void SetLearnMode (bool on);
+    void SetLearnMode (bool on) override;
 
     /** Makes a control the learn target: refused (false) unless it is automatable with an automation index of 0
         or more. Single-shot also switches learning on, and learning ends after the first input that makes or
         confirms the target's mapping. */
-    bool SetLearnTarget (JYComponent* control, bool singleShot);
+    bool SetLearnTarget (JYComponent* control, bool singleShot) override;
 
     /** The learn target's control id, 0 when none. */
     int32_t GetLearnTargetId() const;
@@ -95,7 +97,7 @@ public:
     // Mappings and their undo steps
 
     /** Removes a control's first mapping (from the start of the list) as an undoable step. */
-    void UnlearnControl (JYComponent& control);
+    void UnlearnControl (JYComponent& control) override;
 
     /** Removes every mapping, each as a step of the current undo transaction. */
     void UnlearnAll();
@@ -119,7 +121,7 @@ public:
     int FindMappingIndexByControlId (int controlId) const;
 
     /** The description of the last mapping of a control ("MIDI CC 7"); false when the control has none. */
-    bool FindMappingDescription (int32_t controlId, juce::String& description) const;
+    bool FindMappingDescription (int32_t controlId, juce::String& description) const override;
 
     /** Copies of the mappings' data, in list order. */
     std::vector<MappingData> GetMappings() const;
@@ -160,7 +162,7 @@ public:
     static juce::String GetTransportCommandName (int command) { return MappingKinds::TransportCommandName (command); }
 
     /** The learn overlay over a control, painted after the control while learn mode is on. */
-    void PaintLearnOverlay (juce::Graphics& g, JYComponent& control) const;
+    void PaintLearnOverlay (juce::Graphics& g, JYComponent& control) const override;
 
     //==============================================================================================================
     // The "MIDI" tab's table (ControlMappingManagerTable.cpp). Message thread. The manager is the table's model

@@ -8,7 +8,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/ControllerMappingUndo.h"
 
@@ -74,7 +74,7 @@ bool VisitControlNamed (const JYContainer& panel, const juce::String& name, Visi
 /** The module panel of an instance, or null. */
 JYContainer* PanelOf (JYCore& core) noexcept
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     return gui != nullptr ? gui->GetModulePanel() : nullptr;
 }
 } // namespace

@@ -7,7 +7,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ProcessorSide.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
 #include "mapping/CellContainer.h"
 #include "mapping/ControllerMappingUndo.h"
@@ -383,7 +383,8 @@ juce::Component* ControlMappingManager::refreshComponentForCell (int row, int co
     }
 
     const int kind = GetMappingKind (data);
-    auto* gui = core.GetGuiManager();
+    auto* side = core.GetEditorSide();
+    juce::Component* gui = side != nullptr ? &side->GetEditorComponent() : nullptr;
 
     switch (columnId)
     {
@@ -527,7 +528,7 @@ bool ControlMappingManager::FindEditedMapping (const juce::Component& editor, Ma
 void ControlMappingManager::RecordChange (const juce::String& transactionName, const MappingData& before,
                                           const MappingData& after)
 {
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
     {
         gui->GetUndoManager().beginNewTransaction (transactionName);
         gui->GetUndoManager().perform (new ControllerMappingUndo (core, ControllerMappingUndo::change, before, &after));
@@ -548,7 +549,7 @@ void ControlMappingManager::ApplyEdit (const MappingData& data)
         }
     }
 
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
         if (auto* panel = gui->GetModulePanel())
             if (auto* control = panel->FindComponentByName (data.controlName).get())
                 control->RepaintThreadSafe ({}, false);

@@ -3,7 +3,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/SharedStringConstants.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "mapping/ControlMappingManager.h"
 
 namespace
@@ -124,7 +124,7 @@ void ControllerMapTab::buttonClicked (juce::Button* button)
         return;
 
     if (! mapping->IsLearning())
-        if (auto* gui = core.GetGuiManager())
+        if (auto* gui = core.GetEditorSide())
             gui->GetUndoManager().beginNewTransaction ("MIDI Learn");
 
     mapping->SetLearnMode (! mapping->IsLearning());

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
 #include "mapping/CellMenus.h"
-#include "presets/PresetManager.h"
 
 namespace
 {
@@ -45,14 +44,11 @@ void ControllerMinMaxKnob::NotifyModuleValue (double value, const juce::String&)
 
 void ControllerMinMaxKnob::MarkPresetChanged()
 {
-    auto* gui = GetGuiManager();
-    if (gui == nullptr)
+    auto* gui = GetEditorSide();
+    if (gui == nullptr || gui->IsLoadingPreset())
         return;
 
-    if (auto* presets = gui->GetPresetManager(); presets != nullptr && presets->IsLoading())
-        return;
-
-    gui->SetPresetModified (true, false);
+    gui->MarkPresetChangedByControl();
 }
 
 juce::PopupMenu ControllerMinMaxKnob::BuildMenu()
@@ -77,7 +73,7 @@ void ControllerMinMaxKnob::mouseUp (const juce::MouseEvent& e)
 
     if (chosen == editValueId)
     {
-        if (auto* gui = GetGuiManager())
+        if (auto* gui = GetEditorSide())
             gui->EditControlValue (this);
     }
     else if (chosen == returnToDefaultId)

@@ -6,7 +6,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "platform/SafeNumbers.h"
 
 namespace
@@ -112,7 +112,7 @@ KolvaneMapping::KolvaneMapping (JYCore& c, const MappingData& d) : core (c), dat
 
 JYComponent* KolvaneMapping::GetControl() const
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     return panel != nullptr ? panel->FindComponentByName (data.controlName).get() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
+#include "controls/PanelEditorSide.h"
 #include "editor/GuiManager.h"
 #include "editor/TabbedPanel.h"
 #include "mapping/MPEUndo.h"
@@ -78,7 +79,7 @@ void MPEManager::DropEntry (int index)
 
 juce::UndoManager* MPEManager::GetUndoManager() const
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     return gui != nullptr ? &gui->GetUndoManager() : nullptr;
 }
 
@@ -246,7 +247,7 @@ int MPEManager::GetNumAssignments() const
 
 void MPEManager::ResolveControls()
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
 
     {

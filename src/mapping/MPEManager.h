@@ -6,6 +6,7 @@
 
 #include "controls/JYComponent.h"
 #include "controls/MPEAssignment.h"
+#include "controls/MpeHooks.h"
 
 class JYCore;
 
@@ -28,10 +29,12 @@ class JYCore;
     takes its entry with it (under the lock, without an undo step), so no entry ever points at a control that is
     gone. The pitch-bend state and the highlight flag belong to the message thread and are not locked.
 */
-class MPEManager : private JYComponent::DestructionListener,
+class MPEManager : public MpeHooks,
+                   private JYComponent::DestructionListener,
                    private juce::AsyncUpdater
 {
 public:
+
     static constexpr int defaultPitchBendRange = 48;
     static constexpr int lowestPitchBendRange = 2;
     static constexpr int highestPitchBendRange = 96;
@@ -46,7 +49,7 @@ public:
     /** The control menu's road, always with an undo step: a new entry ("Add MPE") or a change of the control's
         entry ("Change MPE") to the dimension, polarity and mode given; min, max, amount and curve take their
         defaults. A new entry is announced to the module with message 46. */
-    void AssignControl (JYComponent& control, int dimension, int polarity, int relativeMode);
+    void AssignControl (JYComponent& control, int dimension, int polarity, int relativeMode) override;
 
     /** The table's road: the control's entry becomes the given record (bound to the control), or the record is
         appended as a new entry (message 46). With undo: "Add MPE" or "Change MPE". */
@@ -54,7 +57,7 @@ public:
 
     /** Removes the control's entry (with undo: "Remove MPE"); the control's copy goes and its owner record hears
         so. Refreshes the tab and sends message 46 whether or not there was an entry. */
-    void RemoveAssignment (JYComponent& control, bool withUndo);
+    void RemoveAssignment (JYComponent& control, bool withUndo) override;
 
     /** Removes the entry at a list index (with undo: a step of the current transaction); an index outside the list
         changes nothing. Refreshes the tab and sends message 46 either way. */
@@ -65,7 +68,7 @@ public:
     void ClearAll (bool withUndo);
 
     /** Copies the control's entry; false when it has none. Any thread that may wait for the lock. */
-    bool FindAssignment (const JYComponent& control, MPEAssignment& assignment) const;
+    bool FindAssignment (const JYComponent& control, MPEAssignment& assignment) const override;
 
     /** Copies the entry at a list index; false when outside the list. */
     bool GetAssignmentAt (int index, MPEAssignment& assignment) const;
@@ -117,7 +120,7 @@ public:
 
     /** Over an MPE-assignable control while MPE mode and the highlight are on: a blue tint, and for an assigned
         control a yellow box with its dimension's letter. Knobs and sliders call it last in their paint. */
-    void DrawControlHighlight (juce::Graphics& g, JYComponent& control) const;
+    void DrawControlHighlight (juce::Graphics& g, JYComponent& control) const override;
 
     /** Stores the highlight flag; a change repaints every control of the panel. */
     void SetShowHighlights (bool show);

@@ -8,7 +8,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleControlOwner.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -72,18 +72,14 @@ void MPEManager::SetShowHighlights (bool show)
         return;
 
     showHighlights = show;
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = core.GetEditorSide())
         if (auto* panel = gui->GetModulePanel())
             panel->RepaintAll();
 }
 
 juce::String MPEManager::GetDimensionName (int dimension, bool longForm)
 {
-    static const char* const names[] = { "X", "Y", "Z" };
-    static const char* const details[] = { " (Pitch)", " (Timbre)", " (Pressure)" };
-    if (dimension < 0 || dimension > 2)
-        return {};
-    return juce::String (names[dimension]) + (longForm ? details[dimension] : "");
+    return MPEAssignment::GetDimensionName (dimension, longForm);
 }
 
 void MPEManager::DrawControlHighlight (juce::Graphics& g, JYComponent& control) const

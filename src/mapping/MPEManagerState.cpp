@@ -6,7 +6,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 
 namespace
 {
@@ -81,7 +81,7 @@ void MPEManager::ReadState (const juce::ValueTree& mpeTree)
 {
     ClearAll (false);
 
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     juce::Array<JYComponent*> changed;
 

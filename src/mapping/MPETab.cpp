@@ -3,7 +3,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "mapping/MPEManager.h"
 
 namespace

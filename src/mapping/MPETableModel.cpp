@@ -7,7 +7,7 @@
 #include "core/JYCore.h"
 #include "core/ModuleControlOwner.h"
 #include "core/SharedStringConstants.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
 #include "mapping/CellContainer.h"
 #include "mapping/CellMenus.h"
@@ -168,7 +168,8 @@ juce::Component* MPETableModel::refreshComponentForCell (int row, int columnId, 
         return nullptr;
     }
 
-    auto* gui = core.GetGuiManager();
+    auto* side = core.GetEditorSide();
+    juce::Component* gui = side != nullptr ? &side->GetEditorComponent() : nullptr;
 
     switch (columnId)
     {
@@ -273,7 +274,7 @@ juce::Component* MPETableModel::refreshComponentForCell (int row, int columnId, 
 
 bool MPETableModel::FindEdited (const juce::Component& editor, JYComponent*& control, MPEAssignment& assignment) const
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     if (panel == nullptr)
         return false;
@@ -448,7 +449,7 @@ void MPETableModel::ShowRowMenu (juce::Point<int> screenPoint, const MPEAssignme
     if (chosen == removeId)
     {
         // The control is looked up again: the menu's modal loop may have outlived it.
-        auto* gui = core.GetGuiManager();
+        auto* gui = core.GetEditorSide();
         auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
         if (auto* control = panel != nullptr ? panel->FindComponentByName (assignment.controlName).get() : nullptr)
             mpe->RemoveAssignment (*control, true);

@@ -2,7 +2,7 @@
 
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "mapping/MPEManager.h"
 
 MPEUndo::MPEUndo (JYCore& c, int k, const MPEAssignment& b, const MPEAssignment& a)
@@ -34,7 +34,7 @@ bool MPEUndo::undo()
 void MPEUndo::Apply (const MPEAssignment& record, bool removing)
 {
     auto* mpe = core.GetMPEManager();
-    auto* gui = core.GetGuiManager();
+    auto* gui = core.GetEditorSide();
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     if (mpe == nullptr || panel == nullptr)
         return;

@@ -4,7 +4,7 @@
 
 #include "controls/JYToolTipManager.h"
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "controls/PanelEditorSide.h"
 #include "graphics/UiHelpers.h"
 #include "mapping/CellMenus.h"
 
@@ -91,7 +91,7 @@ void MyCurveControl::mouseUp (const juce::MouseEvent& e)
 
     if (chosen == editValueId)
     {
-        if (auto* gui = GetGuiManager())
+        if (auto* gui = GetEditorSide())
             gui->EditControlValue (this);
     }
     else if (chosen == returnToDefaultId)

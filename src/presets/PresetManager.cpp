@@ -1,13 +1,13 @@
 #include "presets/PresetManager.h"
 
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDropList.h"
 #include "presets/SavePresetWindow.h"
 #include "presets/PresetDB.h"
 
-PresetManager::PresetManager (JYCore& c, GuiManager& g) : core (c), gui (g)
+PresetManager::PresetManager (JYCore& c, PresetEditorSide& g) : core (c), gui (g)
 {
     // The first manager of the process creates the database; the last one saves and deletes it. The manager
     // listens before it counts itself, so that it hears the "pdb_update_everything" that a database already in use

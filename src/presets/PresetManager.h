@@ -9,9 +9,9 @@
 
 #include "dialogs/SafeDialogListener.h"
 #include "core/PresetInfo.h"
+#include "presets/PresetEditorSide.h"
 #include "presets/PresetLists.h"
 
-class GuiManager;
 class JYCore;
 class PresetDropList;
 class SafeMsgDialog;
@@ -47,7 +47,7 @@ public:
     static constexpr const char* dropShowingMessage = "preset-drop-showing";
     static constexpr const char* dropHidingMessage = "preset-drop-hiding";
 
-    PresetManager (JYCore& core, GuiManager& gui);
+    PresetManager (JYCore& core, PresetEditorSide& gui);
     ~PresetManager() override;
 
     //==============================================================================================================
@@ -330,7 +330,7 @@ private:
     bool LoadEntry (int index, bool overBlank);
 
     JYCore& core;
-    GuiManager& gui;
+    PresetEditorSide& gui;
     PresetInfo currentPreset;
     PresetLists lists;
     std::unique_ptr<PresetDropList> dropList;

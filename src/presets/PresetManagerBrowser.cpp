@@ -1,7 +1,7 @@
 // PresetManager: the browser and the save window it owns.
 #include "presets/PresetManager.h"
 
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "presets/PresetDropList.h"
 #include "presets/SavePresetWindow.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/JYCore.h"
 #include "core/SharedStringConstants.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "presets/PresetDropList.h"
 #include "presets/PresetDB.h"
 

@@ -4,7 +4,7 @@
 #include "controls/JYContainer.h"
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "platform/LinkOpener.h"
 #include "presets/PresetDB.h"
@@ -59,7 +59,7 @@ juce::String Quoted (const juce::String& text) { return "\"" + text + "\""; }
 SafeMsgDialog& PresetManager::GetMessageBox()
 {
     if (messageBox == nullptr)
-        messageBox = std::make_unique<SafeMsgDialog> (&core, this, &gui);
+        messageBox = std::make_unique<SafeMsgDialog> (&core, this, &gui.GetEditorComponent());
     return *messageBox;
 }
 
@@ -73,7 +73,7 @@ int PresetManager::RunMenu (const juce::PopupMenu& menu, juce::Point<int> screen
    #if JUCE_MODAL_LOOPS_PERMITTED
     juce::PopupMenu shown (menu);
     return shown.showMenu (juce::PopupMenu::Options()
-                               .withTargetComponent (&gui)
+                               .withTargetComponent (&gui.GetEditorComponent())
                                .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }));
    #else
     return 0;

@@ -7,7 +7,7 @@
 #include "core/JYPrefs.h"
 #include "core/ProcessorSide.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"

@@ -7,7 +7,7 @@
 #include "core/ProcessorSide.h"
 #include "core/SafeValueTreeReader.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
 
@@ -209,7 +209,7 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
             toolTips->startTimer (JYToolTipManager::pruneTimerId, toolTipPruneIntervalMs);
     }
 
-    gui.repaint();
+    gui.GetEditorComponent().repaint();
 
     TimeStampLogger::Write ("LoadPreset() EXIT");
     return true;

@@ -2,7 +2,7 @@
 
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "presets/PresetEditorSide.h"
 #include "dialogs/SafeDialog.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
@@ -53,9 +53,9 @@ void StyleDrop (juce::ComboBox& box)
 }
 } // namespace
 
-SavePresetWindow::SavePresetWindow (JYCore& c, GuiManager& g, PresetManager& p) : core (c), gui (g), presets (p)
+SavePresetWindow::SavePresetWindow (JYCore& c, PresetEditorSide& g, PresetManager& p) : core (c), gui (g), presets (p)
 {
-    questionBox = std::make_unique<SafeMsgDialog> (&core, this, &gui);
+    questionBox = std::make_unique<SafeMsgDialog> (&core, this, &gui.GetEditorComponent());
     presetToSave.presetType = 2;
 
     for (auto& band : bands)
@@ -190,7 +190,8 @@ void SavePresetWindow::Show()
         frame->SetListener (this);
     }
     frame->fitToParent = true;
-    frame->ShowDialog (&gui, this, TRANS ("Save Preset"), { 115, 40, getWidth(), getHeight() + 31 }, frameId);
+    frame->ShowDialog (&gui.GetEditorComponent(), this, TRANS ("Save Preset"),
+                       { 115, 40, getWidth(), getHeight() + 31 }, frameId);
 
     triggerAsyncUpdate();
 }

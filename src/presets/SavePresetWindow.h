@@ -6,8 +6,8 @@
 #include "dialogs/SafeDialogListener.h"
 #include "core/PresetInfo.h"
 
-class GuiManager;
 class JYCore;
+class PresetEditorSide;
 class PresetManager;
 class SafeDialog;
 class SafeMsgDialog;
@@ -37,7 +37,7 @@ public:
     static constexpr int windowWidth = 425;
     static constexpr int windowHeight = 310;
 
-    SavePresetWindow (JYCore& core, GuiManager& gui, PresetManager& presets);
+    SavePresetWindow (JYCore& core, PresetEditorSide& gui, PresetManager& presets);
     ~SavePresetWindow() override;
 
     /** Fills the fields from the current preset and shows the window in its frame. */
@@ -84,7 +84,7 @@ private:
     void Close();
 
     JYCore& core;
-    GuiManager& gui;
+    PresetEditorSide& gui;
     PresetManager& presets;
     std::unique_ptr<SafeDialog> frame;
     std::unique_ptr<SafeMsgDialog> questionBox;

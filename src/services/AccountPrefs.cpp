@@ -2,9 +2,9 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"
+#include "services/SettingsEditorSide.h"
 #include "services/SoftwareUpdater.h"
 
 namespace
@@ -17,7 +17,8 @@ JYPrefs::Values& Values()
 }
 } // namespace
 
-AccountPrefs::AccountPrefs (GuiManager* g, JYCore& c, SoftwareUpdater* u) : gui (g), core (c), updater (u)
+AccountPrefs::AccountPrefs (SettingsEditorSide& e, JYCore& c, SoftwareUpdater* u)
+    : editorSide (e), editorComponent (&e.GetEditorComponent()), core (c), updater (u)
 {
     setSize (450, 370);
 
@@ -78,10 +79,15 @@ juce::Component* AccountPrefs::FindControl (const juce::String& name) const
     return controls.Find (name);
 }
 
+SettingsEditorSide* AccountPrefs::GetEditorSide() const
+{
+    return editorComponent != nullptr ? &editorSide : nullptr;
+}
+
 SoftwareUpdater* AccountPrefs::GetUpdater() const
 {
     // The updater lives as long as its user interface, which may go before this page.
-    auto* owner = gui.getComponent();
+    auto* owner = GetEditorSide();
     return owner != nullptr && updater != nullptr && owner->GetSoftwareUpdater() == updater ? updater : nullptr;
 }
 
@@ -139,7 +145,7 @@ void AccountPrefs::RefreshStatus()
 
 void AccountPrefs::ShowToolbarItem (bool show)
 {
-    if (auto* owner = gui.getComponent())
+    if (auto* owner = GetEditorSide())
         owner->ShowUpdateItem (show);
 }
 
@@ -151,7 +157,7 @@ void AccountPrefs::paint (juce::Graphics& g)
 void AccountPrefs::buttonClicked (juce::Button* button)
 {
     auto& v = Values();
-    auto* owner = gui.getComponent();
+    auto* owner = GetEditorSide();
     const bool on = button->getToggleState();
 
     if (button == checkButton)

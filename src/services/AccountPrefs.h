@@ -4,8 +4,8 @@
 #include "services/PrefPage.h"
 #include "services/PrefPageControls.h"
 
-class GuiManager;
 class JYCore;
+class SettingsEditorSide;
 class SoftwareUpdater;
 
 /** The "Account" page of the settings window: the software update's status and check, how updates install, the
@@ -21,7 +21,7 @@ public:
     static constexpr int downloadRefreshMs = 250;
     static constexpr int checkRefreshMs = 500;
 
-    AccountPrefs (GuiManager* gui, JYCore& core, SoftwareUpdater* updater);
+    AccountPrefs (SettingsEditorSide& editor, JYCore& core, SoftwareUpdater* updater);
     ~AccountPrefs() override;
 
     void RefreshFromPrefs() override;
@@ -42,10 +42,13 @@ public:
 
 private:
     juce::ToggleButton& AddToggle (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds);
+    /** The editor hub's side while the hub lives, else null. */
+    SettingsEditorSide* GetEditorSide() const;
     SoftwareUpdater* GetUpdater() const;
     void ShowToolbarItem (bool show);
 
-    juce::Component::SafePointer<GuiManager> gui;
+    SettingsEditorSide& editorSide;
+    juce::Component::SafePointer<juce::Component> editorComponent;   ///< gone with the editor hub
     JYCore& core;
     SoftwareUpdater* updater;
     bool checkRequested = false;

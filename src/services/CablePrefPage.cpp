@@ -4,7 +4,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "services/SettingsEditorSide.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ juce::Font LabelFont()
 }
 } // namespace
 
-CablePrefPage::CablePrefPage (JYCore& c) : core (c)
+CablePrefPage::CablePrefPage (JYCore& c, SettingsEditorSide& e) : core (c), editorSide (&e)
 {
     setSize (450, 370);
 
@@ -82,7 +82,7 @@ juce::Component* CablePrefPage::FindControl (const juce::String& name) const
 
 CableMgr* CablePrefPage::GetCableLayer() const
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     return panel != nullptr ? dynamic_cast<CableMgr*> (panel->GetCableLayer()) : nullptr;
 }

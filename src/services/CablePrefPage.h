@@ -6,6 +6,7 @@
 
 class CableMgr;
 class JYCore;
+class SettingsEditorSide;
 struct CableSettings;
 
 /** The "Cables" page of the settings window (only with the cables switch): how patch cables look and move. Every
@@ -17,7 +18,7 @@ class CablePrefPage : public juce::Component,
                       public juce::Slider::Listener
 {
 public:
-    explicit CablePrefPage (JYCore& core);
+    CablePrefPage (JYCore& core, SettingsEditorSide& editor);
     ~CablePrefPage() override;
 
     void RefreshFromPrefs() override;
@@ -38,6 +39,7 @@ private:
     juce::Slider& AddSlider (const juce::String& name, juce::Rectangle<int> bounds, int textWidth, juce::uint32 thumb);
 
     JYCore& core;
+    SettingsEditorSide* editorSide;
     PrefPageControls controls;
     juce::ToggleButton *animateCables = nullptr, *moveAway = nullptr, *threeD = nullptr, *shadow = nullptr,
                        *allCables = nullptr, *allButHover = nullptr, *showSignal = nullptr, *jackAnimations = nullptr;

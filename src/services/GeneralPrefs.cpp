@@ -3,7 +3,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "services/SettingsEditorSide.h"
 #include "platform/LinkOpener.h"
 #include "platform/ModalFileChooser.h"
 #include "presets/PresetDB.h"
@@ -26,7 +26,7 @@ bool RunsStandalone()
 constexpr juce::uint32 folderOutlineColour = 0xff948a8a;
 } // namespace
 
-GeneralPrefs::GeneralPrefs (JYCore& c) : core (c)
+GeneralPrefs::GeneralPrefs (JYCore& c, SettingsEditorSide& e) : core (c), editorSide (&e)
 {
     setSize (600, 400);
 
@@ -188,21 +188,21 @@ void GeneralPrefs::editorShown (juce::Label*, juce::TextEditor& editor)
 
 juce::String GeneralPrefs::ChoosePresetFolder()
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     if (gui != nullptr)
-        gui->moduleDialogsBlocked = true;
+        gui->SetModuleDialogsBlocked (true);
 
     const auto chosen = ModalFileChooser::BrowseForFolder (TRANS ("Choose Preset Folder..."), juce::File (FolderInUse()));
 
     if (gui != nullptr)
-        gui->moduleDialogsBlocked = false;
+        gui->SetModuleDialogsBlocked (false);
 
     return chosen.isDirectory() ? chosen.getFullPathName() : juce::String();
 }
 
 void GeneralPrefs::ShowInvalidFolder()
 {
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = editorSide)
         gui->ShowMsgDialog ("invalid_folder", "Unable To Set Folder!",
                             "Selected folder was not allowed. Reverting to previous folder.", 3, false, {});
 }
@@ -228,6 +228,6 @@ void GeneralPrefs::ClearCacheFiles()
         JYSoundManager::GetThumbnailCacheFile().deleteFile();
     }
 
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = editorSide)
         gui->ShowMsgDialog ("delCacheFiles", "Cleared Cache!", "Your cached files have been cleared.", 3, false, {});
 }

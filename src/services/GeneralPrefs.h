@@ -5,6 +5,7 @@
 #include "services/PrefPageControls.h"
 
 class JYCore;
+class SettingsEditorSide;
 
 /** The "General" page of the settings window: undo for mouse edits, the log file and its folder, the cache files,
     the user preset folder (typed, chosen or the default) and loading the last preset in the standalone
@@ -15,7 +16,7 @@ class GeneralPrefs : public juce::Component,
                      public juce::Label::Listener
 {
 public:
-    explicit GeneralPrefs (JYCore& core);
+    GeneralPrefs (JYCore& core, SettingsEditorSide& editor);
     ~GeneralPrefs() override;
 
     void RefreshFromPrefs() override;
@@ -47,6 +48,7 @@ private:
     void ClearCacheFiles();
 
     JYCore& core;
+    SettingsEditorSide* editorSide;
     PrefPageControls controls;
     juce::ToggleButton *undoToggle = nullptr, *logToggle = nullptr, *loadLastPreset = nullptr;
     juce::TextButton *showLogFolder = nullptr, *chooseFolder = nullptr, *defaultFolder = nullptr, *clearCache = nullptr;

@@ -5,7 +5,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "editor/GuiManager.h"
+#include "services/SettingsEditorSide.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ juce::Font LabelFont()
 constexpr int doubleClickGroup = 2;
 } // namespace
 
-InterfacePrefs::InterfacePrefs (JYCore& c) : core (c)
+InterfacePrefs::InterfacePrefs (JYCore& c, SettingsEditorSide& e) : core (c), editorSide (&e)
 {
     setSize (450, 400);
 
@@ -87,7 +87,7 @@ InterfacePrefs::InterfacePrefs (JYCore& c) : core (c)
 
     // Visibility: the theme choice needs two themes; MPE and OpenGL follow the product's switches.
     const auto& switches = Prefs().switches;
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     const auto themes = panel != nullptr ? panel->GetThemeNames() : juce::StringArray();
     themeBox->setVisible (themes.size() >= 2);
@@ -176,7 +176,7 @@ void InterfacePrefs::RefreshFromPrefs()
     openGLAtRefresh = v.UseOpenGL;
 
     // The theme: the current one, else the module's default, else the first.
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     auto* panel = gui != nullptr ? gui->GetModulePanel() : nullptr;
     int selected = 0;
     if (panel != nullptr)
@@ -218,7 +218,7 @@ void InterfacePrefs::sliderValueChanged (juce::Slider* slider)
 
     const int delay = (int) tooltipSlider->getValue();
     Prefs().values.tooltipDelayMils = delay;
-    if (auto* gui = core.GetGuiManager())
+    if (auto* gui = editorSide)
         gui->SetTooltipDelay (delay);
 }
 
@@ -253,16 +253,16 @@ void InterfacePrefs::buttonClicked (juce::Button* button)
 
 void InterfacePrefs::ResetWindowSize()
 {
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     if (gui == nullptr)
         return;
 
     const int width = gui->GetDefaultWidth();
     const int height = gui->GetDefaultHeight();
 
-    if (auto* editor = gui->findParentComponentOfClass<juce::AudioProcessorEditor>())
+    if (auto* editor = gui->GetEditorComponent().findParentComponentOfClass<juce::AudioProcessorEditor>())
         editor->setSize (width, height);
-    else if (auto* window = gui->findParentComponentOfClass<juce::DocumentWindow>())
+    else if (auto* window = gui->GetEditorComponent().findParentComponentOfClass<juce::DocumentWindow>())
         window->centreWithSize (width, height);
 }
 
@@ -272,7 +272,7 @@ void InterfacePrefs::OpenGLChanged (bool on)
     if (on == openGLAtRefresh)
         return;
 
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     if (gui == nullptr)
         return;
 
@@ -289,7 +289,7 @@ void InterfacePrefs::MpeModeChanged (bool on)
 {
     Prefs().values.bMPEMode = on;
 
-    auto* gui = core.GetGuiManager();
+    auto* gui = editorSide;
     if (gui == nullptr)
         return;
 

@@ -5,6 +5,7 @@
 #include "services/PrefPageControls.h"
 
 class JYCore;
+class SettingsEditorSide;
 
 /** The "Interface" page of the settings window: how controls answer the mouse, the value tooltips and their delay,
     program changes, the save prompt, the knob drag style, OpenGL, the MPE mode, the remembered MIDI mappings and
@@ -19,7 +20,7 @@ class InterfacePrefs : public juce::Component,
 public:
     static constexpr juce::uint32 sliderThumbColour = 0xffcdbd23;
 
-    explicit InterfacePrefs (JYCore& core);
+    InterfacePrefs (JYCore& core, SettingsEditorSide& editor);
     ~InterfacePrefs() override;
 
     void RefreshFromPrefs() override;
@@ -48,6 +49,7 @@ private:
     void MpeModeChanged (bool on);
 
     JYCore& core;
+    SettingsEditorSide* editorSide;
     bool openGLAtRefresh = false;
     PrefPageControls controls;
     juce::TextButton* windowSizeButton = nullptr;

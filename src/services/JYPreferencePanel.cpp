@@ -4,7 +4,7 @@
 #include "core/JYPrefs.h"
 #include "entry/standalone/JYStandaloneFilterWindow.h"
 #include "platform/TimeStampLogger.h"
-#include "editor/GuiManager.h"
+#include "services/SettingsEditorSide.h"
 #include "dialogs/SafeDialog.h"
 #include "services/AccountPrefs.h"
 #include "services/AudioPrefs.h"
@@ -44,7 +44,7 @@ void ForEachPrefPage (juce::Component& panel, Visit&& visit)
 }
 } // namespace
 
-JYPreferencePanel::JYPreferencePanel (JYCore& c) : core (c)
+JYPreferencePanel::JYPreferencePanel (JYCore& c, SettingsEditorSide& e) : core (c), editorSide (e)
 {
     AddPage (Pages::general);
     AddPage (Pages::interface);
@@ -102,18 +102,17 @@ juce::AudioDeviceManager* JYPreferencePanel::FindStandaloneDeviceManager()
 
 juce::Component* JYPreferencePanel::createComponentForPage (const juce::String& pageName)
 {
-    auto* gui = core.GetGuiManager();
     juce::String name = pageName;
     juce::Component* page = nullptr;
 
     if (pageName == TRANS (Pages::general))
-        page = new GeneralPrefs (core);
+        page = new GeneralPrefs (core, editorSide);
     else if (pageName == TRANS (Pages::cables))
-        page = new CablePrefPage (core);
+        page = new CablePrefPage (core, editorSide);
     else if (pageName == TRANS (Pages::interface))
-        page = new InterfacePrefs (core);
+        page = new InterfacePrefs (core, editorSide);
     else if (pageName == TRANS (Pages::account))
-        page = new AccountPrefs (gui, core, gui != nullptr ? gui->GetSoftwareUpdater() : nullptr);
+        page = new AccountPrefs (editorSide, core, editorSide.GetSoftwareUpdater());
     else if (pageName == TRANS (Pages::audio))
     {
         if (auto* devices = RunsStandalone() ? FindStandaloneDeviceManager() : nullptr)
@@ -122,7 +121,7 @@ juce::Component* JYPreferencePanel::createComponentForPage (const juce::String& 
         }
         else
         {
-            page = new GeneralPrefs (core);
+            page = new GeneralPrefs (core, editorSide);
             name = Pages::general;
         }
     }
@@ -161,7 +160,7 @@ void JYPreferencePanel::Show()
         dialog = frame;
     }
 
-    frame->ShowCentred (core.GetGuiManager(), this, TRANS ("Settings"), dialogId);
+    frame->ShowCentred (&editorSide.GetEditorComponent(), this, TRANS ("Settings"), dialogId);
 
     ForEachPrefPage (*this, [] (PrefPage& page) { page.RefreshFromPrefs(); });
 

@@ -8,16 +8,17 @@
 #include "dialogs/SafeDialogListener.h"
 
 class JYCore;
+class SettingsEditorSide;
 class SafeDialog;
 
 /** The settings window of one instance: a row of page buttons ("General", "Interface", "Account", "Cables" with the
     cables switch, "Audio/MIDI" in the standalone application) over the selected page, shown in a modal dialog
-    frame titled "Settings" over the instance's GuiManager. Every page writes the preferences at once; the panel
+    frame titled "Settings" over the instance's editor hub. Every page writes the preferences at once; the panel
     refreshes the pages when it opens and, when the dialog closes, lets them finish, remembers the page
     ("lastPrefPage"), sends "Prefs_Changed" once and writes the settings file.
 
-    GuiManager makes one when it builds the user interface and keeps it until the instance shuts down. Message
-    thread only. */
+    The editor hub makes one, handing it its SettingsEditorSide, when it builds the user interface, and keeps it until
+    the instance shuts down. Message thread only. */
 class JYPreferencePanel : public juce::PreferencesPanel,
                           public SafeDialogListener
 {
@@ -27,7 +28,7 @@ public:
     static constexpr int panelHeight = 400;
     static constexpr const char* dialogId = "Settings";
 
-    explicit JYPreferencePanel (JYCore& core);
+    JYPreferencePanel (JYCore& core, SettingsEditorSide& editor);
 
     /** Deletes the dialog frame when it still exists. */
     ~JYPreferencePanel() override;
@@ -60,6 +61,7 @@ private:
     bool HasPage (const juce::String& name) const;
 
     JYCore& core;
+    SettingsEditorSide& editorSide;
     std::vector<std::unique_ptr<juce::Drawable>> icons;
     juce::Component::SafePointer<juce::Component> dialog;
     juce::String lastPage;
