@@ -1,6 +1,6 @@
 #include "cables/ColorPicker.h"
 
-#include "editor/GuiManager.h"
+#include "dialogs/DialogHub.h"
 #include "graphics/SharedImageCache.h"
 
 #include <OxnelBinaryData.h>
@@ -102,9 +102,7 @@ void ShowColorPicker (ColorPicker& picker, juce::Component& anchor, juce::Point<
     desktop.removeGlobalMouseListener (&picker);
     desktop.addGlobalMouseListener (&picker);
 
-    juce::Component* parent = dynamic_cast<GuiManager*> (&anchor);
-    if (parent == nullptr)
-        parent = anchor.findParentComponentOfClass<GuiManager>();
+    juce::Component* parent = dynamic_cast<DialogHub*> (&anchor) != nullptr ? &anchor : DialogHub::Find (&anchor);
     if (parent == nullptr)
         parent = anchor.getTopLevelComponent();
 

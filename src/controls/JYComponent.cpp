@@ -166,6 +166,21 @@ PanelEditorSide* JYComponent::GetEditorSide() const noexcept
     return core != nullptr ? core->GetEditorSide() : nullptr;
 }
 
+KolvaneGLManager* JYComponent::GetTextureManager() const
+{
+    return core != nullptr ? core->GetGLManager() : nullptr;
+}
+
+double JYComponent::GetDrawingScale() const
+{
+    auto* gui = GetEditorSide();
+    if (gui == nullptr)
+        return 0.0;
+
+    auto* panel = gui->GetModulePanel();
+    return (panel != nullptr ? panel->GetTransformScale() : 1.0) * GetComponentScale (gui->GetEditorComponent());
+}
+
 JYContainer* JYComponent::GetPanel() const noexcept
 {
     if (auto* self = dynamic_cast<const JYContainer*> (this))

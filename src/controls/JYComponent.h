@@ -9,6 +9,7 @@
 #include "controls/ControlValueScale.h"
 #include "core/ComponentSkin.h"
 #include "core/ResourceId.h"
+#include "graphics/JYImageSet.h"
 
 class AutoParameter;
 class PanelEditorSide;
@@ -45,7 +46,8 @@ struct MPEAssignment;
     its own DeleteControl (which every kind overrides to delete itself), through JYContainer::DestroyControl, which
     unregisters it first under the container lock.
 */
-class JYComponent : public juce::AsyncUpdater
+class JYComponent : public juce::AsyncUpdater,
+                    public JYImageSet::Owner
 {
 public:
     /** Told when a control is destroyed. Held through weak references: a listener that went first is skipped. */
@@ -210,6 +212,10 @@ public:
     juce::Component* GetWidget() const noexcept { return widget; }
     JYCore* GetCore() const noexcept { return core; }
     PanelEditorSide* GetEditorSide() const noexcept;
+
+    // JYImageSet::Owner: the instance's texture manager, and the panel's zoom times the editor's scale.
+    KolvaneGLManager* GetTextureManager() const override;
+    double GetDrawingScale() const override;
 
     /** The instance's panel (for the panel itself: the panel). */
     JYContainer* GetPanel() const noexcept;

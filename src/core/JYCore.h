@@ -10,6 +10,7 @@
 #include "core/OversamplingBiquad.h"
 
 class ControlMappingManager;
+class DialogHub;
 class GuiManager;
 class JYHost;
 class JYResources;
@@ -74,6 +75,9 @@ public:
     /** The editor hub's side for the panel and the features below the hub; null before the hub is made and once
         it is gone. */
     PanelEditorSide* GetEditorSide() const noexcept { return editorSide; }
+
+    /** The component that the instance's dialogs sit in (the editor hub); null as GetEditorSide. */
+    DialogHub* GetDialogHub() const noexcept { return dialogHub; }
 
     ControlMappingManager* GetMappingManager() const noexcept { return mappingManager; }
 
@@ -174,6 +178,7 @@ protected:
     ProcessorSide* processor = nullptr;
     GuiManager* guiManager = nullptr;
     PanelEditorSide* editorSide = nullptr;
+    DialogHub* dialogHub = nullptr;
     ControlMappingManager* mappingManager = nullptr;
     MidiLearnHooks* midiLearn = nullptr;
     MPEManager* mpeManager = nullptr;

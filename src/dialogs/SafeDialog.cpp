@@ -3,7 +3,7 @@
 #include <OxnelBinaryData.h>
 
 #include "core/JYCore.h"
-#include "editor/GuiManager.h"
+#include "dialogs/DialogHub.h"
 #include "dialogs/SafeDialogManager.h"
 #include "lookandfeel/JYLookAndFeel.h"
 
@@ -66,12 +66,8 @@ juce::Component* SafeDialog::FindHost (juce::Component* parent)
     if (parent == nullptr)
         return nullptr;
 
-    for (auto* c = parent->getParentComponent(); c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<GuiManager*> (c) != nullptr)
-            return c;
-
-    if (dynamic_cast<GuiManager*> (parent) != nullptr)
-        return parent;
+    if (auto* hub = DialogHub::Find (parent))
+        return hub;
 
     return parent->getTopLevelComponent();
 }
@@ -81,8 +77,8 @@ SafeDialogManager* SafeDialog::GetManager() const
     if (core == nullptr)
         return nullptr;
 
-    auto* gui = core->GetGuiManager();
-    return gui != nullptr ? gui->GetDialogManager() : nullptr;
+    auto* hub = core->GetDialogHub();
+    return hub != nullptr ? hub->GetDialogManager() : nullptr;
 }
 
 void SafeDialog::ShowDialog (juce::Component* parent, juce::Component* newContent, const juce::String& newTitle,

@@ -11,9 +11,9 @@ class SafeDialogManager;
     border, dragging by the title bar, resizing by the border, placement and centring inside its host, keyboard-focus
     hand-over and registration with the instance's SafeDialogManager.
 
-    The host is the GuiManager the frame is shown over (or the top-level component when there is none). Modal frames
-    live inside the manager's dimming background, which covers the host at its origin; modeless frames are children
-    of the host. Either way the frame's coordinates are the host's.
+    The host is the editor hub (DialogHub) the frame is shown over (or the top-level component when there is none).
+    Modal frames live inside the manager's dimming background, which covers the host at its origin; modeless frames
+    are children of the host. Either way the frame's coordinates are the host's.
 
     The frame never deletes its content; its creator deletes the frame. A closed frame can be shown again.
 
@@ -94,8 +94,8 @@ public:
     /** True while the frame's close handler runs (the frame must not be deleted then). */
     bool IsHandlingClose() const noexcept { return closeDepth > 0; }
 
-    /** Where the frame is shown: the nearest GuiManager above the parent, the parent itself when it is one, or
-        else the parent's top-level component. */
+    /** Where the frame is shown: the nearest editor hub (DialogHub) above the parent, the parent itself when it is
+        one, or else the parent's top-level component. */
     static juce::Component* FindHost (juce::Component* parent);
 
     /** Scale the frame down to fit its parent (and move it to the top edge) when it is larger. Set before showing. */

@@ -15,7 +15,7 @@
 #include "dialogs/SafeDialogManager.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "editor/TabbedPanel.h"
-#include "entry/standalone/JYStandaloneFilterApp.h"
+#include "editor/StandaloneAppSide.h"
 #include "keyboards/MTK.h"
 #include "keyboards/MTKEditorSide.h"
 #include "lookandfeel/JYLookAndFeel.h"
@@ -62,7 +62,7 @@ GuiManager::GuiManager (JYCore& c)
     });
 
     if (auto* app = GetStandaloneApp())
-        app->addActionListener (this);
+        app->GetCommandLineBroadcaster().addActionListener (this);
 }
 
 GuiManager::~GuiManager()
@@ -73,7 +73,7 @@ GuiManager::~GuiManager()
     ModuleUnloadCallbacks::Unregister (core);
     dialogManager->removeActionListener (this);
     if (auto* app = GetStandaloneApp())
-        app->removeActionListener (this);
+        app->GetCommandLineBroadcaster().removeActionListener (this);
 
     // The dialogs go before the manager that keeps their stacks (their frames unregister on the way).
     qwertyKeyboard.reset();
@@ -376,9 +376,9 @@ void GuiManager::UpdateShowingFlag()
     showing.store (isShowing(), std::memory_order_relaxed);
 }
 
-JYStandaloneFilterApp* GuiManager::GetStandaloneApp()
+StandaloneAppSide* GuiManager::GetStandaloneApp()
 {
-    return JYStandaloneFilterApp::GetInstance();
+    return StandaloneAppSide::GetRunning();
 }
 
 bool GuiManager::IsRunningStandalone() const

@@ -8,6 +8,7 @@
 
 #include "controls/PanelEditorSide.h"
 #include "controls/ThreadSafeKolvaneComponentManager.h"
+#include "dialogs/DialogHub.h"
 #include "editor/JYToolbar.h"
 #include "dialogs/SafeDialogListener.h"
 #include "presets/PresetEditorSide.h"
@@ -30,7 +31,7 @@ class TabbedPanel;
 class MTK;
 class MTKEditorSide;
 class ComputerKeyStates;
-class JYStandaloneFilterApp;
+class StandaloneAppSide;
 
 /** The per-instance hub of the user interface.
 
@@ -39,7 +40,7 @@ class JYStandaloneFilterApp;
     DetachFromEditor), and it owns what the player sees and edits around the module's panel, including the one
     undo manager through which every undoable edit of the instance goes. It never depends on an editor existing.
     The features below it see it only through the sides it implements (PanelEditorSide, PresetEditorSide,
-    SettingsEditorSide).
+    SettingsEditorSide), and their dialogs find it as the hub they sit in (DialogHub).
 
     Threads: everything runs on the message thread (or under the message manager lock), except FlashMidiLed,
     RequestProgramChange and RaiseJobFromAudioThread, which only set atomic flags. The audio thread never posts a
@@ -49,6 +50,7 @@ class GuiManager : public juce::Component,
                    public PanelEditorSide,
                    public PresetEditorSide,
                    public SettingsEditorSide,
+                   public DialogHub,
                    public SafeDialogListener,
                    public juce::ActionListener,
                    public juce::ActionBroadcaster,
@@ -255,8 +257,8 @@ public:
     /** Whether the standalone window may close: asks when downloads are running. True in a plug-in. */
     bool ConfirmQuitWithDownloads();
 
-    /** The running standalone application object, or null (plug-ins, tests without one). */
-    static JYStandaloneFilterApp* GetStandaloneApp();
+    /** The running standalone application's side, or null (plug-ins, tests without one). */
+    static StandaloneAppSide* GetStandaloneApp();
 
     //==============================================================================================================
     juce::Component& GetEditorComponent() noexcept override { return *this; }
@@ -319,7 +321,7 @@ public:
 
     /** The open dialogs of this instance and the dimming under modal ones; null only while the manager is being
         destroyed. */
-    SafeDialogManager* GetDialogManager() const noexcept { return dialogManager.get(); }
+    SafeDialogManager* GetDialogManager() const noexcept override { return dialogManager.get(); }
 
     //==============================================================================================================
     // Preset files, dropped files and program changes (GuiManagerDrops.cpp)

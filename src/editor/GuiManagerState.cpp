@@ -9,7 +9,7 @@
 #include "core/ProcessorSide.h"
 #include "core/SharedStringConstants.h"
 #include "platform/TimeStampLogger.h"
-#include "entry/standalone/JYStandaloneFilterApp.h"
+#include "editor/StandaloneAppSide.h"
 #include "mapping/ControlMappingManager.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"

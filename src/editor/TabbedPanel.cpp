@@ -25,6 +25,9 @@ TabPanelEvents* EventsOf (juce::Component* page)
 
 TabbedPanel::TabbedPanel (JYCore& c) : core (c)
 {
+    if (auto* mpe = core.GetMPEManager())
+        mpe->AddListener (this);
+
     if (! Values().bMPEMode)
         EnterSinglePageMode();
     else
@@ -35,6 +38,9 @@ TabbedPanel::TabbedPanel (JYCore& c) : core (c)
 
 TabbedPanel::~TabbedPanel()
 {
+    if (auto* mpe = core.GetMPEManager())
+        mpe->RemoveListener (this);
+
     cancelPendingUpdate();
 
     if (tabs != nullptr)

@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "mapping/MPEManager.h"
+
 class ControllerMapTab;
 class JYCore;
 class MPETab;
@@ -20,7 +22,8 @@ class MyTabbedComponent;
     Message thread only. */
 class TabbedPanel : public juce::Component,
                     public juce::AsyncUpdater,
-                    public juce::ChangeListener
+                    public juce::ChangeListener,
+                    private MPEManager::Listener
 {
 public:
     static constexpr int tabBarDepth = 25;
@@ -50,6 +53,9 @@ public:
     /** Loads the MPE page from the MPE manager again (after a change of assignments, pitch-bend range or its use).
         Nothing without an MPE page. */
     void RefreshMPETab();
+
+    // MPEManager::Listener: the MPE page follows the assignments.
+    void MpeAssignmentsChanged() override { RefreshMPETab(); }
 
     /** The tab control, null without tabs. */
     MyTabbedComponent* GetTabs() const noexcept { return tabs.get(); }

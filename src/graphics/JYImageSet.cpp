@@ -4,13 +4,9 @@
 #include <limits>
 
 #include "OxnelBinaryData.h"
-#include "controls/JYComponent.h"
 #include "core/ComponentSkin.h"
-#include "core/JYCore.h"
 #include "core/KolvResource.h"
-#include "controls/JYContainer.h"
 #include "core/ResourceManager.h"
-#include "editor/GuiManager.h"
 #include "graphics/UiHelpers.h"
 #include "graphics/ImageDecoding.h"
 #include "graphics/KolvaneGLManager.h"
@@ -65,7 +61,7 @@ JYImageSet::~JYImageSet()
 void JYImageSet::SetComponent (juce::Component* c)
 {
     component = c;
-    owner = dynamic_cast<JYComponent*> (c);
+    owner = dynamic_cast<Owner*> (c);
 }
 
 void JYImageSet::GiveBackUse (const ResourceId& resourceId)
@@ -310,8 +306,7 @@ void JYImageSet::PlaceBitmap (Entry& entry, const juce::Image& image)
 
 KolvaneGLManager* JYImageSet::GetTextureManager() const
 {
-    auto* core = owner != nullptr ? owner->GetCore() : nullptr;
-    return core != nullptr ? core->GetGLManager() : nullptr;
+    return owner != nullptr ? owner->GetTextureManager() : nullptr;
 }
 
 void JYImageSet::DropCachedImage (Entry& entry)
@@ -609,10 +604,9 @@ void JYImageSet::Draw (juce::Graphics& g, int state, bool rotate, float angle,
 
 void JYImageSet::RenderCachedImage (Entry& entry, float sx, float sy)
 {
-    auto* core = owner != nullptr ? owner->GetCore() : nullptr;
-    auto* gui = core != nullptr ? core->GetGuiManager() : nullptr;
+    const double drawingScale = owner != nullptr ? owner->GetDrawingScale() : 0.0;
 
-    if (component == nullptr || gui == nullptr)
+    if (component == nullptr || drawingScale <= 0.0)
         return;
 
     // A bitmap drawn at its own size gains nothing from a copy.
@@ -623,9 +617,7 @@ void JYImageSet::RenderCachedImage (Entry& entry, float sx, float sy)
         return;
 
     // The size the component takes on the screen: the panel's zoom, the editor's scale and the display's.
-    auto* panel = gui->GetModulePanel();
-    const double scale = (panel != nullptr ? panel->GetTransformScale() : 1.0) * GuiManager::GetComponentScale (*gui)
-                         * GetDisplayScale();
+    const double scale = drawingScale * GetDisplayScale();
     const int width = (int) (component->getWidth() * scale);
     const int height = (int) (component->getHeight() * scale);
 

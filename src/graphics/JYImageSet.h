@@ -8,7 +8,6 @@
 #include "core/ResourceId.h"
 
 class ComponentSkin;
-class JYComponent;
 class KolvaneGLManager;
 class KolvResource;
 
@@ -35,6 +34,21 @@ class KolvResource;
 class JYImageSet
 {
 public:
+    /** What an image set needs of the control it draws for (the panel controls implement it): the texture manager
+        of the control's instance, and the scale the control takes on the screen apart from the display's (the
+        panel's zoom and the editor's scale), 0 while its instance has no editor hub. Message thread. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        /** The instance's texture manager: only when the instance renders through OpenGL. */
+        virtual KolvaneGLManager* GetTextureManager() const = 0;
+
+        /** The panel's zoom times the editor's scale; 0 without an editor hub. */
+        virtual double GetDrawingScale() const = 0;
+    };
+
     static constexpr int numStates = 4;
     static constexpr int numLayers = 2;
 
@@ -63,7 +77,7 @@ public:
         when it is a control, the control as owner). The component must outlive the set or be unbound first. */
     void SetComponent (juce::Component* component);
     juce::Component* GetComponent() const noexcept { return component; }
-    JYComponent* GetOwner() const noexcept { return owner; }
+    Owner* GetOwner() const noexcept { return owner; }
 
     //==================================================================================================================
     /** Clears the set, then loads a built-in picture: "jackplatter" puts the multi-jack platter into the normal
@@ -197,7 +211,7 @@ private:
     juce::Rectangle<int> TopLevelBounds (juce::Rectangle<int> fallback) const;
 
     juce::Component* component = nullptr;
-    JYComponent* owner = nullptr;
+    Owner* owner = nullptr;
     std::array<Layer, numLayers> layers;
     std::array<juce::Rectangle<int>, numLayers> naturalBounds;
     juce::Rectangle<int> sourceOverride;

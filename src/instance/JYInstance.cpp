@@ -55,6 +55,7 @@ JYInstance::JYInstance (JypluginAudioProcessor& owner)
     ownedGuiManager = std::make_unique<GuiManager> (*this);
     guiManager = ownedGuiManager.get();
     editorSide = guiManager;
+    dialogHub = guiManager;
     guiManager->BuildGui();
 
     ownedMappingManager = std::make_unique<ControlMappingManager> (*this);
@@ -81,6 +82,7 @@ JYInstance::~JYInstance()
     ownedGuiManager.reset();
     guiManager = nullptr;
     editorSide = nullptr;
+    dialogHub = nullptr;
 
     mpeManager = nullptr;
     mpeHooks = nullptr;

@@ -1,12 +1,12 @@
 // MPEManager: the list of assignments and its undoable edits.
 #include "mapping/MPEManager.h"
 
+#include <algorithm>
+
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/ModuleObject.h"
 #include "controls/PanelEditorSide.h"
-#include "editor/GuiManager.h"
-#include "editor/TabbedPanel.h"
 #include "mapping/MPEUndo.h"
 
 namespace
@@ -89,11 +89,21 @@ void MPEManager::SendToModule (int messageId, double value) const
         core.module->HandleMessage (nullptr, messageId, value, 0, 0, 0, nullptr);
 }
 
+void MPEManager::AddListener (Listener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void MPEManager::RemoveListener (Listener* listener)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
 void MPEManager::RefreshTab() const
 {
-    if (auto* gui = core.GetGuiManager())
-        if (auto* panel = gui->GetTabbedPanel())
-            panel->RefreshMPETab();
+    for (size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->MpeAssignmentsChanged();
 }
 
 void MPEManager::ControlDestroyed (JYComponent& control)

@@ -34,6 +34,16 @@ class MPEManager : public MpeHooks,
                    private juce::AsyncUpdater
 {
 public:
+    /** Told after the assignments changed (the MPE tab refreshes from them). Message thread. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void MpeAssignmentsChanged() = 0;
+    };
+
+    /** Listeners are not owned and must be removed before they go. Message thread. */
+    void AddListener (Listener* listener);
+    void RemoveListener (Listener* listener);
 
     static constexpr int defaultPitchBendRange = 48;
     static constexpr int lowestPitchBendRange = 2;
@@ -163,6 +173,8 @@ private:
 
     void SendToModule (int messageId, double value) const;
     void RefreshTab() const;
+
+    std::vector<Listener*> listeners;
 
     void ControlDestroyed (JYComponent& control) override;
     void handleAsyncUpdate() override;

@@ -2,7 +2,6 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
-#include "entry/standalone/JYStandaloneFilterWindow.h"
 #include "platform/TimeStampLogger.h"
 #include "services/SettingsEditorSide.h"
 #include "dialogs/SafeDialog.h"
@@ -90,16 +89,6 @@ juce::Array<juce::DrawableButton*> JYPreferencePanel::GetPageButtons() const
     return pageButtons;
 }
 
-juce::AudioDeviceManager* JYPreferencePanel::FindStandaloneDeviceManager()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<JYStandaloneFilterWindow*> (desktop.getComponent (i)))
-            if (window->getPluginHolder() != nullptr)
-                return &window->getDeviceManager();
-    return nullptr;
-}
-
 juce::Component* JYPreferencePanel::createComponentForPage (const juce::String& pageName)
 {
     juce::String name = pageName;
@@ -115,7 +104,7 @@ juce::Component* JYPreferencePanel::createComponentForPage (const juce::String& 
         page = new AccountPrefs (editorSide, core, editorSide.GetSoftwareUpdater());
     else if (pageName == TRANS (Pages::audio))
     {
-        if (auto* devices = RunsStandalone() ? FindStandaloneDeviceManager() : nullptr)
+        if (auto* devices = RunsStandalone() ? core.deviceManager : nullptr)
         {
             page = new AudioPrefs (*devices, core);
         }

@@ -53,9 +53,6 @@ public:
     /** The page buttons, in order. */
     juce::Array<juce::DrawableButton*> GetPageButtons() const;
 
-    /** Whether the standalone application's device manager can be found (the Audio/MIDI page needs it). */
-    static juce::AudioDeviceManager* FindStandaloneDeviceManager();
-
 private:
     void AddPage (const juce::String& name);
     bool HasPage (const juce::String& name) const;

@@ -1,7 +1,7 @@
 #include "editor/toolbar/PopupSlider.h"
 
 #include "controls/JYSlider.h"
-#include "editor/GuiManager.h"
+#include "dialogs/DialogHub.h"
 #include "editor/toolbar/ToolbarPictures.h"
 
 PopupSlider::PopupSlider (JYCore& core, double minimum, double maximum)
@@ -78,9 +78,7 @@ void ShowPopupAt (juce::Component& popup, juce::Component& anchor, juce::Point<i
     if (auto* popupSlider = dynamic_cast<PopupSlider*> (&popup))
         popupSlider->StartListening();
 
-    juce::Component* host = anchor.findParentComponentOfClass<GuiManager>();
-    if (host == nullptr)
-        host = dynamic_cast<GuiManager*> (&anchor);
+    juce::Component* host = DialogHub::Find (&anchor);
     if (host == nullptr)
         host = anchor.getTopLevelComponent();
 

@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/StandaloneAppSide.h"
+
 class JYStandaloneFilterWindow;
 class SingleInstanceChannel;
 
@@ -17,7 +19,8 @@ class SingleInstanceChannel;
     Message thread only.
 */
 class JYStandaloneFilterApp : public juce::JUCEApplication,
-                              public juce::ActionBroadcaster
+                              public juce::ActionBroadcaster,
+                              public StandaloneAppSide
 {
 public:
     /** Makes every later part of the process see the standalone wrapper type. */
@@ -63,7 +66,8 @@ public:
     virtual JYStandaloneFilterWindow* CreateStandaloneMainWindow();
 
     /** The tokens of the last command line that was not empty. */
-    const juce::StringArray& GetCommandLineTokens() const noexcept { return commandLineTokens; }
+    const juce::StringArray& GetCommandLineTokens() const noexcept override { return commandLineTokens; }
+    juce::ActionBroadcaster& GetCommandLineBroadcaster() noexcept override { return *this; }
 
     JYStandaloneFilterWindow* GetMainWindow() const noexcept { return mainWindow.get(); }
 
