@@ -73,7 +73,16 @@ public:
             if (! ReadValue (value))
                 return {};
 
-            tree.setProperty (juce::Identifier (name), value, nullptr);
+            // A written tree names each property once. A second one would make JUCE compare the two values,
+            // which for two empty binary blocks passes a null pointer to memcmp.
+            const juce::Identifier id (name);
+            if (tree.hasProperty (id))
+            {
+                Fail ("a property named twice");
+                return {};
+            }
+
+            tree.setProperty (id, value, nullptr);
         }
 
         int numChildren = 0;

@@ -72,6 +72,7 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
 
     // Faults found before: an empty text at the very end of the data; an overlong character in a type.
     seeds.AddBytes ("fault-empty-text-at-end", { 0x01, 0x01, 0x05 });
+    seeds.AddBytes ("fault-property-named-twice", { 't', 0, 1, 2, 'n', 0, 1, 1, 8, 'n', 0, 1, 1, 8, 0 });
     seeds.AddBytes ("fault-overlong-type", { 0xc0, 0xa1, 0x00, 0x00, 0x00 });
     seeds.AddBytes ("fault-nan-property", { 't', 0, 1, 1, 'n', 0, 1, 9, 4, 0, 0, 0, 0, 0, 0, 0xf8, 0x7f, 0 });
 }

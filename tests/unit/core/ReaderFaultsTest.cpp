@@ -339,6 +339,10 @@ const FaultCase faultCases[] = {
     { "emptyTextAtTheEnd", [] { return Bytes { 0x01, 0x01, 0x05 }; }, ReadValue, "text \"\"" },
     { "emptyTextAtTheEndOfATree",
       [] { return Bytes { 't', 0, 1, 1, 'n', 0, 0x01, 0x01, 0x05 }; }, ReadTree, "refused: data ends early" },
+    // A property named twice: JUCE compared the two empty binary values through memcmp on null pointers.
+    { "propertyNamedTwice",
+      [] { return Bytes { 't', 0, 1, 2, 'n', 0, 1, 1, 8, 'n', 0, 1, 1, 8, 0 }; }, ReadTree,
+      "refused: a property named twice" },
     // 2. memchr on the null pointer of an empty block.
     { "emptyBlock", [] { return Bytes(); }, ReadEmptyBlock, "refused: unterminated string" },
     { "skinWithAnEmptyBlock", [] { return Bytes(); }, ReadSkinResource, "could not be read: unterminated string" },
