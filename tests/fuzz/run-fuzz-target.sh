@@ -7,7 +7,7 @@
 #   run-fuzz-target.sh <target program> <work folder> <seconds>
 #
 # OXNEL_FUZZ_SECONDS replaces the seconds; OXNEL_FUZZ_CORPUS names a folder that keeps the corpus between runs
-# (a fresh one in the work folder otherwise).
+# (a fresh one in the work folder otherwise); OXNEL_FUZZ_SEED fixes libFuzzer's seed (a fresh one otherwise).
 set -euo pipefail
 target=$1
 work=$2
@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 "$target" --write-seeds="$work/seeds"
 
 status=0
-"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+"$target" ${OXNEL_FUZZ_SEED:+-seed="$OXNEL_FUZZ_SEED"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$corpus" "$work/seeds" || status=$?
 
 if [ "$status" -ne 0 ]; then
