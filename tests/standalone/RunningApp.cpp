@@ -124,25 +124,11 @@ bool ClickAt (juce::Component& component, juce::Point<int> point)
     const auto onScreen = component.localPointToGlobal (point);
 
     // A move with --sync waits for the pointer to move: to where it is already, it would wait for ever.
-    juce::StringArray command { "xdotool" };
+    juce::StringArray arguments;
     if (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() != onScreen)
-        command.addArray ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) });
-    command.addArray ({ "click", "1" });
-
-    juce::ChildProcess xdotool;
-    if (! xdotool.start (command))
-        return false;
-
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (xdotool.isRunning() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    for (int i = 0; i < 4; ++i)
-    {
-        WakeWindowEvents();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-    return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
+        arguments.addArray ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) });
+    arguments.addArray ({ "click", "1" });
+    return Xdotool (arguments);
 }
 
 bool Xdotool (const juce::StringArray& arguments)
