@@ -249,8 +249,18 @@ void JYComponent::NotifyModuleValue (double value, const juce::String& text)
 
 void JYComponent::ApplyValueFromModule (double value, int32_t flag)
 {
+    // A module's state block may keep its values at float precision: while it is restored, a value that is only
+    // the control's own value (restored from the saved control values just before) rounded to a float leaves the
+    // control as it is, so that a restored state saves the same values again.
+    const bool onlyRounded = core != nullptr && core->takingModuleState && (float) value == (float) GetValue();
+    if (onlyRounded)
+        value = GetValue();
+
     if (flag == 0 && hostParameter != nullptr)
         StoreHostParameterValue (ValueToNormalized (value));
+
+    if (onlyRounded)
+        return;
 
     tipSuppression = true;
     SetValueThreadSafe (value, true, false, false);

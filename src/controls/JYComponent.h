@@ -281,7 +281,8 @@ public:
 
     /** The host's SetControlValue on the message thread: with flag 0 and a host parameter, the parameter takes
         the normalised value silently (the host is not told); then the value tip is suppressed and the value is set
-        with update on, without telling the module. */
+        with update on, without telling the module. While the module's state block is restored, a value that
+        equals the control's own at float precision changes nothing. */
     void ApplyValueFromModule (double value, int32_t flag);
 
     //==============================================================================================================

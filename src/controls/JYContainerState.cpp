@@ -56,7 +56,10 @@ void JYContainer::RestoreModuleState (const juce::ValueTree& state)
 
     if (const auto* block = state[moduleStateProperty].getBinaryData();
         block != nullptr && block->getSize() <= (size_t) std::numeric_limits<int32_t>::max())
+    {
+        const juce::ScopedValueSetter<bool> taking (core.takingModuleState, true);
         core.module->SetState (block->getData(), (int32_t) block->getSize());
+    }
 
     core.module->HandleMessage (nullptr, ModuleMessage::restoreEnded, 0.0, 0, 0, 0, nullptr);
 }

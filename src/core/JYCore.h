@@ -147,6 +147,7 @@ public:
     juce::AudioDeviceManager* deviceManager = nullptr;  ///< the standalone holder's device manager; null in plug-ins
     ModuleObject* module = nullptr;                     ///< not owned; released with the library's FreeModule
     int apiLevel = 0;                                   ///< the module's GetAPIVersion result
+    bool takingModuleState = false;                     ///< the module's SetState is running (message thread)
 
     juce::AudioBuffer<float>* audioBuffer = nullptr;    ///< the block being processed (outputs)
     const juce::AudioBuffer<float>* inputBuffer = nullptr;  ///< the block's inputs, as they arrived

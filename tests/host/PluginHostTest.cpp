@@ -458,6 +458,52 @@ TEST_P (HostedDeliverable, MpeAssignmentsInAStateRestoreIntoASecondInstance)
         EXPECT_EQ (restoredEntry.getProperty (key), entry.getProperty (key)) << key;
 }
 
+/** Writes the remembered controller mappings of new instances: CC 74 on the example module's Cutoff. */
+static void RememberCutoffOnController74()
+{
+    juce::ValueTree mappings ("mappings"), mapping ("c_0");
+    const uint8_t learned[] = { 0xb0, 74, 0 };
+    mapping.setProperty ("controlName", "Cutoff", nullptr);
+    mapping.setProperty ("controlType", 1, nullptr);
+    mapping.setProperty ("controller_min", 0.0, nullptr);
+    mapping.setProperty ("controller_max", 1.0, nullptr);
+    mapping.setProperty ("curve", 0.0, nullptr);
+    mapping.setProperty ("isGlobal", true, nullptr);
+    mapping.setProperty ("data", juce::var (learned, sizeof (learned)), nullptr);
+    mappings.appendChild (mapping, nullptr);
+    ASSERT_TRUE (RememberedMappingsFile().getParentDirectory().createDirectory());
+    juce::FileOutputStream out (RememberedMappingsFile());
+    ASSERT_TRUE (out.openedOk());
+    mappings.writeToStream (out);
+}
+
+TEST_P (HostedDeliverable, AStateRestoredIntoASecondInstanceSavesTheSameBytesAgain)
+{
+    RememberCutoffOnController74();
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    WaitForThePluginsMessageThread();
+
+    // The mapped controller sets the Cutoff to 100/127, a value no float holds exactly.
+    SendController (*first, 74, 100);
+    const HostState saved (first->SaveState());
+    ASSERT_TRUE (saved.tree.isValid());
+
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (first->SaveState());
+    WaitForThePluginsMessageThread();
+    second->Render ({}, 256);
+    WaitForThePluginsMessageThread();
+
+    const HostState again (second->SaveState());
+    EXPECT_TRUE (again.Chunk() == saved.Chunk()) << "the instance's own state differs after the round trip";
+    const auto cutoff = [] (const juce::ValueTree& tree)
+    { return tree.getChildWithName ("pt").getChildWithName ("pd")["Cutoff"].toString(); };
+    EXPECT_EQ (cutoff (again.tree), cutoff (saved.tree));
+    EXPECT_TRUE (cutoff (saved.tree).isNotEmpty());
+}
+
 //==================================================================================================================
 // Program changes
 
