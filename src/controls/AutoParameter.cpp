@@ -149,6 +149,20 @@ void AutoParameter::setValue (float newValue)
     JYComponent::PostDeferred (core.load(), command);
 }
 
+void AutoParameter::ReportMappedValue (float normalisedValue)
+{
+    if (button.load())
+        normalisedValue = normalisedValue >= 0.5f ? 1.0f : 0.0f;
+    else
+        normalisedValue = StepOf (normalisedValue);
+
+    value.store (normalisedValue);
+    if (! JYComponent::IsOnMessageThread())
+        stepReportPending.store (true);
+
+    sendValueChangedMessageToListeners (normalisedValue);
+}
+
 void AutoParameter::ReportPendingStep()
 {
     if (! stepReportPending.exchange (false) || getParameterIndex() < 0)

@@ -122,9 +122,17 @@ public:
         the value itself for a continuous control or without one. Any thread; reads the snapshot. */
     float StepOf (float normalisedValue) const noexcept;
 
+    /** A value that a controller mapping gives the control, on any thread (the audio thread included): a button's
+        becomes 0 or 1, a stepped control's the value of its step; it becomes the last value and the host hears of
+        it at once (from the audio thread the VST3 wrapper sends it with the block being processed). The control is
+        not touched here: the caller moves it. A host that keeps a copy of its own (VST3) sets that copy only from
+        edits made on the message thread, so a value reported on another thread is reported once more by
+        ReportPendingStep when the deferred-command queue has moved the control. Neither allocates nor waits. */
+    void ReportMappedValue (float normalisedValue);
+
     /** Tells the host the step its last write selected, when that differs from what it wrote (so that it shows
-        and stores what plays). Called by the deferred-command queue after it moved the control; nothing when no
-        such report waits. Message thread. */
+        and stores what plays), or a mapped value reported off the message thread. Called by the deferred-command
+        queue after it moved the control; nothing when no such report waits. Message thread. */
     void ReportPendingStep();
 
     /** The largest 32-bit number: the step count of a continuous parameter. */
@@ -148,7 +156,7 @@ private:
     void ControlDestroyed (JYComponent& destroyed) override;
 
     std::atomic<float> value { 0.0f };
-    std::atomic<bool> stepReportPending { false };   ///< the host wrote a value between steps
+    std::atomic<bool> stepReportPending { false };   ///< a write between steps, or a mapped value off the message thread
     std::atomic<bool> button { false };
     juce::String name;
     juce::String displayName;

@@ -36,18 +36,14 @@ double Scale (const MappingData& data, double u) noexcept
 }
 
 /** Hands a value to a control: its host parameter first, then the control itself (the module is told at once).
-    The host hears the parameter's new value too: the control's own report later finds the parameter at that value
-    already and tells nobody, so without it a host that keeps its own copy (VST3) would go on showing the old one. */
+    The host hears the parameter's new value with the move: the control's own report later finds the parameter at
+    that value already and tells nobody, so without it a host that keeps its own copy (VST3) would go on showing the
+    old one. */
 void MoveControl (JYComponent& control, double value, bool throughHostParameter)
 {
     if (throughHostParameter)
-    {
         if (auto* parameter = control.GetHostParameter())
-        {
-            parameter->setValueNotifyingHost ((float) value);
-            parameter->SetLastValue ((float) value);
-        }
-    }
+            parameter->ReportMappedValue ((float) value);
 
     control.SetNormalizedValueThreadSafe (value, true, true, true);
 }

@@ -295,6 +295,25 @@ static void SendController (oxnel::host::HostedPlugin& plugin, int controller, i
     WaitForThePluginsMessageThread();
 }
 
+/** Writes the remembered controller mappings of new instances: CC 74 on the example module's Cutoff. */
+static void RememberCutoffOnController74()
+{
+    juce::ValueTree mappings ("mappings"), mapping ("c_0");
+    const uint8_t learned[] = { 0xb0, 74, 0 };
+    mapping.setProperty ("controlName", "Cutoff", nullptr);
+    mapping.setProperty ("controlType", 1, nullptr);
+    mapping.setProperty ("controller_min", 0.0, nullptr);
+    mapping.setProperty ("controller_max", 1.0, nullptr);
+    mapping.setProperty ("curve", 0.0, nullptr);
+    mapping.setProperty ("isGlobal", true, nullptr);
+    mapping.setProperty ("data", juce::var (learned, sizeof (learned)), nullptr);
+    mappings.appendChild (mapping, nullptr);
+    ASSERT_TRUE (RememberedMappingsFile().getParentDirectory().createDirectory());
+    juce::FileOutputStream out (RememberedMappingsFile());
+    ASSERT_TRUE (out.openedOk());
+    mappings.writeToStream (out);
+}
+
 TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateMoveTheCutoff)
 {
     // CC 74 on the example module's Cutoff, as an earlier instance would have remembered it.
@@ -320,8 +339,9 @@ TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateM
     WaitForThePluginsMessageThread();
 
     // The mapped controller moves the control (the sound follows) and its host parameter. A VST2 host reads the
-    // parameter from the plug-in at once; a VST3 host keeps a copy of its own, so there only the sound is checked.
-    const bool readsParameterAtOnce = GetParam() == Format::vst2;
+    // parameter from the plug-in; a VST3 host keeps a copy of its own, which the plug-in sets from its message
+    // thread as soon as that has moved the control.
+    const bool readsParameterAtOnce = true;
     SendController (*plugin, 74, 0);
     if (readsParameterAtOnce)
         EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.0f, 1e-4f);
@@ -355,6 +375,31 @@ TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateM
     juce::FileInputStream in (RememberedMappingsFile());
     const auto remembered = juce::ValueTree::readFromStream (in);
     EXPECT_EQ (remembered.getNumChildren(), 1);
+}
+
+TEST_P (HostedDeliverable, AMappedControllerReachesTheHostsParameterWithTheMove)
+{
+    RememberCutoffOnController74();
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    WaitForThePluginsMessageThread();
+
+    for (const int controllerValue : { 20, 110, 64 })
+    {
+        const float expected = (float) controllerValue / 127.0f;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, controllerValue), 0);
+        plugin->Render (midi, 256);
+
+        // A VST3 host's own copy follows once the plug-in's message thread has moved the control (one tick of its
+        // deferred-command queue, 50 ms); before, it kept the old value for good. The wait is bounded generously
+        // for a loaded machine.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (std::abs (plugin->GetParameter (cutoffParameter) - expected) > 1e-4f
+               && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+            juce::Thread::sleep (2);
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), expected, 1e-4f) << controllerValue;
+    }
 }
 
 /** The instance's own state tree inside a state the host saved, and the way back into such a state: a VST3 host
@@ -456,25 +501,6 @@ TEST_P (HostedDeliverable, MpeAssignmentsInAStateRestoreIntoASecondInstance)
     EXPECT_EQ (restoredEntry.getType().toString(), "c0");
     for (const char* key : { "mpeControlName", "paramType", "polarity", "relativeMode", "min", "max", "amount", "curve" })
         EXPECT_EQ (restoredEntry.getProperty (key), entry.getProperty (key)) << key;
-}
-
-/** Writes the remembered controller mappings of new instances: CC 74 on the example module's Cutoff. */
-static void RememberCutoffOnController74()
-{
-    juce::ValueTree mappings ("mappings"), mapping ("c_0");
-    const uint8_t learned[] = { 0xb0, 74, 0 };
-    mapping.setProperty ("controlName", "Cutoff", nullptr);
-    mapping.setProperty ("controlType", 1, nullptr);
-    mapping.setProperty ("controller_min", 0.0, nullptr);
-    mapping.setProperty ("controller_max", 1.0, nullptr);
-    mapping.setProperty ("curve", 0.0, nullptr);
-    mapping.setProperty ("isGlobal", true, nullptr);
-    mapping.setProperty ("data", juce::var (learned, sizeof (learned)), nullptr);
-    mappings.appendChild (mapping, nullptr);
-    ASSERT_TRUE (RememberedMappingsFile().getParentDirectory().createDirectory());
-    juce::FileOutputStream out (RememberedMappingsFile());
-    ASSERT_TRUE (out.openedOk());
-    mappings.writeToStream (out);
 }
 
 TEST_P (HostedDeliverable, AStateRestoredIntoASecondInstanceSavesTheSameBytesAgain)
