@@ -133,6 +133,10 @@ TEST (StandaloneApplication, OneClickOnTheCloseButtonQuitsAlsoWhileAnotherWindow
     ASSERT_TRUE (PumpUntil ([&] { return ! run.Window().isActiveWindow(); }));
     ASSERT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
 
+    // Under a window manager the window may become active only after the press has reached the button, so the
+    // button takes presses while the window is inactive.
+    EXPECT_TRUE (close->isEnabled());
+
     // The click that activates the window presses its close button too: the application quits (the message loop
     // is told to stop, which ends this test's loop as well).
     ASSERT_TRUE (ClickAt (*close, close->getLocalBounds().getCentre()));
