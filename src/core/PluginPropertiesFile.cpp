@@ -137,6 +137,13 @@ bool PluginPropertiesFile::HasChangedOnDisk() const
 
 //==================================================================================================================
 
+void PluginPropertiesFile::Replace (const juce::Identifier& name, const juce::var& value)
+{
+    // Removed first: JUCE compares an old value with the new one, through the null data of an empty block.
+    tree.removeProperty (name, nullptr);
+    tree.setProperty (name, value, nullptr);
+}
+
 void PluginPropertiesFile::EnsureTree()
 {
     if (! tree.isValid())
@@ -204,7 +211,7 @@ void PluginPropertiesFile::SetBlob (const juce::String& name, const void* data, 
     }
 
     EnsureTree();
-    tree.setProperty (juce::Identifier (name), std::move (block), nullptr);
+    Replace (juce::Identifier (name), std::move (block));
     Save();
 }
 
@@ -224,6 +231,6 @@ void PluginPropertiesFile::Set (const juce::String& name, const juce::var& value
     }
 
     EnsureTree();
-    tree.setProperty (juce::Identifier (name), value, nullptr);
+    Replace (juce::Identifier (name), value);
     Save();
 }

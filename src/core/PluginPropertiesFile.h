@@ -84,6 +84,7 @@ public:
 
 private:
     void EnsureTree();
+    void Replace (const juce::Identifier& name, const juce::var& value);
     void Remember (const FileStamp& newStamp);
 
     Locator locate;

@@ -9,10 +9,11 @@
     binary size before reading, loops over any property or array count at the end of the data, and recurses as
     deep as the data nests. This reader accepts exactly the data that JUCE's reader reads completely and
     consistently, and refuses everything else before allocating for it: a count or size that cannot fit in the
-    bytes that remain, a property with an empty name, a child with an empty type, a string without its
-    terminating zero, a type, name or text that is not strictly valid UTF-8 (see Utf8Check), a number that is
-    NaN or infinite, a compressed integer of more than four bytes, data that ends early, or nesting deeper than maxDepth. Bytes after the root
-    are ignored, as JUCE ignores them. What it accepts, JUCE writes back in a form that it reads again.
+    bytes that remain, a property with an empty name or a name used twice, a child with an empty type, a string
+    without its terminating zero, a type, name or text that is not strictly valid UTF-8 (see Utf8Check), a number
+    that is NaN or infinite, a compressed integer of more than four bytes, data that ends early, or nesting deeper
+    than maxDepth. Bytes after the root are ignored, as JUCE ignores them. What it accepts, JUCE writes back in a
+    form that it reads again.
 
     Thread-safe: no shared state.
 */

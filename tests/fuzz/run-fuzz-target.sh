@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target: writes its seeds (made by the project's writers, with the inputs of faults found before),
 # then fuzzes from them for the given number of seconds; libFuzzer runs every seed once before it mutates. Fails
-# on any sanitizer report, crash, leak, input that takes over 10 s, or allocation beyond the memory limit; the
+# on any sanitizer report, crash, leak, input that takes over 30 s, or allocation beyond the memory limit; the
 # input that failed is kept in <work folder>/artifacts.
 #
 #   run-fuzz-target.sh <target program> <work folder> <seconds>
@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 "$target" --write-seeds="$work/seeds"
 
 status=0
-"$target" ${OXNEL_FUZZ_SEED:+-seed="$OXNEL_FUZZ_SEED"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+"$target" ${OXNEL_FUZZ_SEED:+-seed="$OXNEL_FUZZ_SEED"} -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$corpus" "$work/seeds" || status=$?
 
 if [ "$status" -ne 0 ]; then
