@@ -17,6 +17,7 @@ bool WriteReplacing (const juce::File& target, const std::function<bool (juce::O
 
     juce::TemporaryFile temporary (target);
     bool written = false;
+    juce::int64 length = 0;
     {
         juce::FileOutputStream stream (temporary.getFile(), writeBufferBytes);
         written = stream.openedOk() && write (stream);
@@ -24,8 +25,13 @@ bool WriteReplacing (const juce::File& target, const std::function<bool (juce::O
         {
             stream.flush();
             written = stream.getStatus().wasOk();
+            length = stream.getPosition();
         }
     }
+
+    // A full device can take part of the bytes without the stream noticing: only a file of the whole length replaces
+    // the old one.
+    written = written && temporary.getFile().getSize() == length;
 
     return written && temporary.overwriteTargetFileWithTemporary();
 }

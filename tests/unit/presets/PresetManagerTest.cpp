@@ -3,6 +3,7 @@
 // the messages it hears and relays, and the database it shares with other instances.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/JYCore.h"
@@ -15,6 +16,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"
 #include "support/EditorFixture.h"
+#include "support/FailingWrites.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
 #include "support/ProbeControls.h"
@@ -129,38 +131,65 @@ TEST_F (PresetManagerTest, TheSessionPresetLeavesDatabaseListsAndCurrentPresetAl
 
 TEST_F (PresetManagerTest, AFailedSaveKeepsTheOldFileItsEntryTheCurrentPresetAndTheList)
 {
-    PresetLibrary run;
-    // The temporary file beside this file cannot be made: its name would pass the file system's length limit,
-    // so writing fails as it does in a folder that cannot be written.
-    const auto longName = juce::String::repeatedString ("w", 240);
-    const auto file = run.Write (run.UserRoot(), "Mine/Pads/" + longName + ".oxnelpreset", 0.3);
-    const auto oldBytes = Bytes (file);
-    run.Rescan();
-    ASSERT_EQ (run.Presets().GetNumPresetsInCurrentList(), 1);
-    ASSERT_TRUE (run.Presets().LoadPresetAtIndex (0));
-    PumpMessages (30);
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        bool deviceFull;
+    };
+    const Case cases[] = {
+        // The temporary file beside this file cannot be made: its name would pass the file system's length limit,
+        // so writing fails as it does in a folder that cannot be written.
+        { "a temporary file that cannot be made", juce::String::repeatedString ("w", 240), false },
+        // The device takes only the first bytes of the new file, and the stream reports no error for that write.
+        { "a full device", "Pad", true },
+    };
 
-    const auto current = run.Presets().GetCurrentPreset();
-    const auto list = run.Presets().GetCurrentList();
-    ASSERT_EQ (current.location, file.getFullPathName());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PresetLibrary run;
+        const auto file = run.Write (run.UserRoot(), "Mine/Pads/" + c.name + ".oxnelpreset", 0.3);
+        const auto oldBytes = Bytes (file);
+        run.Rescan();
+        ASSERT_EQ (run.Presets().GetNumPresetsInCurrentList(), 1);
+        ASSERT_TRUE (run.Presets().LoadPresetAtIndex (0));
+        PumpMessages (30);
 
-    run.SetCutoff (0.9);
-    auto info = current;
-    LogCapture log;
-    EXPECT_FALSE (run.Presets().SavePreset (info, true, true));
-    EXPECT_GT (log.CountLinesContaining ("could not write the preset file"), 0);
+        const auto current = run.Presets().GetCurrentPreset();
+        const auto list = run.Presets().GetCurrentList();
+        ASSERT_EQ (current.location, file.getFullPathName());
 
-    EXPECT_EQ (Bytes (file), oldBytes);
-    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
-    PresetInfo stored;
-    EXPECT_TRUE (run.Database().FindPresetByID (current.presetID, stored)) << "the entry stays";
-    EXPECT_EQ (stored.location, file.getFullPathName());
-    EXPECT_EQ (run.Presets().GetCurrentPreset(), current);
-    EXPECT_EQ (run.Presets().GetCurrentList(), list);
+        run.SetCutoff (0.9);
+        auto info = current;
+        LogCapture log;
+        {
+            std::optional<FailingWrites> full;
+            if (c.deviceFull)
+            {
+                full.emplace (FailingWrites::Kind::deviceFull);
+                ASSERT_TRUE (full->IsActive());
+            }
+            EXPECT_FALSE (run.Presets().SavePreset (info, true, true));
+        }
+        EXPECT_GT (log.CountLinesContaining ("could not write the preset file"), 0);
 
-    // A later pass finds everything as it was.
-    run.Rescan();
-    EXPECT_EQ (run.Presets().GetCurrentList(), list);
+        EXPECT_EQ (Bytes (file), oldBytes);
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+        PresetInfo stored;
+        EXPECT_TRUE (run.Database().FindPresetByID (current.presetID, stored)) << "the entry stays";
+        EXPECT_EQ (stored.location, file.getFullPathName());
+        EXPECT_EQ (run.Presets().GetCurrentPreset(), current);
+        EXPECT_EQ (run.Presets().GetCurrentList(), list);
+
+        // A later pass finds everything as it was.
+        run.Rescan();
+        EXPECT_EQ (run.Presets().GetCurrentList(), list);
+
+        // The next case starts from an empty library.
+        run.UserRoot().getChildFile ("Mine").deleteRecursively();
+        run.Rescan();
+    }
 }
 
 TEST_F (PresetManagerTest, StepsWrapAtBothEndsAndStartAtTheFirstEntry)
