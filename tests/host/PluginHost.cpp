@@ -113,7 +113,7 @@ public:
     juce::String GetProgramName (int index) override
     {
         // JUCE's hosting lists programs only when there are several: the component's unit information is asked.
-        auto* component = static_cast<Steinberg::FUnknown*> (instance->getPlatformSpecificData());
+        auto* component = Component();
         Steinberg::Vst::IUnitInfo* units = nullptr;
         if (component == nullptr
             || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
@@ -132,7 +132,7 @@ public:
 
     juce::MemoryBlock SaveOwnState() override
     {
-        auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+        auto* component = Component();
         if (component == nullptr)
             return {};
 
@@ -143,7 +143,7 @@ public:
 
     void RestoreOwnState (const juce::MemoryBlock& state) override
     {
-        auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+        auto* component = Component();
         if (component == nullptr)
             return;
 
@@ -190,6 +190,18 @@ public:
 
 
 private:
+    /** The plug-in's own component, as JUCE's VST3 hosting hands it out. */
+    Steinberg::Vst::IComponent* Component() const
+    {
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        instance->getExtensions (visitor);
+        return visitor.component;
+    }
+
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::PluginDescription description;
