@@ -2,6 +2,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include "platform/WaitingWindowEvents.h"
+
 class GuiManager;
 class JYCore;
 class ProcessorSide;
@@ -68,6 +70,10 @@ private:
 
     ProcessorSide& processor;
     GuiManager* gui = nullptr;
+
+    // Window-system events left waiting (an uncovered tip's area to paint again, a key) are handled while the editor
+    // is open, even when nothing else happens to its window.
+    WaitingWindowEvents::Watch waitingEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JypluginAudioProcessorEditor)
 };

@@ -1,20 +1,23 @@
 // The toolbar in the running application: its items and pictures, the tempo, Help, the fit of every item, the
-// keyboard item, and the keys a clicked item leaves to the editor.
+// keyboard item, the keys a clicked item leaves to the editor, and the items' tips.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "cables/CableMgr.h"
 #include "cables/JYMultiJack.h"
 #include "controls/JYContainer.h"
+#include "controls/ModifiedTooltipWindow.h"
 #include "core/JYPrefs.h"
 #include "core/ProductConfiguration.h"
 #include "editor/AboutBox.h"
 #include "editor/JYToolbar.h"
 #include "dialogs/SafeDialog.h"
 #include "editor/toolbar/CableToolbarItems.h"
+#include "editor/toolbar/JYToolbarItemFactory.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
 #include "keyboards/JYKeyboard.h"
 #include "keyboards/MTK.h"
@@ -306,4 +309,93 @@ TEST (StandaloneApplication, APresetLoadShowsItsTempoInTheToolbar)
     EXPECT_EQ (core.freeRunningTempo, 95.5);
     EXPECT_EQ (tempo->GetTempo(), 95.5f);
     EXPECT_EQ (tempo->GetValueLabel().getText(), "95.50");
+}
+
+namespace
+{
+// The application left to itself: the message loop runs and nothing else happens, as in a window a player only
+// points at. (The shared helpers make every window paint again while they wait, which would paint over a
+// leftover.)
+bool RunAloneUntil (const std::function<bool()>& condition, juce::uint32 milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + milliseconds;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return condition();
+}
+
+/** Moves the real pointer to a point of the screen and waits until the application has seen it there. */
+bool MovePointerAlone (juce::Point<int> onScreen)
+{
+    juce::ChildProcess xdotool;
+    if (! xdotool.start ({ "xdotool", "mousemove", juce::String (onScreen.x), juce::String (onScreen.y) }))
+        return false;
+    RunAloneUntil ([&] { return ! xdotool.isRunning(); }, 10000);
+    return RunAloneUntil ([&]
+                          { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt()
+                                   == onScreen; });
+}
+
+/** The share of the pixels of an area of the window (screen coordinates, outside "apart") that the screen shows
+    otherwise than the window paints them. */
+double ShareShownOtherwise (juce::Component& window, juce::Rectangle<int> area, juce::Rectangle<int> apart = {})
+{
+    area = area.getIntersection (window.getScreenBounds());
+    const auto shown = ScreenPixels (area);
+    const auto painted = window.createComponentSnapshot (window.getLocalArea (nullptr, area), true, 1.0f);
+    if (! shown.isValid() || painted.getBounds() != shown.getBounds())
+        return 1.0;
+
+    int compared = 0, different = 0;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            if (apart.contains (area.getPosition() + juce::Point<int> (x, y)))
+                continue;
+            const auto a = shown.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+            ++compared;
+            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                    + std::abs (a.getBlue() - b.getBlue()) > 48)
+                ++different;
+        }
+    return compared > 0 ? (double) different / compared : 0.0;
+}
+} // namespace
+
+TEST (StandaloneApplication, AToolbarTipGoesWithThePointerAndLeavesNothingDrawnWhereItWas)
+{
+    ExampleApp run;
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto* tips = ours->GetCore()->GetTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    auto& window = run.Window();
+    auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
+
+    // Settings, then zoom, its neighbour: each has a tip of its own.
+    auto* settings = toolbar.FindItem (JYToolbarItemFactory::settings);
+    auto* zoom = toolbar.FindItem (JYToolbarItemFactory::zoom);
+    ASSERT_TRUE (settings != nullptr && zoom != nullptr);
+    ASSERT_EQ (zoom->getX(), settings->getRight());
+
+    const auto outside = window.getScreenBounds().getTopLeft() - juce::Point<int> (0, 40);
+    ASSERT_TRUE (MovePointerAlone (outside));
+    RunAloneUntil ([] { return false; }, 300);
+
+    ASSERT_TRUE (MovePointerAlone (settings->getScreenBounds().getCentre()));
+    ASSERT_TRUE (RunAloneUntil ([&] { return tips->isVisible(); }));
+    const auto first = tips->getScreenBounds();
+
+    // On to the next item: its tip shows, and nothing of the first is left drawn beside it.
+    ASSERT_TRUE (MovePointerAlone (zoom->getScreenBounds().getCentre()));
+    ASSERT_TRUE (RunAloneUntil ([&] { return tips->isVisible() && tips->getScreenBounds() != first; }));
+    const auto second = tips->getScreenBounds();
+    EXPECT_TRUE (RunAloneUntil ([&] { return ShareShownOtherwise (window, first, second) < 0.02; }, 3000))
+        << ShareShownOtherwise (window, first, second) << " of the first tip's place still shows something else";
+
+    // Out of the window: the tip goes, and its place shows the window again.
+    ASSERT_TRUE (MovePointerAlone (outside));
+    EXPECT_TRUE (RunAloneUntil ([&] { return ! tips->isVisible(); }, 3000));
+    EXPECT_TRUE (RunAloneUntil ([&] { return ShareShownOtherwise (window, second) < 0.02; }, 3000))
+        << ShareShownOtherwise (window, second) << " of the tip's place still shows something else";
 }
