@@ -317,22 +317,7 @@ static void RememberCutoffOnController74()
 TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateMoveTheCutoff)
 {
     // CC 74 on the example module's Cutoff, as an earlier instance would have remembered it.
-    {
-        juce::ValueTree mappings ("mappings"), mapping ("c_0");
-        const uint8_t learned[] = { 0xb0, 74, 0 };
-        mapping.setProperty ("controlName", "Cutoff", nullptr);
-        mapping.setProperty ("controlType", 1, nullptr);
-        mapping.setProperty ("controller_min", 0.0, nullptr);
-        mapping.setProperty ("controller_max", 1.0, nullptr);
-        mapping.setProperty ("curve", 0.0, nullptr);
-        mapping.setProperty ("isGlobal", true, nullptr);
-        mapping.setProperty ("data", juce::var (learned, sizeof (learned)), nullptr);
-        mappings.appendChild (mapping, nullptr);
-        ASSERT_TRUE (RememberedMappingsFile().getParentDirectory().createDirectory());
-        juce::FileOutputStream out (RememberedMappingsFile());
-        ASSERT_TRUE (out.openedOk());
-        mappings.writeToStream (out);
-    }
+    ASSERT_NO_FATAL_FAILURE (RememberCutoffOnController74());
 
     auto plugin = oxnel::host::OpenPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
@@ -379,7 +364,7 @@ TEST_P (HostedDeliverable, ControllerMappingsFromTheRememberedFileAndFromAStateM
 
 TEST_P (HostedDeliverable, AMappedControllerReachesTheHostsParameterWithTheMove)
 {
-    RememberCutoffOnController74();
+    ASSERT_NO_FATAL_FAILURE (RememberCutoffOnController74());
     auto plugin = oxnel::host::OpenPlugin (GetParam());
     ASSERT_NE (plugin, nullptr);
     WaitForThePluginsMessageThread();
@@ -505,7 +490,7 @@ TEST_P (HostedDeliverable, MpeAssignmentsInAStateRestoreIntoASecondInstance)
 
 TEST_P (HostedDeliverable, AStateRestoredIntoASecondInstanceSavesTheSameBytesAgain)
 {
-    RememberCutoffOnController74();
+    ASSERT_NO_FATAL_FAILURE (RememberCutoffOnController74());
     auto first = oxnel::host::OpenPlugin (GetParam());
     ASSERT_NE (first, nullptr);
     WaitForThePluginsMessageThread();
