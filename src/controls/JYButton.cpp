@@ -186,17 +186,39 @@ void JYButton::ApplySkin (ComponentSkin& skinToApply)
 
 void JYButton::SetValue (double newValue, bool update, bool notifyOwner, bool)
 {
-    value = (newValue >= 0.5 || std::isnan (newValue)) ? 1.0 : 0.0;
+    const double state = (newValue >= 0.5 || std::isnan (newValue)) ? 1.0 : 0.0;
 
-    if (update)
+    // Off the message thread (a thread-safe setter telling the owner record at once) the button itself is left
+    // alone: it takes the value from the deferred command that follows on the message thread.
+    if (IsOnMessageThread())
     {
-        pressed = value == 1.0;
-        setState (pressed ? buttonDown : buttonNormal);
+        value = state;
+
+        if (update)
+        {
+            pressed = value == 1.0;
+            setState (pressed ? buttonDown : buttonNormal);
+        }
     }
 
     auto* record = GetOwner();
-    if (notifyOwner && record != nullptr && record->GetCurrentValue() != value)
-        record->ValueChanged (value, 0, true, false);
+    if (notifyOwner && record != nullptr && record->GetCurrentValue() != state)
+        record->ValueChanged (state, 0, true, false);
+}
+
+//==================================================================================================================
+// Enablement
+
+void JYButton::enablementChanged()
+{
+    juce::Button::enablementChanged();
+    RefreshEnabledCopy();
+}
+
+void JYButton::parentHierarchyChanged()
+{
+    juce::Button::parentHierarchyChanged();
+    RefreshEnabledCopy();
 }
 
 //==================================================================================================================

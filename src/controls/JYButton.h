@@ -101,7 +101,8 @@ public:
 
     /** Value 1.0 for 0.5 and above (and for a value that is not a number), else 0.0. Update shows the button
         pressed or released; notify reports the value when the owner record's current value differs. The host
-        parameter is not told. */
+        parameter is not told. Off the message thread only the report is made (the button keeps its value until
+        the deferred command of the thread-safe setters reaches it). */
     void SetValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     double GetValue() const override { return value; }
     double GetNormalizedValue() const override { return value; }
@@ -110,6 +111,10 @@ public:
 
     //==============================================================================================================
     // juce::Component and juce::Button
+    /** Both keep the enablement copy (JYComponent::RefreshEnabledCopy) as they tell the framework button. */
+    void enablementChanged() override;
+    void parentHierarchyChanged() override;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -357,6 +357,16 @@ public:
         change report must). */
     void RefreshValueCopy();
 
+    /** Whether the widget is enabled, its parents too (true without a widget). The widget answers on the message
+        thread; elsewhere (the value setters that tell the owner record at once on the audio thread) a copy does,
+        which the widget kinds whose setters ask it keep whenever their enablement or their parents change
+        (RefreshEnabledCopy). Any thread; takes no lock. */
+    bool IsWidgetEnabled() const noexcept;
+
+    /** Keeps the widget's enablement (its parents' included) as the copy that IsWidgetEnabled reads off the
+        message thread. Message thread. */
+    void RefreshEnabledCopy();
+
     //==============================================================================================================
     // MPE. The values go into the owner record, which the module reads.
 
@@ -484,6 +494,7 @@ private:
     ControlValueScale scaleCopy;              ///< guarded by the panel's container lock
     int32_t stepsCopy = 0;                    ///< guarded by the panel's container lock
     std::atomic<double> valueCopy { 0.0 };
+    std::atomic<bool> enabledCopy { true };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (JYComponent)
     JUCE_DECLARE_NON_COPYABLE (JYComponent)

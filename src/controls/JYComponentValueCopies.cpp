@@ -1,5 +1,6 @@
 // The copies of the control's value scale, step count and value that the module's conversions by control id read
-// on any thread, and the host parameter's copy, refreshed together.
+// on any thread, and the host parameter's copy, refreshed together; the copy of the widget's enablement that the
+// value setters read on other threads.
 
 #include "controls/JYComponent.h"
 
@@ -37,6 +38,20 @@ void JYComponent::RefreshValueScale()
 void JYComponent::RefreshValueCopy()
 {
     valueCopy.store (GetValue(), std::memory_order_relaxed);
+}
+
+bool JYComponent::IsWidgetEnabled() const noexcept
+{
+    // Off the message thread the widget and its parents are not read: the editor may be closing and taking the
+    // parents with it.
+    if (IsOnMessageThread())
+        return widget == nullptr || widget->isEnabled();
+    return enabledCopy.load (std::memory_order_relaxed);
+}
+
+void JYComponent::RefreshEnabledCopy()
+{
+    enabledCopy.store (widget == nullptr || widget->isEnabled(), std::memory_order_relaxed);
 }
 
 JYComponent::Copy JYComponent::ReadCopy (const JYCore& instanceCore, int32_t id) noexcept

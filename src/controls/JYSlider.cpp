@@ -200,7 +200,7 @@ void JYSlider::SetValue (double value, bool update, bool notifyOwner, bool)
 
 void JYSlider::SetNormalizedValue (double proportion, bool update, bool notifyOwner, bool synchronous)
 {
-    if (! isEnabled() || mouseIsDown)
+    if (! IsWidgetEnabled() || mouseIsDown)
         return;
 
     const auto value = NormalizedToValue (proportion);

@@ -177,6 +177,21 @@ void JYSliderControl::ApplySetterValue (double value, double reportedValue, bool
 }
 
 //==================================================================================================================
+// Enablement
+
+void JYSliderControl::enablementChanged()
+{
+    juce::Slider::enablementChanged();
+    RefreshEnabledCopy();
+}
+
+void JYSliderControl::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    RefreshEnabledCopy();
+}
+
+//==================================================================================================================
 // Mouse
 
 bool JYSliderControl::PressMovesControl (const juce::MouseEvent& e) const

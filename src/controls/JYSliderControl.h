@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "controls/JYComponent.h"
@@ -64,6 +66,10 @@ public:
     void stoppedDragging() override;
 
     // juce::Component
+    /** Both keep the enablement copy (JYComponent::RefreshEnabledCopy) as they tell the framework slider. */
+    void enablementChanged() override;
+    void parentHierarchyChanged() override;
+
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseMove (const juce::MouseEvent& e) override;
@@ -143,7 +149,11 @@ protected:
     void ReportToOwner (double value, bool dragStart);
 
     double gestureStartValue = 0.0;
-    bool mouseIsDown = false;
+
+    /** The player holds the control: the value setters drop values meanwhile. Written on the message thread; read
+        also by the setters that tell the owner record at once on another thread (the audio thread's controller
+        mappings). */
+    std::atomic<bool> mouseIsDown { false };
     bool dragged = false;
     bool skipNextOwnerReport = false;
     bool firstChangeOfGesture = false;

@@ -112,7 +112,7 @@ void JYSwitch::SetValue (double value, bool update, bool notifyOwner, bool)
 
 void JYSwitch::SetNormalizedValue (double normalized, bool update, bool notifyOwner, bool sendChange)
 {
-    if (! isEnabled() || mouseIsDown)
+    if (! IsWidgetEnabled() || mouseIsDown)
         return;
 
     // The same step a host parameter reads back for this normalised value.

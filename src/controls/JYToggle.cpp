@@ -123,7 +123,19 @@ void JYToggle::ApplySkin (ComponentSkin& skinToApply)
 
 void JYToggle::SetValue (double newValue, bool update, bool notifyOwner, bool)
 {
-    value = newValue >= 0.5 ? 1.0 : 0.0;
+    const double state = newValue >= 0.5 ? 1.0 : 0.0;
+
+    // Off the message thread (a thread-safe setter telling the owner record at once, as a controller mapping does on
+    // the audio thread) only the owner record hears of the value: the toggle, its value copy and its host parameter
+    // take it from the deferred command that follows on the message thread.
+    if (! IsOnMessageThread())
+    {
+        if (auto* record = GetOwner(); notifyOwner && record != nullptr && record->GetCurrentValue() != state)
+            record->ValueChanged (state, 0, true, false);
+        return;
+    }
+
+    value = state;
 
     if (update)
     {
@@ -142,7 +154,10 @@ void JYToggle::SetValue (double newValue, bool update, bool notifyOwner, bool)
     }
 
     if (! notifyOwner)
+    {
+        RefreshValueCopy();   // no report follows to keep it
         return;
+    }
 
     if (auto* record = GetOwner(); record != nullptr && record->GetCurrentValue() != value)
         record->ValueChanged (value, 0, true, false);
@@ -153,7 +168,7 @@ void JYToggle::SetValue (double newValue, bool update, bool notifyOwner, bool)
 
 void JYToggle::SetNormalizedValue (double newValue, bool update, bool notifyOwner, bool)
 {
-    if (! isEnabled())
+    if (! IsWidgetEnabled())
         return;
     if (radioGroup != 0 && newValue < 0.5)
         return;

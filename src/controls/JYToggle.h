@@ -58,7 +58,8 @@ public:
     /** Value 1.0 for 0.5 and above, else 0.0, stored first. Update: a radio toggle cannot be switched off (the
         operation ends there) and is switched on with click notification (its siblings switch off); outside a
         group the state follows silently. Notify: the owner record hears a value it does not hold already, and the
-        host parameter is told within a gesture of its own. */
+        host parameter is told within a gesture of its own. Off the message thread only the owner record hears of
+        it (the toggle keeps its value until the deferred command of the thread-safe setters reaches it). */
     void SetValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     void SetNormalizedValue (double newValue, bool update, bool notifyOwner, bool sendChange) override;
     void SetValueThreadSafe (double newValue, bool update, bool notifyOwner, bool sendChange) override;

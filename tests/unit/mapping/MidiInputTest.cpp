@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "controls/AutoParameter.h"
 #include "support/ScopedPref.h"
 #include "unit/mapping/MappingFixture.h"
@@ -99,6 +101,50 @@ TEST (MappingMidiInput, RadioToggleTakesValuesInsteadOfFlipping)
     EXPECT_EQ (instance.Control (instance.mode).GetValue(), 1.0);
     instance.Mapping().HandleIncomingMidi (CC (21, 127));
     EXPECT_EQ (instance.Control (instance.mode).GetValue(), 1.0) << "a second high value does not flip it back";
+}
+
+// A controller that arrives on another thread (the audio thread) tells the module at once, and the control takes the
+// value on the message thread, from the deferred queue; a control that the module disabled hears nothing.
+TEST (MappingMidiInput, OnAnotherThreadTheModuleHearsAtOnceAndTheControlFollowsOnTheMessageThread)
+{
+    struct Case
+    {
+        const char* name;
+        int ownerIndex;
+        bool enabled;
+    };
+
+    const Case cases[] = {
+        { "Level", 5, true }, { "Level", 5, false },   // a fader
+        { "Power", 2, true }, { "Power", 2, false },   // a toggle
+        { "Mode", 3, true },  { "Mode", 3, false },    // a toggle in a radio group
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + (c.enabled ? " enabled" : " disabled"));
+        MappingInstance instance;
+        const int fader = instance.probe.CreateSlider (5, "Level", 0, 0.0, 1.0, 0.0, 0);
+        instance.probe.CallIdInt (hostabi::op::setControlAutomationIndex, fader, 4);
+        auto& control = *instance.probe.Panel().FindComponentByName (c.name).get();
+        if (! c.enabled)
+            instance.probe.CallIdInt (hostabi::op::setControlEnabled, control.GetId(), 0);
+        instance.Mapping().AddMappingData (instance.MidiMapping (c.name, CC (30, 0)));
+        instance.probe.ClearOwnerCalls();
+
+        std::thread audio ([&] { instance.Mapping().HandleIncomingMidi (CC (30, 127)); });
+        audio.join();
+
+        const auto reports = instance.probe.ValueReports (c.ownerIndex);
+        if (c.enabled)
+            EXPECT_EQ (reports, (std::vector<std::pair<double, bool>> { { 1.0, false } })) << "the module, at once";
+        else
+            EXPECT_TRUE (reports.empty());
+        EXPECT_EQ (control.GetNormalizedValue(), 0.0) << "the control waits for the message thread";
+
+        instance.probe.Gui().GetComponentManager().ApplyPending();
+        EXPECT_EQ (control.GetNormalizedValue(), c.enabled ? 1.0 : 0.0);
+    }
 }
 
 TEST (MappingMidiInput, WhatIsConsumedAndWhatPasses)
