@@ -154,7 +154,9 @@ public:
     int channelCount = 0;                               ///< the larger of the block's two channel totals
     juce::MidiBuffer* currentMidi = nullptr;            ///< the current sample's events, or null
 
-    double freeRunningTempo = 120.0;
+    /** The tempo without a play head: set on the message thread (the standalone's tempo control, presets) and by
+        the audio thread from a host's play head; the audio thread reads it for every block. */
+    std::atomic<double> freeRunningTempo { 120.0 };
     double runningQuarterNotes = 0.0;
     double runningMilliseconds = 0.0;
 

@@ -50,7 +50,7 @@ void PresetManager::WritePresetTree (juce::ValueTree& tree, const PresetInfo& in
     tree.setProperty (Ids::presetName, info.name, nullptr);
     tree.setProperty (Ids::presetType, info.presetType, nullptr);
     tree.setProperty (Ids::optionalKeywords, info.keywords, nullptr);
-    tree.setProperty (Ids::standaloneTempo, core.freeRunningTempo, nullptr);
+    tree.setProperty (Ids::standaloneTempo, core.freeRunningTempo.load(), nullptr);
 
     lastKeywords = info.keywords;
     lastCategory = info.category;
@@ -160,7 +160,7 @@ bool PresetManager::LoadPreset (const juce::ValueTree& tree, bool deferFinish)
     auto* processor = core.GetProcessor();
     if (processor != nullptr && processor->IsStandalone() && tree.hasProperty (Ids::standaloneTempo))
     {
-        const double tempo = tree.getProperty (Ids::standaloneTempo, core.freeRunningTempo);
+        const double tempo = tree.getProperty (Ids::standaloneTempo, core.freeRunningTempo.load());
         if (tempo >= lowestTempo && tempo <= highestTempo)
             core.SetStandaloneTempo (tempo);
     }
