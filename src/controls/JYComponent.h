@@ -357,6 +357,9 @@ public:
         change report must). */
     void RefreshValueCopy();
 
+    /** The value copy: the value as the message thread last kept it (RefreshValueCopy). Any thread. */
+    double GetValueCopy() const noexcept { return valueCopy.load (std::memory_order_relaxed); }
+
     /** Whether the widget is enabled, its parents too (true without a widget). The widget answers on the message
         thread; elsewhere (the value setters that tell the owner record at once on the audio thread) a copy does,
         which the widget kinds whose setters ask it keep whenever their enablement or their parents change

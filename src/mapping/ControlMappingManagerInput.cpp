@@ -8,6 +8,7 @@
 #include "controls/JYContainer.h"
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
+#include "core/ModuleControlOwner.h"
 #include "controls/PanelEditorSide.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/ControllerMappingUndo.h"
@@ -19,6 +20,17 @@ const JYToggle* AsFlippingToggle (const JYComponent& control) noexcept
 {
     const auto* toggle = dynamic_cast<const JYToggle*> (&control);
     return toggle != nullptr && ! toggle->IsInRadioGroup() ? toggle : nullptr;
+}
+
+/** Whether a flipping toggle is on. Off the message thread the toggle itself is not read (the message thread sets
+    its value): its owner record, which hears every flip at once, tells; without one, its value copy. */
+bool IsOn (const JYToggle& toggle)
+{
+    if (JYComponent::IsOnMessageThread())
+        return toggle.GetValue() >= 0.5;
+    if (auto* record = toggle.GetOwner())
+        return record->GetCurrentValue() >= 0.5;
+    return toggle.GetValueCopy() >= 0.5;
 }
 
 /** The input after the mapping's curve: u^(1/(c+1)) for c > 0, u^(1-c) otherwise; 0 and a zero curve pass. */
@@ -206,7 +218,7 @@ bool ControlMappingManager::ApplyMidi (const juce::MidiMessage& message)
         VisitControlNamed (*panel, mapping->data.controlName, [&] (JYComponent& control)
         {
             const auto* toggle = AsFlippingToggle (control);
-            const bool toggleOn = toggle != nullptr && toggle->GetValue() >= 0.5;
+            const bool toggleOn = toggle != nullptr && IsOn (*toggle);
             double u = 0.0;
             bool apply = true;
 

@@ -147,6 +147,27 @@ TEST (MappingMidiInput, OnAnotherThreadTheModuleHearsAtOnceAndTheControlFollowsO
     }
 }
 
+// Two presses on another thread before the message thread runs: the toggle flips on and back off, as the module
+// heard each flip at once, and the control ends where the module is.
+TEST (MappingMidiInput, AToggleFlippedTwiceOnAnotherThreadEndsWhereTheModuleIs)
+{
+    MappingInstance instance;
+    auto& power = *instance.probe.Panel().FindComponentByName ("Power").get();
+    instance.Mapping().AddMappingData (instance.MidiMapping ("Power", CC (30, 0)));
+    instance.probe.ClearOwnerCalls();
+
+    std::thread audio ([&]
+                       {
+                           for (const int value : { 127, 0, 127 })
+                               instance.Mapping().HandleIncomingMidi (CC (30, value));
+                       });
+    audio.join();
+
+    EXPECT_EQ (instance.probe.ValueReports (2), (std::vector<std::pair<double, bool>> { { 1.0, false }, { 0.0, false } }));
+    instance.probe.Gui().GetComponentManager().ApplyPending();
+    EXPECT_EQ (power.GetNormalizedValue(), 0.0);
+}
+
 TEST (MappingMidiInput, WhatIsConsumedAndWhatPasses)
 {
     MappingInstance instance;
