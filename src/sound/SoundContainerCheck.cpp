@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Utf8Check.h"
+
 namespace
 {
 using juce::int64;
@@ -161,6 +163,10 @@ bool CheckList (const juce::MemoryBlock& chunk, juce::String& problem)
 
 bool CheckXml (const juce::MemoryBlock& chunk, juce::String& problem)
 {
+    // JUCE's text and XML readers take a byte that starts a longer character for granted and read its followers,
+    // past the end of the text when it stands last.
+    if (! Utf8Check::IsValid (chunk.getData(), chunk.getSize()))
+        return Refuse (problem, "an XML metadata chunk is not valid UTF-8");
     if (chunk.toString().containsIgnoreCase ("<!ENTITY"))
         return Refuse (problem, "an XML metadata chunk declares entities");
     return true;

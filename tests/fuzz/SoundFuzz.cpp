@@ -98,6 +98,9 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     // A "cue " chunk claiming 2^31 bytes and 2^31 - 1 cue points: minutes in JUCE's reader.
     seeds.Add ("fault-cue", FromBytes ({ 'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W', 'A', 'V', 'E',
                                          'c', 'u', 'e', ' ', 0xf0, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0x7f }));
+    // An XML metadata chunk of bytes that start longer characters, which JUCE's XML reader reads past.
+    seeds.Add ("fault-axml", FromBytes ({ 'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                          'a', 'x', 'm', 'l', 4, 0, 0, 0, '<', 'a', '>', 0xfd }));
     // An AIFF category chunk of 2 bytes, which JUCE's reader reads past.
     seeds.Add ("fault-cate", FromBytes ({ 'F', 'O', 'R', 'M', 0, 0, 0, 14, 'A', 'I', 'F', 'F',
                                           'c', 'a', 't', 'e', 0, 0, 0, 2, 'A', 'b' }));
