@@ -3,9 +3,12 @@
 // ends only the decode.
 #include "FuzzSupport.h"
 
+#include <utility>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "graphics/JpegDecoder.h"
+#include "support/PictureFiles.h"
 
 namespace
 {
@@ -15,16 +18,9 @@ constexpr int64_t maxPixels = 1024 * 1024;
 
 juce::MemoryBlock Written (int width, int height, float quality)
 {
-    juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 37), (juce::uint8) (y * 53), (juce::uint8) (x * y)));
-
     juce::JPEGImageFormat format;
     format.setQuality (quality);
-    juce::MemoryOutputStream out;
-    format.writeImageToStream (image, out);
-    return out.getMemoryBlock();
+    return oxnel::test::Written (std::move (format), oxnel::test::TestPicture (juce::Image::RGB, width, height));
 }
 } // namespace
 
