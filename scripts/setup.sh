@@ -18,11 +18,16 @@ packages=(
   ardour
 )
 
+# One query for every package (a query per package takes seconds): the installed ones are listed as "name ii".
+# Packages dpkg does not know are left out of the answer, so they count as missing too.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "ii" ]; then installed["$name"]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
