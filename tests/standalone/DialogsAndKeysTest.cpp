@@ -262,6 +262,44 @@ TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChang
     EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
 }
 
+TEST (StandaloneApplication, ReturnAfterAClickOnASettingsCheckboxLeavesItAsClicked)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->Show();
+    panel->setCurrentPage ("Interface");
+    ASSERT_TRUE (PumpUntil ([&] { return panel->isShowing() && panel->GetCurrentPage() != nullptr; }));
+    auto* page = dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage());
+    ASSERT_NE (page, nullptr);
+
+    for (const auto* name : { "askToSavePresets", "Mouse Wheeel Moves Control Option" })
+    {
+        SCOPED_TRACE (name);
+        auto* toggle = dynamic_cast<juce::Button*> (page->FindControl (name));
+        ASSERT_NE (toggle, nullptr);
+        const bool was = toggle->getToggleState();
+
+        // The player clicks the box, then presses Return.
+        ASSERT_TRUE (ClickAt (*toggle, { 12, toggle->getHeight() / 2 }));
+        ASSERT_TRUE (PumpUntil ([&] { return toggle->getToggleState() != was; }));
+        ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+        PumpMessages();
+        EXPECT_NE (toggle->getToggleState(), was) << "Return turned the box back";
+    }
+
+    // The box a player reaches with Tab still answers Return.
+    auto* wheel = dynamic_cast<juce::Button*> (page->FindControl ("Mouse Wheeel Moves Control Option"));
+    wheel->grabKeyboardFocus();
+    const bool was = wheel->getToggleState();
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return wheel->getToggleState() != was; }));
+}
+
 //==================================================================================================================
 // The computer-keyboard tab in the running application.
 
