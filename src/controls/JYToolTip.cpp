@@ -304,6 +304,9 @@ void JYToolTip::StartEditing()
     editorLabel->setText (text, juce::dontSendNotification);
     editorLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff263238u));
     editorLabel->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffffffffu));
+    // The bubble's own font and little margin: the text fits the field as it fitted the bubble.
+    editorLabel->setFont (juce::Font (12.0f, juce::Font::bold));
+    editorLabel->setBorderSize ({ 1, 2, 1, 2 });
 
     // The field lies over the bubble's value text (its lower line under a name), 3 pixels in from the sides, so
     // that none of the text it replaces shows beside it. The bubble sits at no distance from its control, so its
