@@ -8,6 +8,8 @@
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
 #include "controls/PanelEditorSide.h"
+#include "graphics/TypedNumber.h"
+#include "platform/TimeStampLogger.h"
 
 JYToolTip::JYToolTip (JYToolTipManager& owner, JYComponent& target, juce::Component& parentToUse,
                       bool shouldAdjust, bool shouldHover)
@@ -302,15 +304,21 @@ void JYToolTip::StartEditing()
     editorLabel->setText (text, juce::dontSendNotification);
     editorLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff263238u));
     editorLabel->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffffffffu));
+    // The bubble's own font and little margin: the text fits the field as it fitted the bubble.
+    editorLabel->setFont (juce::Font (12.0f, juce::Font::bold));
+    editorLabel->setBorderSize ({ 1, 2, 1, 2 });
 
+    // The field lies over the bubble's value text (its lower line under a name), 3 pixels in from the sides, so
+    // that none of the text it replaces shows beside it. The bubble sits at no distance from its control, so its
+    // content starts at its own top-left corner.
     int contentWidth = 0, contentHeight = 0;
     getContentSize (contentWidth, contentHeight);
     const int bubbleHeight = getHeight();
 
     if (target->GetDisplayName().isEmpty())
-        editorLabel->setBounds (20, 16, juce::jmax (20, contentWidth - 6), contentHeight - 2);
+        editorLabel->setBounds (3, 1, juce::jmax (20, contentWidth - 6), contentHeight - 2);
     else
-        editorLabel->setBounds (20, bubbleHeight / 2, contentWidth - 6, contentHeight / 2 - 1);
+        editorLabel->setBounds (3, bubbleHeight / 2, contentWidth - 6, contentHeight / 2 - 1);
 
     addAndMakeVisible (*editorLabel);
     editorLabel->addListener (this);
@@ -349,7 +357,17 @@ void JYToolTip::CommitEdit()
     const auto typed = editorLabel->getText().replaceCharacter (',', '.');
     if (typed != text)
     {
-        const auto value = typed.getDoubleValue();
+        // Text that is not a number is refused: the control keeps its value, which the bubble shows again.
+        const auto number = ReadTypedNumber (typed);
+        if (! number.has_value())
+        {
+            TimeStampLogger::Write ("The value \"" + typed + "\" typed for " + target->GetDisplayName()
+                                    + " is not a number; the value stays");
+            Show (adjusting, true);
+            return;
+        }
+
+        const auto value = *number;
         const auto before = target->GetValue();
         target->NotifyModuleValue (value, typed);
 

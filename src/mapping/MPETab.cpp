@@ -4,6 +4,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "controls/PanelEditorSide.h"
+#include "graphics/TypedNumber.h"
 #include "mapping/MPEManager.h"
 
 namespace
@@ -22,6 +23,11 @@ MPETab::MPETab (JYCore& instanceCore) : core (instanceCore), table (instanceCore
     bendRange.setSliderStyle (juce::Slider::IncDecButtons);
     bendRange.setRange (MPEManager::lowestPitchBendRange, MPEManager::highestPitchBendRange, 1.0);
     bendRange.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 25, 20);
+    // Typed text that is not a number leaves the range as it is (the box then shows it again).
+    bendRange.valueFromTextFunction = [this] (const juce::String& text)
+    {
+        return ReadTypedNumber (text).value_or (bendRange.getValue());
+    };
     bendRange.setBounds (192, 6, 72, 24);
     bendRange.addListener (this);
     addAndMakeVisible (bendRange);

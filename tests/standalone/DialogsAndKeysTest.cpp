@@ -120,6 +120,60 @@ TEST (StandaloneApplication, CtrlTwoShowsAndHidesTheMidiPageBesideThePanel)
     EXPECT_TRUE (PumpUntil ([&] { return run.Window().getWidth() == width; }));
 }
 
+TEST (StandaloneApplication, TheWindowStaysOnTheScreensWorkAreaWhenTheMidiPageOpensBesideThePanel)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& window = run.Window();
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    // Zoomed in, the window is placed with its right edge near the screen's: the page opens beside the panel.
+    // With room enough, the window moves left as far as it must and keeps its zoom; on a screen narrower than
+    // the panel and the page, it takes the whole width and becomes smaller.
+    for (const double zoom : { 1.2, 1.6 })
+    {
+        SCOPED_TRACE (zoom);
+        gui.SetZoom (zoom, false);
+        ASSERT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.01; }));
+        window.setTopLeftPosition (juce::jmax (area.getX(), area.getRight() - window.getWidth() - 10), area.getY() + 40);
+        PumpMessages();
+        const auto before = window.getBounds();
+        ASSERT_TRUE (area.contains (before)) << before.toString();
+        const int grown = juce::roundToInt ((float) GuiManager::tabPanelWidth * (float) zoom);
+        const bool fits = before.getWidth() + grown <= area.getWidth();
+
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow(); }));
+        ASSERT_TRUE (PumpUntil ([&] { return gui.GetTabbedPanel()->isShowing() && window.getWidth() > before.getWidth(); }));
+        PumpMessages();
+
+        const auto after = window.getBounds();
+        EXPECT_TRUE (area.contains (after)) << after.toString() << " is not inside " << area.toString();
+        EXPECT_TRUE (area.contains (window.getCloseButton()->getScreenBounds()));
+        EXPECT_EQ (after.getY(), before.getY());
+        if (fits)
+        {
+            EXPECT_NEAR (after.getWidth(), before.getWidth() + grown, 2);
+            EXPECT_EQ (after.getRight(), area.getRight()) << "moved left only as far as it must";
+            EXPECT_NEAR (GuiManager::GetComponentScale (gui), zoom, 0.01);
+        }
+        else
+        {
+            EXPECT_EQ (after.getX(), area.getX());
+            EXPECT_GE (after.getWidth(), area.getWidth() - 2) << "as wide as the screen allows";
+            EXPECT_LT (GuiManager::GetComponentScale (gui), zoom);
+        }
+
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
+        PumpMessages();
+    }
+}
+
 TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
 {
     StoreWindowPosition (-1, -1);
@@ -206,6 +260,44 @@ TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChang
     juce::PropertiesFile stored (file, options);
     EXPECT_EQ (stored.getBoolValue ("bMouseWheelingOverControlsAdjustsValue", ! wanted), wanted);
     EXPECT_EQ (stored.getValue ("lastPrefPage"), "Interface");
+}
+
+TEST (StandaloneApplication, ReturnAfterAClickOnASettingsCheckboxLeavesItAsClicked)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->Show();
+    panel->setCurrentPage ("Interface");
+    ASSERT_TRUE (PumpUntil ([&] { return panel->isShowing() && panel->GetCurrentPage() != nullptr; }));
+    auto* page = dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage());
+    ASSERT_NE (page, nullptr);
+
+    for (const auto* name : { "askToSavePresets", "Mouse Wheeel Moves Control Option" })
+    {
+        SCOPED_TRACE (name);
+        auto* toggle = dynamic_cast<juce::Button*> (page->FindControl (name));
+        ASSERT_NE (toggle, nullptr);
+        const bool was = toggle->getToggleState();
+
+        // The player clicks the box, then presses Return.
+        ASSERT_TRUE (ClickAt (*toggle, { 12, toggle->getHeight() / 2 }));
+        ASSERT_TRUE (PumpUntil ([&] { return toggle->getToggleState() != was; }));
+        ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+        PumpMessages();
+        EXPECT_NE (toggle->getToggleState(), was) << "Return turned the box back";
+    }
+
+    // The box a player reaches with Tab still answers Return.
+    auto* wheel = dynamic_cast<juce::Button*> (page->FindControl ("Mouse Wheeel Moves Control Option"));
+    wheel->grabKeyboardFocus();
+    const bool was = wheel->getToggleState();
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return wheel->getToggleState() != was; }));
 }
 
 //==================================================================================================================

@@ -311,6 +311,135 @@ TEST (StandaloneApplication, EditValueFromTheKnobsMenuOrADoubleClickOpensItsFiel
     EXPECT_EQ (gui.GetUndoManager().getUndoDescription(), "Edit Cutoff");
 }
 
+namespace
+{
+/** The points of the bubble's lower half (its value line under the name) that show bright text: white on the
+    bubble's dark ground. The bubble's outline is left out. */
+juce::Array<juce::Point<int>> ValueTextPixels (const juce::Image& bubble)
+{
+    juce::Array<juce::Point<int>> points;
+    for (int y = bubble.getHeight() / 2; y < bubble.getHeight() - 3; ++y)
+        for (int x = 3; x < bubble.getWidth() - 3; ++x)
+            if (bubble.getPixelAt (x, y).getBrightness() > 0.8f)
+                points.add ({ x, y });
+    return points;
+}
+} // namespace
+
+TEST (StandaloneApplication, AValueFieldCoversTheBubblesTextRefusesTextThatIsNotANumberAndReadsAUnit)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& tips = *gui.GetToolTipManager();
+    auto& panel = *gui.GetModulePanel();
+    ASSERT_TRUE (JYPrefs::GetInstance()->values.DoubleClickToEdit);
+
+    const auto cutoffAt = [] (double hz) { return std::log (hz / 30.0) / std::log (16000.0 / 30.0); };
+    struct Case
+    {
+        const char* control;
+        const char* typed;
+        double value;  // the control's value after Return; -1 when it stays
+    };
+    const Case cases[] = {
+        { "Cutoff", "abc", -1.0 },
+        { "Cutoff", "2000 Hz", cutoffAt (2000.0) },
+        { "Volume", "abc", -1.0 },
+        { "Volume", "40 %", 0.4 },
+        { "Volume", "% 40", -1.0 },
+    };
+
+    bool bubbleLooked = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.control) + " <- " + c.typed);
+        auto* knob = dynamic_cast<JYKnob*> (panel.FindComponentByName (c.control).get());
+        ASSERT_NE (knob, nullptr);
+        const auto centre = knob->getLocalBounds().getCentre();
+        const auto fieldIsOpen = [&] { return OpenValueField (tips, *knob) != nullptr; };
+
+        // The pointer rests on the knob: its bubble shows the name over the value.
+        ASSERT_TRUE (MovePointer (*knob, centre));
+        JYToolTip* tip = nullptr;
+        ASSERT_TRUE (PumpUntil ([&] { tip = tips.FindTip (knob); return tip != nullptr && tip->isShowing()
+                                                                      && tip->GetText().isNotEmpty(); }));
+        const auto valueBefore = knob->getValue();
+        const auto textBefore = tip->GetText();
+
+        juce::Image hover;
+        const auto hoverArea = tip->getScreenBounds();
+        if (! bubbleLooked)
+        {
+            PumpMessages();
+            hover = ScreenPixels (hoverArea);
+            ASSERT_TRUE (hover.isValid());
+        }
+
+        // A double click opens the field; the player types and presses Return.
+        ASSERT_TRUE (SendUntil ({ "click", "--repeat", "2", "--delay", "80", "1" }, fieldIsOpen));
+        ASSERT_TRUE (PumpUntil ([&] { auto* field = OpenValueField (tips, *knob);
+                                      return field != nullptr && field->hasKeyboardFocus (false); }));
+
+        if (! bubbleLooked)
+        {
+            // The field lies over the value the bubble showed: none of its text shows beside the field.
+            bubbleLooked = true;
+            PumpMessages();
+            const auto area = tips.FindTip (knob)->getScreenBounds();
+            ASSERT_EQ (area, hoverArea) << "the field opens in the bubble that showed the value";
+            auto* field = OpenValueField (tips, *knob);
+            const auto fieldArea = field->getScreenBounds() - area.getPosition();
+            const auto shownText = ValueTextPixels (hover);
+            ASSERT_FALSE (shownText.isEmpty());
+            int uncovered = 0;
+            for (const auto point : shownText)
+                if (! fieldArea.contains (point))
+                    ++uncovered;
+            EXPECT_EQ (uncovered, 0) << "of the value's " << shownText.size() << " text points, beside the field "
+                                     << fieldArea.toString();
+
+            const auto editing = ScreenPixels (area);
+            int showingThrough = 0;
+            for (const auto point : ValueTextPixels (editing))
+                if (! fieldArea.contains (point))
+                    ++showingThrough;
+            EXPECT_EQ (showingThrough, 0) << "the bubble's own text shows beside the field";
+        }
+
+        const auto typeIntoField = [&]
+        {
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                if (auto* field = OpenValueField (tips, *knob))
+                    field->selectAll();
+                if (TypeKeys (run.Window(), c.typed, "type")
+                    && PumpUntil ([&] { auto* field = OpenValueField (tips, *knob);
+                                        return field != nullptr && field->getText() == c.typed; }, 3000))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE (typeIntoField());
+        ASSERT_TRUE (TypeUntil (run.Window(), "Return", "key", [&] { return ! fieldIsOpen(); }));
+        PumpMessages();
+
+        if (c.value < 0.0)
+        {
+            EXPECT_EQ (knob->getValue(), valueBefore);
+            EXPECT_TRUE (PumpUntil ([&] { auto* shown = tips.FindTip (knob);
+                                          return shown != nullptr && shown->isShowing() && shown->GetText() == textBefore; }))
+                << "the bubble shows the value that stayed";
+        }
+        else
+        {
+            EXPECT_TRUE (PumpUntil ([&] { return std::abs (knob->getValue() - c.value) < 1e-3; })) << knob->getValue();
+        }
+    }
+}
+
 TEST (StandaloneApplication, TheValueBubbleShowsEveryValueTheWheelGivesTheKnob)
 {
     StorePreferences ([] (JYPrefs& prefs) { prefs.values.bMouseWheelingOverControlsAdjustsValue = true; });
@@ -804,6 +933,69 @@ TEST (StandaloneApplication, MpeViewAssignsTheCutoffToPressureWhichOpensThePlayi
     const auto dark = Brightness (*ours, 48, 2);
     const auto pressed = Brightness (*ours, 48, 2, 127);
     EXPECT_GT (pressed, 4.0 * dark) << "dark " << dark << ", pressed " << pressed;
+
+    gui.ShowTabWindow (false, 0, true);
+}
+
+TEST (StandaloneApplication, ThePitchBendRangeBoxRefusesTextThatIsNotANumber)
+{
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.bMPEMode = true; });
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& core = *ours->GetCore();
+    auto& gui = *core.GetGuiManager();
+    auto* mpe = core.GetMPEManager();
+    ASSERT_NE (mpe, nullptr);
+
+    gui.ShowTabWindow (true, 1, true);
+    PumpMessages();
+    auto* tabs = gui.GetTabbedPanel();
+    ASSERT_NE (tabs, nullptr);
+    auto* mpeTab = tabs->GetMPEPage();
+    ASSERT_NE (mpeTab, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return mpeTab->isShowing(); }));
+    auto& slider = mpeTab->GetBendRangeSlider();
+    ASSERT_TRUE (slider.isEnabled());
+
+    juce::Label* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+
+    // The player clicks into the box, types and presses Return.
+    const auto typeIntoBox = [&] (const juce::String& text)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (box->getCurrentTextEditor() == nullptr
+                && ! (ClickAt (*box, box->getLocalBounds().getCentre())
+                      && PumpUntil ([&] { return box->getCurrentTextEditor() != nullptr; }, 3000)))
+                continue;
+            box->getCurrentTextEditor()->selectAll();
+            if (TypeKeys (run.Window(), text, "type")
+                && PumpUntil ([&] { auto* editor = box->getCurrentTextEditor();
+                                    return editor != nullptr && editor->getText() == text; }, 3000)
+                && TypeUntil (run.Window(), "Return", "key", [&] { return box->getCurrentTextEditor() == nullptr; }))
+                return true;
+        }
+        return false;
+    };
+
+    const int before = mpe->GetPitchBendRange();
+    ASSERT_EQ ((int) slider.getValue(), before);
+    ASSERT_NE (before, 24);
+
+    ASSERT_TRUE (typeIntoBox ("abc"));
+    PumpMessages();
+    EXPECT_EQ (mpe->GetPitchBendRange(), before);
+    EXPECT_EQ ((int) slider.getValue(), before);
+    EXPECT_EQ (box->getText(), juce::String (before)) << "the box shows the range that stayed";
+
+    ASSERT_TRUE (typeIntoBox ("24"));
+    EXPECT_TRUE (PumpUntil ([&] { return mpe->GetPitchBendRange() == 24; })) << mpe->GetPitchBendRange();
 
     gui.ShowTabWindow (false, 0, true);
 }

@@ -1,5 +1,7 @@
 #include "entry/standalone/JYStandaloneFilterWindow.h"
 
+#include <cmath>
+
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "instance/JypluginAudioProcessor.h"
@@ -65,6 +67,54 @@ void JYStandaloneFilterWindow::PlaceAt (int x, int y)
     }
 
     centreWithSize (getWidth(), getHeight());
+}
+
+void JYStandaloneFilterWindow::childBoundsChanged (juce::Component* child)
+{
+    const auto before = getBounds();
+    DocumentWindow::childBoundsChanged (child);
+
+    if (child != nullptr && child == getContentComponent() && getBounds() != before)
+        KeepOnWorkArea();
+}
+
+void JYStandaloneFilterWindow::KeepOnWorkArea()
+{
+    if (keepingOnWorkArea || ! isOnDesktop())
+        return;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    // Making the editor smaller resizes the window again through its content.
+    const juce::ScopedValueSetter<bool> scope (keepingOnWorkArea, true);
+    const auto area = display->userArea;
+
+    auto* content = GetMainContent();
+    auto* editor = content != nullptr ? content->GetEditor() : nullptr;
+    if (editor != nullptr && (getWidth() > area.getWidth() || getHeight() > area.getHeight()))
+    {
+        const auto shown = content->getLocalArea (editor, editor->getLocalBounds());
+        const int aroundWidth = getWidth() - shown.getWidth();
+        const int aroundHeight = getHeight() - shown.getHeight();
+        if (shown.getWidth() > 0 && shown.getHeight() > 0)
+        {
+            const double scale = juce::jmin ((double) (area.getWidth() - aroundWidth) / shown.getWidth(),
+                                             (double) (area.getHeight() - aroundHeight) / shown.getHeight());
+            if (scale > 0.0 && scale < 1.0)
+                editor->setBoundsConstrained (editor->getBounds().withSize (
+                    (int) std::floor (editor->getWidth() * scale), (int) std::floor (editor->getHeight() * scale)));
+        }
+    }
+
+    auto bounds = getBounds();
+    if (bounds.getRight() > area.getRight())
+        bounds.setX (juce::jmax (area.getX(), area.getRight() - bounds.getWidth()));
+    if (bounds.getBottom() > area.getBottom())
+        bounds.setY (juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()));
+    if (bounds.getPosition() != getPosition())
+        setTopLeftPosition (bounds.getPosition());
 }
 
 void JYStandaloneFilterWindow::focusGained (FocusChangeType)

@@ -36,6 +36,11 @@ public:
         that is gone) centres the window too. Without any display the window is left where it is. */
     void PlaceAt (int x, int y);
 
+    /** The window keeps to the work area of its display when its content makes it bigger (a page opened beside
+        the panel, a zoom): it moves left and up as far as it must and no further, and becomes smaller (the
+        editor in its own proportions) only when it is bigger than the work area. */
+    void childBoundsChanged (juce::Component* child) override;
+
     /** Quits the application when MayQuit allows it. */
     void closeButtonPressed() override;
 
@@ -122,9 +127,11 @@ private:
     };
 
     void updateContent();
+    void KeepOnWorkArea();
 
     std::unique_ptr<JYStandalonePluginHolder> pluginHolder;
     DecoratorConstrainer decoratorConstrainer;
+    bool keepingOnWorkArea = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYStandaloneFilterWindow)
 };
