@@ -623,3 +623,71 @@ TEST (StandaloneApplication, TheLastSessionsUnsavedChangesComeBackMarkedUnderThe
         EXPECT_NE (display->displayText, "Warm Pad");
     }
 }
+
+TEST (StandaloneApplication, AStartWithAPresetFileOpensItInsteadOfTheLastSessionWhichStaysRemembered)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+    const auto cutoffOf = [&] (RunningApp& run) { return guiOf (run).GetModulePanel()->FindComponentByName ("Cutoff").get(); };
+    const auto started = [&] (RunningApp& run)
+    {
+        auto& gui = guiOf (run);
+        return PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset)
+                                       && ! gui.IsJobRaised (GuiManager::Job::commandLineFile)
+                                       && ! gui.GetPresetManager()->IsLoading(); },
+                          30000);
+    };
+
+    // A preset file from elsewhere, and a last session with unsaved changes.
+    const auto file = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/My Downloads/Bright.oxnelpreset");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    {
+        RunningApp run;
+        ASSERT_TRUE (started (run));
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        cutoff->SetNormalizedValue (0.8, true, true, false);
+        {
+            juce::FileOutputStream out (file);
+            PresetInfo info;
+            info.name = "Bright";
+            ASSERT_TRUE (guiOf (run).GetPresetManager()->WritePresetFile (out, info));
+        }
+        cutoff->SetNormalizedValue (0.3, true, true, false);
+        guiOf (run).SetPresetModified (true, false);
+    }
+    const auto session = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Cache/LastSession.preset");
+    ASSERT_TRUE (session.existsAsFile());
+    StorePreferences ([&] (JYPrefs& prefs) { EXPECT_EQ (prefs.values.LastPresetLoadedForStandalone, session.getFullPathName()); });
+
+    // Started with the file: the file plays, and the last session is neither loaded over it nor forgotten.
+    {
+        oxnel::test::LogCapture log;
+        RunningApp run (file.getFullPathName().quoted());
+        ASSERT_TRUE (started (run));
+        PumpMessages();
+        auto& gui = guiOf (run);
+        EXPECT_NEAR (cutoffOf (run)->GetNormalizedValue(), 0.8, 1e-3);
+        EXPECT_EQ (gui.GetPresetManager()->GetCurrentPreset().location, file.getFullPathName());
+        EXPECT_FALSE (gui.IsPresetModified());
+        EXPECT_FALSE (log.ContainsText ("could not be loaded")) << log.Lines().joinIntoString ("\n");
+        EXPECT_EQ (JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone, session.getFullPathName());
+    }
+
+    // The next start without a file restores the preset the player had last: the file.
+    {
+        oxnel::test::LogCapture log;
+        RunningApp run;
+        ASSERT_TRUE (started (run));
+        PumpMessages();
+        EXPECT_NEAR (cutoffOf (run)->GetNormalizedValue(), 0.8, 1e-3);
+        EXPECT_EQ (guiOf (run).GetPresetManager()->GetCurrentPreset().location, file.getFullPathName());
+        EXPECT_FALSE (log.ContainsText ("could not be loaded")) << log.Lines().joinIntoString ("\n");
+    }
+}
