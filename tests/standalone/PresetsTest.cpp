@@ -691,3 +691,90 @@ TEST (StandaloneApplication, AStartWithAPresetFileOpensItInsteadOfTheLastSession
         EXPECT_FALSE (log.ContainsText ("could not be loaded")) << log.Lines().joinIntoString ("\n");
     }
 }
+
+TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyItDoesNotSave)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& save = presets.GetSaveWindow();
+    auto& box = save.GetQuestionBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+
+    const auto openSaveWindow = [&]
+    {
+        presets.NewPreset();
+        PumpMessages();
+        gui.SetPresetModified (true, false);
+        return PressUntil (run.Window(), "ctrl+s", [&] { return save.IsOpen(); });
+    };
+    const auto typeCategory = [&] (const juce::String& category)
+    {
+        auto& categoryBox = save.GetCategoryBox();
+        if (! PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); }, 1000))
+            ClickAt (categoryBox, categoryBox.getLocalBounds().getCentre());
+        // The box takes the typed text when its field loses the focus.
+        return PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); })
+               && TypeKeys (run.Window(), category, "type");
+    };
+    const auto clickSave = [&] (const std::function<bool()>& condition)
+    {
+        auto* button = &save.GetSaveButton();
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (ClickAt (*button, button->getLocalBounds().getCentre().translated (attempt * 2, 0)) && PumpUntil (condition))
+                return true;
+        return false;
+    };
+    const auto clickOk = [&]
+    {
+        auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+        return ok != nullptr && ClickAt (*ok, ok->getLocalBounds().getCentre()) && PumpUntil ([&] { return ! box.IsOpen(); });
+    };
+
+    // Save without a name: the player is told that the preset needs one, and the window stays with what was typed.
+    ASSERT_TRUE (openSaveWindow());
+    ASSERT_TRUE (typeCategory ("Night/../Pads"));
+    ASSERT_TRUE (clickSave ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (box.GetBody().getText().contains ("no name")) << box.GetBody().getText();
+    ASSERT_TRUE (clickOk());
+    EXPECT_TRUE (save.IsOpen());
+    EXPECT_EQ (save.GetCategoryBox().getText(), "Night/../Pads");
+
+    // With a name it saves; the category is saved as its folder is named ("/" dropped), and the browser lists it
+    // under that name at once, below the pseudo groups, and still after a scan of the library.
+    auto& name = save.GetNameField();
+    ASSERT_TRUE (ClickInto (name));
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Moon"));
+    ASSERT_TRUE (PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen(); }));
+    const auto saved = presets.GetCurrentPreset();
+    EXPECT_EQ (saved.category, "Night..Pads");
+    EXPECT_EQ (juce::File (saved.location).getParentDirectory().getFileName(), "Night..Pads") << saved.location;
+    const auto listsMoonUnderItsCategory = [&]
+    {
+        const auto& categories = presets.GetCategoryNames();
+        return categories.contains ("Night..Pads") && categories[0] == "<All Presets>";
+    };
+    EXPECT_TRUE (listsMoonUnderItsCategory()) << presets.GetCategoryNames().joinIntoString (",");
+    presets.RequestRescan();
+    PumpUntil ([] { return false; }, 1500);
+    EXPECT_TRUE (PumpUntil (listsMoonUnderItsCategory)) << presets.GetCategoryNames().joinIntoString (",");
+    EXPECT_FALSE (presets.GetCategoryNames().contains ("Night/../Pads"));
+
+    // A category that no folder can be named after is refused with the reason.
+    ASSERT_TRUE (openSaveWindow());
+    ASSERT_TRUE (typeCategory (".."));
+    ASSERT_TRUE (ClickInto (name));
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Up"));
+    ASSERT_TRUE (clickSave ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (box.GetBody().getText().contains ("cannot name a preset file")) << box.GetBody().getText();
+    ASSERT_TRUE (clickOk());
+    save.GetFrame()->CloseDialog();
+    PumpMessages();
+}
