@@ -778,3 +778,74 @@ TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyI
     save.GetFrame()->CloseDialog();
     PumpMessages();
 }
+
+TEST (StandaloneApplication, ADamagedPresetClickedInTheBrowserIsNamedOnScreenAndLeavesTheList)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& box = presets.GetMessageBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // Two presets of the library; the scan lists them.
+    const auto folder = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Keys");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto good = WritePreset (presets, folder, "Good Keys");
+    const auto bad = WritePreset (presets, folder, "Bad Keys");
+    presets.RequestRescan();
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Bad Keys") >= 0
+                                         && presets.FindPresetByDisplayName ("Good Keys") >= 0; }, 30000));
+
+    // The file is damaged afterwards; a click on it says so on screen, and the list drops it.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (bad.loadFileAsData (bytes));
+    ASSERT_TRUE (bad.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+    bad.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
+    ASSERT_TRUE (ClickPresetRow (presets, "Bad Keys", [&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Loaded");
+    EXPECT_TRUE (box.GetBody().getText().contains ("\"Bad Keys\" could not be loaded")) << box.GetBody().getText();
+    auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+    EXPECT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Bad Keys") < 0; }, 30000))
+        << "a preset the scan skips is not listed";
+    EXPECT_GE (presets.FindPresetByDisplayName ("Good Keys"), 0);
+
+    // "Show File" in a preset's menu without a file opener: the player is told why nothing opens.
+    if (! presets.IsPresetDropListShowing())
+        OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    presets.SetMenuPresenter ([] (const juce::PopupMenu& menu, juce::Point<int>)
+                              { return MenuItemId (menu, "Show File"); });
+    const char* oldPath = std::getenv ("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    const auto programs = juce::File (oxnel::test::ConfigHome()).getChildFile ("programs without an opener");
+    ASSERT_TRUE (programs.createDirectory().wasOk());
+    juce::File ("/usr/bin/xdotool").createSymbolicLink (programs.getChildFile ("xdotool"), true);
+    setenv ("PATH", programs.getFullPathName().toRawUTF8(), 1);
+    {
+        const int row = presets.FindPresetByDisplayName ("Good Keys");
+        auto& list = presets.GetDropList().GetPresetList();
+        const int rows = juce::jmax (1, list.GetRowsPerColumn());
+        auto* column = row >= 0 ? list.GetColumn (row / rows) : nullptr;
+        ASSERT_NE (column, nullptr);
+        const auto at = column->localPointToGlobal (column->getRowPosition (row % rows, true).getCentre());
+        for (int attempt = 0; attempt < 3 && ! box.IsOpen(); ++attempt)
+            if (Xdotool ({ "mousemove", "--sync", juce::String (at.x + attempt), juce::String (at.y), "click", "3" }))
+                PumpUntil ([&] { return box.IsOpen(); }, 3000);
+    }
+    setenv ("PATH", savedPath.c_str(), 1);
+    presets.SetMenuPresenter (nullptr);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Show File!");
+    EXPECT_TRUE (box.GetBody().getText().contains ("xdg-open was not found")) << box.GetBody().getText();
+}
