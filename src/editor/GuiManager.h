@@ -313,6 +313,12 @@ public:
                         int iconKind, bool question, const juce::var& userData, bool withToggle = false,
                         const juce::String& toggleText = {}) override;
 
+    /** Tells the player on the message box, once the message loop runs, that no module is loaded and why (a
+        failure text of the load, may be empty), when the manager is on the screen by then (the standalone
+        application's window); nothing is shown when a module is loaded by then. Message thread (or a thread
+        holding its lock). */
+    void ShowNoModuleMessage (const juce::String& reason);
+
     /** Closes the preset browser when it is open, keeping its search (a zoom to a control, the toolbar). */
     void ClosePresetBrowser();
 

@@ -20,6 +20,7 @@ const juce::String newDoc { "newDoc" };
 const juce::String mpeWarning { "mpeWarning" };
 const juce::String unlearnAll { "unlearnall" };
 const juce::String moduleQuestion { "ModuleQuestion" };
+const juce::String noModule { "noModule" };
 } // namespace DialogIds
 } // namespace
 
@@ -37,6 +38,24 @@ void GuiManager::ShowMsgDialog (const juce::String& dialogId, const juce::String
         box.ShowMessageWithToggle (dialogId, iconKind, title, message, toggleText, {}, userData);
     else
         box.ShowMessage (dialogId, iconKind, title, message, {}, userData);
+}
+
+void GuiManager::ShowNoModuleMessage (const juce::String& reason)
+{
+    auto text = juce::String ("No module is loaded, so the instrument makes no sound.");
+    if (reason.isNotEmpty())
+        text << "\n\n" << reason << ".";
+    text << "\n\nStart it again to locate the plugin module file.";
+
+    // Shown once the window that holds the manager is up (start-up is still under way now): the standalone
+    // application's window is; a plug-in's editor is opened later by its host, if ever, and shows the empty panel.
+    juce::Component::SafePointer<GuiManager> self (this);
+    juce::MessageManager::callAsync ([self, text]
+                                     {
+                                         if (self != nullptr && self->isShowing() && ! self->IsModuleLoaded())
+                                             self->ShowMsgDialog (DialogIds::noModule, "No Module Loaded", text,
+                                                                  SafeMsgDialog::warningIcon, false, {});
+                                     });
 }
 
 bool GuiManager::OnDialogClosed (juce::String)

@@ -400,9 +400,21 @@ void GuiManager::RunCommandLineFileJob()
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return;
 
+    if (! presetManager->LoadPresetFile (path, true))
+        return;
+
+    // The file the player started with replaces the last session's preset, whose restore (waiting behind this job
+    // at start-up) would find this load still under way: it does not run, and the last preset stays remembered.
+    if (IsJobRaised (Job::lastPreset))
+    {
+        TakeJob (Job::lastPreset);
+        TimeStampLogger::Write ("The last preset " + JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone.quoted()
+                                + " is not restored: the preset file " + path.quoted() + " was opened.");
+    }
+
     // A preset from outside the library is offered for saving into it.
     const auto userRoot = GetUserPresetRoot();
-    if (presetManager->LoadPresetFile (path, true) && userRoot.isNotEmpty() && ! path.contains (userRoot))
+    if (userRoot.isNotEmpty() && ! path.contains (userRoot))
         ShowSaveWindow();
 }
 

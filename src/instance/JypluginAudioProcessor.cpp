@@ -22,6 +22,8 @@ namespace
 {
 constexpr int hostApiLevel = 7;
 const char* const moduleChooserTitle = "Locate the plugin *module* file";
+const char* const moduleNotLoadedTitle = "Module Not Loaded";
+const char* const locateModuleRequest = "Locate the plugin module file.";
 const char* const resourceChooserTitle = "Locate the plugin *resource* file";
 const char* const moduleFilePatterns = "*.dll;*.so";
 const char* const resourceFilePatterns = "*.module;*.resource";
@@ -222,65 +224,103 @@ bool JypluginAudioProcessor::LoadModuleFromFiles()
     auto* gui = core->GetGuiManager();
     auto* panel = gui->GetModulePanel();
 
-    // Where the module library and its resource file are: the stored locations, or the player's picks.
-    if (! ExistsOnDisk (values.pluginFileLocation, false))
+    // Where the module library and its resource file are: the stored locations, or the player's picks. A pick is
+    // stored only once the module has loaded from it: a file that is no module must not keep later starts from
+    // asking again.
+    auto libraryPath = values.pluginFileLocation;
+    auto resourcePath = values.pluginResourceFileLocation;
+    juce::File pickedLibrary;
+    bool libraryChooserCancelled = false;
+
+    if (! ExistsOnDisk (libraryPath, false))
     {
-        TimeStampLogger::Write ("Library file not found: " + values.pluginFileLocation);
+        TimeStampLogger::Write ("Library file not found: " + libraryPath);
+        if (libraryPath.isNotEmpty())
+            ModalFileChooser::ShowNotice (moduleNotLoadedTitle, "The module file " + libraryPath.quoted()
+                                                                    + " was not found.\n\n" + locateModuleRequest);
         TimeStampLogger::Write (moduleChooserTitle);
-        const auto picked = ModalFileChooser::BrowseForFileToOpen (moduleChooserTitle, moduleFilePatterns);
-        if (picked != juce::File())
-            values.pluginFileLocation = picked.getFullPathName();
+        pickedLibrary = ModalFileChooser::BrowseForFileToOpen (moduleChooserTitle, moduleFilePatterns);
+        if (pickedLibrary != juce::File())
+            libraryPath = pickedLibrary.getFullPathName();
+        else
+            libraryChooserCancelled = true;
     }
 
-    if (! ExistsOnDisk (values.pluginResourceFileLocation, true))
+    if (! ExistsOnDisk (resourcePath, true))
     {
-        TimeStampLogger::Write ("Resource file not found: " + values.pluginResourceFileLocation);
+        TimeStampLogger::Write ("Resource file not found: " + resourcePath);
         TimeStampLogger::Write (resourceChooserTitle);
-        const auto picked = ModalFileChooser::BrowseForFileToOpen (resourceChooserTitle, resourceFilePatterns);
+        // The resource file usually lies beside the module library just picked.
+        const auto start = pickedLibrary != juce::File() ? pickedLibrary.getParentDirectory() : juce::File();
+        const auto picked = ModalFileChooser::BrowseForFileToOpen (resourceChooserTitle, resourceFilePatterns, start);
         if (picked != juce::File())
-            values.pluginResourceFileLocation = picked.getFullPathName();
+            resourcePath = picked.getFullPathName();
     }
 
     juce::String failure;
     bool loaded = false;
 
-    if (panel == nullptr || ! panel->LoadModuleFromFile (values.pluginResourceFileLocation))
+    for (;;)
     {
-        failure = "Failed to open plugin resource file";
-    }
-    else
-    {
-        // The engine library is held only while the module library loads; the module library keeps it loaded.
-        const auto engineName = GetEngineLibraryName (values.pluginFileLocation);
-        const auto productFolder = prefs->GetCommonProductFolder();
-        const auto engineFile = productFolder != juce::File() ? productFolder.getChildFile (engineName) : juce::File();
-        const auto engine = engineFile != juce::File() ? DynamicLibrary::Open (engineFile) : nullptr;
-        if (engine == nullptr)
-            TimeStampLogger::Write ("Error: could not open library file "
-                                    + (engineFile != juce::File() ? engineFile.getFullPathName() : engineName));
+        bool libraryFailed = false;
+        failure.clear();
 
-        // A module object of the library about to go is shut down and released while its code is still mapped.
-        ReleaseModuleObject();
-        moduleLibrary.reset();
-
-        auto library = ExistsOnDisk (values.pluginFileLocation, true)
-                           ? DynamicLibrary::Open (juce::File (values.pluginFileLocation))
-                           : nullptr;
-        if (library == nullptr)
-            failure = "Failed to open module file";
+        if (panel == nullptr || ! panel->LoadModuleFromFile (resourcePath))
+        {
+            failure = "Failed to open plugin resource file";
+        }
         else
-            loaded = StartModuleLibrary (std::move (library), failure);
-    }
+        {
+            // The engine library is held only while the module library loads; the module library keeps it loaded.
+            const auto engineName = GetEngineLibraryName (libraryPath);
+            const auto productFolder = prefs->GetCommonProductFolder();
+            const auto engineFile = productFolder != juce::File() ? productFolder.getChildFile (engineName) : juce::File();
+            const auto engine = engineFile != juce::File() ? DynamicLibrary::Open (engineFile) : nullptr;
+            if (engine == nullptr)
+                TimeStampLogger::Write ("Error: could not open library file "
+                                        + (engineFile != juce::File() ? engineFile.getFullPathName() : engineName));
 
-    if (failure.isNotEmpty())
-        TimeStampLogger::Write (failure);
+            // A module object of the library about to go is shut down and released while its code is still mapped.
+            ReleaseModuleObject();
+            moduleLibrary.reset();
+
+            auto library = ExistsOnDisk (libraryPath, true) ? DynamicLibrary::Open (juce::File (libraryPath))
+                                                            : nullptr;
+            if (library == nullptr)
+                failure = "Failed to open module file";
+            else
+                loaded = StartModuleLibrary (std::move (library), failure);
+            libraryFailed = ! loaded;
+        }
+
+        if (failure.isNotEmpty())
+            TimeStampLogger::Write (failure);
+
+        // A player who cancelled the chooser is not asked again.
+        if (! libraryFailed || libraryChooserCancelled)
+            break;
+
+        // The library is no module (or none that starts): the player is told so and asked for another one.
+        ModalFileChooser::ShowNotice (moduleNotLoadedTitle,
+                                      libraryPath.quoted() + " could not be loaded as a module (" + failure + ").\n\n"
+                                          + locateModuleRequest);
+        TimeStampLogger::Write (moduleChooserTitle);
+        pickedLibrary = ModalFileChooser::BrowseForFileToOpen (moduleChooserTitle, moduleFilePatterns);
+        if (pickedLibrary == juce::File())
+            break;
+        libraryPath = pickedLibrary.getFullPathName();
+    }
 
     if (! loaded)
     {
-        // A failed load leaves the instance silent (no module object), never busy.
+        // A failed load leaves the instance silent (no module object), never busy, and the player is told.
         SetHostBusy (false);
+        gui->ShowNoModuleMessage (failure);
         return false;
     }
+
+    values.pluginFileLocation = libraryPath;
+    values.pluginResourceFileLocation = resourcePath;
 
     panel->RefreshDisplayTexts();
     if (! IsStandalone())

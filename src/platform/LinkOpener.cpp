@@ -123,11 +123,13 @@ bool OpenLink (const juce::String& link)
     return true;
 }
 
-bool OpenFolder (const juce::String& folder)
+bool OpenFolder (const juce::String& folder, juce::String* why)
 {
     if (! juce::File::isAbsolutePath (folder) || ! juce::File (folder).isDirectory())
     {
         TimeStampLogger::Write ("Refused to open " + folder.quoted() + ": not an existing folder");
+        if (why != nullptr)
+            *why = folder.quoted() + " is not an existing folder";
         return false;
     }
 
@@ -140,6 +142,8 @@ bool OpenFolder (const juce::String& folder)
     if (const auto failure = Launch (folder); failure.isNotEmpty())
     {
         TimeStampLogger::Write ("Could not open the folder " + folder.quoted() + ": " + failure);
+        if (why != nullptr)
+            *why = failure;
         return false;
     }
     return true;

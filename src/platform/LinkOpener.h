@@ -19,8 +19,9 @@ bool IsOpenableLink (const juce::String& link);
 bool OpenLink (const juce::String& link);
 
 /** Opens an existing local folder (a full path) in the file manager; false for anything else or when the opener
-    cannot be started, with a log line that names the folder and the reason. */
-bool OpenFolder (const juce::String& folder);
+    cannot be started, with a log line that names the folder and the reason (which goes to why too, when given, for
+    the player). */
+bool OpenFolder (const juce::String& folder, juce::String* why = nullptr);
 
 /** While set, links and folders that pass the check are handed to the recorder instead of the browser (tests). Null restores
     the browser. */

@@ -9,6 +9,11 @@ ModalFileChooser::Chooser& Replacement()
     static ModalFileChooser::Chooser chooser;
     return chooser;
 }
+ModalFileChooser::Notice& NoticeReplacement()
+{
+    static ModalFileChooser::Notice notice;
+    return notice;
+}
 ModalFileChooser::FolderChooser& FolderReplacement()
 {
     static ModalFileChooser::FolderChooser chooser;
@@ -23,10 +28,10 @@ bool HasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns)
+juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns, const juce::File& start)
 {
     if (auto& replacement = Replacement())
-        return replacement (title, patterns);
+        return replacement (title, patterns, start);
 
     // A modal loop runs only on JUCE's own message thread: a plug-in started on a host's thread that merely holds
     // the message manager's lock cannot show one, and neither can a process without a display, nor a plug-in where
@@ -34,7 +39,7 @@ juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& p
     if (! TopLevelWindows::CanOpenHere())
         return {};
 
-    juce::FileChooser chooser (title, juce::File(), patterns, true);
+    juce::FileChooser chooser (title, start, patterns, true);
     if (! chooser.browseForFileToOpen())
         return {};
 
@@ -59,6 +64,25 @@ juce::File BrowseForFolder (const juce::String& title, const juce::File& start)
 void SetFolderChooser (FolderChooser chooser)
 {
     FolderReplacement() = std::move (chooser);
+}
+
+void ShowNotice (const juce::String& title, const juce::String& text)
+{
+    if (auto& replacement = NoticeReplacement())
+    {
+        replacement (title, text);
+        return;
+    }
+
+    if (! TopLevelWindows::CanOpenHere())
+        return;
+
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, text);
+}
+
+void SetNotice (Notice notice)
+{
+    NoticeReplacement() = std::move (notice);
 }
 
 void SetChooser (Chooser chooser)

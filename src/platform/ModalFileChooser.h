@@ -17,11 +17,14 @@
 */
 namespace ModalFileChooser
 {
-/** Gets the title and the file patterns (";"-separated wildcards such as "*.dll;*.so"). */
-using Chooser = std::function<juce::File (const juce::String& title, const juce::String& patterns)>;
+/** Gets the title, the file patterns (";"-separated wildcards such as "*.dll;*.so") and the folder the chooser
+    starts in (an empty juce::File: no start location). */
+using Chooser = std::function<juce::File (const juce::String& title, const juce::String& patterns,
+                                          const juce::File& start)>;
 
-/** Shows the chooser with a title and file patterns and no start location. */
-juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns);
+/** Shows the chooser with a title and file patterns, starting in a folder (none when start is empty). */
+juce::File BrowseForFileToOpen (const juce::String& title, const juce::String& patterns,
+                                const juce::File& start = {});
 
 /** Replaces the chooser for the rest of the process; null restores the native one. */
 void SetChooser (Chooser chooser);
@@ -35,6 +38,17 @@ juce::File BrowseForFolder (const juce::String& title, const juce::File& start);
 
 /** Replaces the folder chooser for the rest of the process; null restores the native one. */
 void SetFolderChooser (FolderChooser chooser);
+
+/** Gets the title and the text of a notice. */
+using Notice = std::function<void (const juce::String& title, const juce::String& text)>;
+
+/** Tells the player something before a chooser opens (why it opens again): a modal message box with an OK button
+    that returns when the player closes it. Where no chooser could be shown, nothing is shown and it returns at
+    once. */
+void ShowNotice (const juce::String& title, const juce::String& text);
+
+/** Replaces the notice for the rest of the process; null restores the native one. */
+void SetNotice (Notice notice);
 
 /** Whether a display exists on which a chooser can be shown. */
 bool HasDisplay();

@@ -376,7 +376,14 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
                 newID = NewPresetID();
             }
 
-            // The old node goes only once the file has read, so a file that no longer reads keeps its node.
+            // The old node goes before the file is read: a file that no longer reads is not listed until it reads
+            // again.
+            if (node.isValid())
+            {
+                categoryNode.removeChild (node, nullptr);
+                changed = true;
+            }
+
             juce::String problem;
             const auto preset = SafeValueTreeReader::ReadFile (file, &problem);
             ++pass.filesRead;
@@ -387,9 +394,6 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
                                         + file.getFullPathName().quoted() + " (" + problem + ")");
                 continue;
             }
-
-            if (node.isValid())
-                categoryNode.removeChild (node, nullptr);
 
             juce::ValueTree fresh (name);
             fresh.setProperty (PresetNode::id, newID, nullptr);

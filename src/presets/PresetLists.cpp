@@ -256,7 +256,18 @@ void PresetLists::Rebuild (const PresetDB& db, const juce::String& collectionNam
     std::stable_sort (groups.begin(), groups.end(), [] (const PresetGroup& a, const PresetGroup& b) {
         return a.name.compareIgnoreCase (b.name) < 0;
     });
+    // The pseudo groups head the category names in this order; the categories follow in natural order, also
+    // those whose names sort before "<" (digits, dots, blanks).
+    const juce::StringArray pseudo { names::AllPresets, names::Favorites, names::Recent };
+    juce::StringArray heads;
+    for (const auto& name : pseudo)
+        if (categoryNames.contains (name))
+            heads.add (name);
+    for (const auto& name : heads)
+        categoryNames.removeString (name);
     categoryNames.sortNatural();
+    heads.addArray (categoryNames);
+    categoryNames = std::move (heads);
     selectedGroup = 0;
 }
 

@@ -329,6 +329,9 @@ private:
     /** The common path of the two list loads. */
     bool LoadEntry (int index, bool overBlank);
 
+    /** Tells the player on the message box (and the log) that an entry of the list could not be loaded, and why. */
+    void ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why);
+
     JYCore& core;
     PresetEditorSide& gui;
     PresetInfo currentPreset;

@@ -43,6 +43,7 @@ const juce::String load { "load" };
 const juce::String deleteCategory { "del_category" };
 const juce::String deletePreset { "del_preset" };
 const juce::String restoreFactory { "restore_factory" };
+const juce::String showFileFailed { "show_file_failed" };
 } // namespace QuestionIds
 
 bool IsPseudoGroup (const juce::String& name)
@@ -143,8 +144,16 @@ void PresetManager::ShowPresetMenu (const PresetInfo& preset, juce::Point<int> s
     {
         case PresetMenu::showFile:
             // The folder opens in the file manager; the path is one argument of the opener, never shell text.
-            LinkOpener::OpenFolder (juce::File (preset.location).getParentDirectory().getFullPathName());
+        {
+            juce::String why;
+            if (! LinkOpener::OpenFolder (juce::File (preset.location).getParentDirectory().getFullPathName(), &why))
+                GetMessageBox().ShowMessage (QuestionIds::showFileFailed, SafeMsgDialog::warningIcon,
+                                             "Unable To Show File!",
+                                             "The folder of " + Quoted (preset.displayName.isNotEmpty()
+                                                                            ? preset.displayName : preset.name)
+                                                 + " could not be opened: " + why + ".");
             break;
+        }
 
         case PresetMenu::showInOriginalCategory:
             SelectCategory (preset.category);

@@ -67,6 +67,17 @@ bool PresetManager::LoadPresetAtIndex (int index)
     return LoadEntry (index, false);
 }
 
+void PresetManager::ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why)
+{
+    const auto name = entry.displayName.isNotEmpty() ? entry.displayName : entry.name;
+    TimeStampLogger::Write ("The preset " + name.quoted() + " was not loaded: " + why);
+    GetMessageBox().ShowMessage ("preset_not_loaded", SafeMsgDialog::warningIcon, "Preset Not Loaded",
+                                 "The preset " + name.quoted() + " could not be loaded: " + why + ".");
+
+    // The library is read again, so that a file that no longer reads leaves the list.
+    RequestRescan();
+}
+
 bool PresetManager::LoadPresetAtIndexOverBlank (int index)
 {
     return ! loading && LoadEntry (index, true);
@@ -91,12 +102,16 @@ bool PresetManager::LoadEntry (int index, bool overBlank)
     if (location.isEmpty())
     {
         TimeStampLogger::Write ("The preset " + entry.name.quoted() + " has no file to load");
+        ShowPresetNotLoaded (entry, "its file is missing");
         return false;
     }
 
     const bool loaded = overBlank ? LoadPresetFileOverBlank (location, true) : LoadPresetFile (location, true);
     if (! loaded)
+    {
+        ShowPresetNotLoaded (entry, "its file is damaged or is no preset of this instrument");
         return false;
+    }
 
     // Loaded from its factory original, the entry is not found by the file's location: it is still the entry.
     if (currentPreset.presetID.isEmpty())

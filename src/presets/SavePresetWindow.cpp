@@ -266,7 +266,9 @@ juce::String SavePresetWindow::FindKnownPresetID (const juce::String& location) 
 void SavePresetWindow::Save()
 {
     const auto collection = collectionBox.getText();
-    const auto category = categoryBox.getText();
+    // The category is a folder of the collection and the name it is listed under: it is saved as the folder is
+    // named, so that the browser lists it under that name at once and after every scan.
+    const auto category = juce::File::createLegalFileName (categoryBox.getText());
     const auto name = nameField.getText();
     const auto keywords = keywordsField.getText();
     const int type = effectToggle.getToggleState() ? 1 : 2;
@@ -402,6 +404,12 @@ void SavePresetWindow::buttonClicked (juce::Button* button)
     {
         if (categoryBox.getText().isNotEmpty() && nameField.getText().isNotEmpty())
             Save();
+        else
+            questionBox->ShowMessage (saveFailedId, SafeMsgDialog::warningIcon, TRANS ("Preset Not Saved"),
+                                      nameField.getText().isEmpty()
+                                          ? TRANS ("The preset has no name. Please enter a name and save again.")
+                                          : TRANS ("The preset has no category. Please choose or enter a category "
+                                                   "and save again."));
     }
     else if (button == &cancelButton)
     {

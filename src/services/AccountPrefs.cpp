@@ -3,6 +3,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "platform/ProductInfoSource.h"
+#include "platform/TimeStampLogger.h"
 #include "services/JYInternet.h"
 #include "services/SettingsEditorSide.h"
 #include "services/SoftwareUpdater.h"
@@ -41,7 +42,8 @@ AccountPrefs::AccountPrefs (SettingsEditorSide& e, JYCore& c, SoftwareUpdater* u
     status = controls.Keep (new juce::Label ("update status", TRANS ("Update Not Found")));
     status->setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", 15.0f));
     status->setJustificationType (juce::Justification::centredLeft);
-    status->setBounds (88, 132, 208, 24);
+    // As wide as the group, so that a check that could not run can say why.
+    status->setBounds (88, 132, 296, 24);
     addAndMakeVisible (status);
 
     autoInstall = &AddToggle ("Auto Install Updates", "Automatically Install Updates", { 40, 160, 256, 24 });
@@ -131,6 +133,8 @@ void AccountPrefs::RefreshStatus()
             text = TRANS ("Update Found!");
         else if (u->IsInstallerReady())
             text = TRANS ("Update Ready To Install.");
+        else if (checkRequested && checkFailure.isNotEmpty())
+            text = TRANS ("Could not check for updates:") + " " + checkFailure;
         else if (checkRequested)
             text = TRANS ("No Update Found.");
 
@@ -162,10 +166,36 @@ void AccountPrefs::buttonClicked (juce::Button* button)
 
     if (button == checkButton)
     {
-        JYInternet::GetInstance()->GetProductInfo().Refresh();
+        // The maker's service answers only with an access token, and the answer is kept in the product's cache
+        // folder: without either there is nothing to check, which the player is told instead of "No Update Found.".
+        auto& internet = *JYInternet::GetInstance();
+        juce::String detail;
+        checkFailure.clear();
+        if (! internet.HasAccessToken())
+        {
+            checkFailure = TRANS ("not signed in");
+            detail = "there is no access token (the environment variable OXNEL_ACCESS_TOKEN is not set)";
+        }
+        else if (internet.GetProductInfo().GetCacheFolder() == juce::File())
+        {
+            checkFailure = TRANS ("no cache folder");
+            detail = "the product's cache folder is not known";
+        }
+
+        checkRequested = true;
+        if (checkFailure.isNotEmpty())
+        {
+            TimeStampLogger::Write ("Could not check for updates: " + detail);
+            RefreshStatus();
+            if (owner != nullptr)
+                owner->ShowMsgDialog ("updateCheckFailed", TRANS ("Update Check Failed"),
+                                      "Could not check for updates: " + detail + ".", 2, false, {});
+            return;
+        }
+
+        internet.GetProductInfo().Refresh();
         RefreshStatus();
         startTimer (checkRefreshMs);
-        checkRequested = true;
     }
     else if ((button == autoInstall || button == askFirst) && on)
     {

@@ -52,6 +52,7 @@ private:
     JYCore& core;
     SoftwareUpdater* updater;
     bool checkRequested = false;
+    juce::String checkFailure;  // why the last asked-for check could not run; empty when it ran
     PrefPageControls controls;
     juce::TextButton* checkButton = nullptr;
     juce::Label* status = nullptr;

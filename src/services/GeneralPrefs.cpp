@@ -165,18 +165,22 @@ void GeneralPrefs::labelTextChanged (juce::Label* label)
     const auto typed = folderLabel->getText().trim();
 
     // Only a full path names a folder: anything else would land below the process's working folder.
+    // A folder that is not there once it was to be made (no permission, a system folder) is refused: it would
+    // leave the presets where they were while the field named it.
     bool accepted = false;
     if (juce::File::isAbsolutePath (typed))
     {
-        juce::File (typed).createDirectory();
-        accepted = ChangeUserPresetFolder (typed);
+        const juce::File folder (typed);
+        if (const auto made = folder.createDirectory(); ! made.wasOk())
+            TimeStampLogger::Write ("The preset folder " + typed.quoted() + " could not be made: "
+                                    + made.getErrorMessage());
+        accepted = folder.isDirectory() && ChangeUserPresetFolder (typed);
     }
 
+    // The field shows the folder in use, whatever was typed.
+    folderLabel->setText (FolderInUse(), juce::dontSendNotification);
     if (! accepted)
-    {
-        folderLabel->setText (FolderInUse(), juce::dontSendNotification);
         ShowInvalidFolder();
-    }
 }
 
 void GeneralPrefs::editorShown (juce::Label*, juce::TextEditor& editor)
@@ -209,10 +213,15 @@ void GeneralPrefs::ShowInvalidFolder()
 
 void GeneralPrefs::ShowLogFolder()
 {
+    juce::String why;
     if (! TimeStampLogger::IsProcessLogOpen())
+        why = "No log file is being written";
+    else if (LinkOpener::OpenFolder (TimeStampLogger::GetProcessLogFile().getParentDirectory().getFullPathName(), &why))
         return;
 
-    LinkOpener::OpenFolder (TimeStampLogger::GetProcessLogFile().getParentDirectory().getFullPathName());
+    if (auto* gui = editorSide)
+        gui->ShowMsgDialog ("showLogFolderFailed", "Unable To Show Log Folder!",
+                            "The log folder could not be opened: " + why + ".", 2, false, {});
 }
 
 void GeneralPrefs::ClearCacheFiles()

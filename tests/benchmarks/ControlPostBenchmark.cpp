@@ -136,8 +136,9 @@ int main (int argc, char** argv)
     oxnel::test::IsolateUserFolders();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    // Nobody is there to locate module files: every chooser counts as cancelled.
-    ModalFileChooser::SetChooser ([] (const juce::String&, const juce::String&) { return juce::File(); });
+    // Nobody is there to locate module files: every chooser counts as cancelled, and nobody reads notices.
+    ModalFileChooser::SetChooser ([] (const juce::String&, const juce::String&, const juce::File&) { return juce::File(); });
+    ModalFileChooser::SetNotice ([] (const juce::String&, const juce::String&) {});
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

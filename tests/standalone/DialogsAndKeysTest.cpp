@@ -25,7 +25,9 @@
 #include "presets/PresetDropList.h"
 #include "presets/PresetManager.h"
 #include "presets/SavePresetWindow.h"
+#include "services/AccountPrefs.h"
 #include "services/AudioPrefs.h"
+#include "services/GeneralPrefs.h"
 #include "services/InterfacePrefs.h"
 #include "services/JYPreferencePanel.h"
 #include "support/LogCapture.h"
@@ -298,6 +300,136 @@ TEST (StandaloneApplication, ReturnAfterAClickOnASettingsCheckboxLeavesItAsClick
     const bool was = wheel->getToggleState();
     ASSERT_TRUE (Xdotool ({ "key", "Return" }));
     EXPECT_TRUE (PumpUntil ([&] { return wheel->getToggleState() != was; }));
+}
+
+namespace
+{
+/** While it lives, programs are looked for only in a folder that holds xdotool (the tests' pointer and keys) and
+    nothing else: no file opener can be started. */
+class PathWithoutFileOpener
+{
+public:
+    PathWithoutFileOpener()
+    {
+        const char* old = std::getenv ("PATH");
+        saved = old != nullptr ? old : "";
+        folder.createDirectory();
+        const juce::File xdotool ("/usr/bin/xdotool");
+        xdotool.createSymbolicLink (folder.getChildFile ("xdotool"), true);
+        setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~PathWithoutFileOpener()
+    {
+        setenv ("PATH", saved.c_str(), 1);
+        folder.deleteRecursively();
+    }
+
+private:
+    std::string saved;
+    juce::File folder { juce::File (oxnel::test::ConfigHome()).getChildFile ("programs without an opener") };
+};
+
+/** Clicks a button of a settings page with the pointer until the condition holds. */
+bool ClickButtonUntil (juce::Component* button, const std::function<bool()>& condition)
+{
+    if (button == nullptr)
+        return false;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! ClickAt (*button, button->getLocalBounds().getCentre().translated (attempt * 2, 0)))
+            return false;
+        if (PumpUntil (condition, 3000))
+            return true;
+    }
+    return false;
+}
+
+/** Closes the message box with a click on its OK button. */
+bool ClickOk (SafeMsgDialog& box)
+{
+    auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+    return ok != nullptr && ClickButtonUntil (ok, [&] { return ! box.IsOpen(); });
+}
+} // namespace
+
+TEST (StandaloneApplication, SettingsThatCannotBeCarriedOutSayWhyOnScreen)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs)
+                      {
+                          prefs.values.lastPrefPage = "General";
+                          prefs.values.LoggingOn = true;
+                      });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& box = gui.GetMessageDialog();
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->Show();
+    PumpMessages();
+    panel->setCurrentPage ("General");
+    auto* general = dynamic_cast<GeneralPrefs*> (panel->GetCurrentPage());
+    ASSERT_NE (general, nullptr);
+    PumpMessages();
+
+    // Show Log Folder without a file opener: the player is told why nothing opens.
+    {
+        const PathWithoutFileOpener noOpener;
+        oxnel::test::LogCapture log;
+        auto* show = general->FindControl ("Show Log Folder");
+        ASSERT_NE (show, nullptr);
+        ASSERT_TRUE (show->isEnabled());
+        ASSERT_TRUE (ClickButtonUntil (show, [&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Show Log Folder!");
+        EXPECT_TRUE (box.GetBody().getText().contains ("xdg-open was not found")) << box.GetBody().getText();
+        EXPECT_TRUE (log.ContainsText ("Could not open the folder"));
+        ASSERT_TRUE (ClickOk (box));
+    }
+
+    // A preset folder that cannot be made is refused, and the field shows the folder in use.
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    const auto inUse = database->GetUserPresetFolder();
+    auto* field = dynamic_cast<juce::Label*> (general->FindControl ("Preset Folder Edit"));
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), inUse);
+    ASSERT_TRUE (ClickButtonUntil (field, [&] { return field->getCurrentTextEditor() != nullptr
+                                                       && field->getCurrentTextEditor()->hasKeyboardFocus (false); }));
+    field->getCurrentTextEditor()->selectAll();
+    ASSERT_TRUE (TypeKeys (run.Window(), "/proc/nonexistent/dir", "type"));
+    ASSERT_TRUE (PumpUntil ([&] { return field->getCurrentTextEditor() != nullptr
+                                         && field->getCurrentTextEditor()->getText() == "/proc/nonexistent/dir"; }));
+    ASSERT_TRUE (TypeKeys (run.Window(), "Return"));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Set Folder!");
+    EXPECT_EQ (field->getText(), inUse);
+    EXPECT_EQ (database->GetUserPresetFolder(), inUse);
+    ASSERT_TRUE (ClickOk (box));
+
+    // "Check For Update" without an access token says that the check could not run, and the log says why.
+    panel->setCurrentPage ("Account");
+    auto* account = dynamic_cast<AccountPrefs*> (panel->GetCurrentPage());
+    ASSERT_NE (account, nullptr);
+    PumpMessages();
+    auto* status = dynamic_cast<juce::Label*> (account->FindControl ("update status"));
+    ASSERT_NE (status, nullptr);
+    {
+        oxnel::test::LogCapture log;
+        ASSERT_TRUE (ClickButtonUntil (account->FindControl ("check for update"), [&] { return box.IsOpen(); }));
+        EXPECT_EQ (status->getText(), "Could not check for updates: not signed in");
+        EXPECT_NE (status->getText(), "No Update Found.");
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Update Check Failed");
+        EXPECT_TRUE (box.GetBody().getText().startsWith ("Could not check for updates: ")) << box.GetBody().getText();
+        EXPECT_TRUE (log.ContainsText ("Could not check for updates: there is no access token"))
+            << log.Lines().joinIntoString ("\n");
+        ASSERT_TRUE (ClickOk (box));
+    }
 }
 
 //==================================================================================================================

@@ -623,3 +623,229 @@ TEST (StandaloneApplication, TheLastSessionsUnsavedChangesComeBackMarkedUnderThe
         EXPECT_NE (display->displayText, "Warm Pad");
     }
 }
+
+TEST (StandaloneApplication, AStartWithAPresetFileOpensItInsteadOfTheLastSessionWhichStaysRemembered)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_EXAMPLE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+    const auto cutoffOf = [&] (RunningApp& run) { return guiOf (run).GetModulePanel()->FindComponentByName ("Cutoff").get(); };
+    const auto started = [&] (RunningApp& run)
+    {
+        auto& gui = guiOf (run);
+        return PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset)
+                                       && ! gui.IsJobRaised (GuiManager::Job::commandLineFile)
+                                       && ! gui.GetPresetManager()->IsLoading(); },
+                          30000);
+    };
+
+    // A preset file from elsewhere, and a last session with unsaved changes.
+    const auto file = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/My Downloads/Bright.oxnelpreset");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    {
+        RunningApp run;
+        ASSERT_TRUE (started (run));
+        auto* cutoff = cutoffOf (run);
+        ASSERT_NE (cutoff, nullptr);
+        cutoff->SetNormalizedValue (0.8, true, true, false);
+        {
+            juce::FileOutputStream out (file);
+            PresetInfo info;
+            info.name = "Bright";
+            ASSERT_TRUE (guiOf (run).GetPresetManager()->WritePresetFile (out, info));
+        }
+        cutoff->SetNormalizedValue (0.3, true, true, false);
+        guiOf (run).SetPresetModified (true, false);
+    }
+    const auto session = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Cache/LastSession.preset");
+    ASSERT_TRUE (session.existsAsFile());
+    StorePreferences ([&] (JYPrefs& prefs) { EXPECT_EQ (prefs.values.LastPresetLoadedForStandalone, session.getFullPathName()); });
+
+    // Started with the file: the file plays, and the last session is neither loaded over it nor forgotten.
+    {
+        oxnel::test::LogCapture log;
+        RunningApp run (file.getFullPathName().quoted());
+        ASSERT_TRUE (started (run));
+        PumpMessages();
+        auto& gui = guiOf (run);
+        EXPECT_NEAR (cutoffOf (run)->GetNormalizedValue(), 0.8, 1e-3);
+        EXPECT_EQ (gui.GetPresetManager()->GetCurrentPreset().location, file.getFullPathName());
+        EXPECT_FALSE (gui.IsPresetModified());
+        EXPECT_FALSE (log.ContainsText ("could not be loaded")) << log.Lines().joinIntoString ("\n");
+        EXPECT_EQ (JYPrefs::GetInstance()->values.LastPresetLoadedForStandalone, session.getFullPathName());
+    }
+
+    // The next start without a file restores the preset the player had last: the file.
+    {
+        oxnel::test::LogCapture log;
+        RunningApp run;
+        ASSERT_TRUE (started (run));
+        PumpMessages();
+        EXPECT_NEAR (cutoffOf (run)->GetNormalizedValue(), 0.8, 1e-3);
+        EXPECT_EQ (guiOf (run).GetPresetManager()->GetCurrentPreset().location, file.getFullPathName());
+        EXPECT_FALSE (log.ContainsText ("could not be loaded")) << log.Lines().joinIntoString ("\n");
+    }
+}
+
+TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyItDoesNotSave)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& save = presets.GetSaveWindow();
+    auto& box = save.GetQuestionBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+
+    const auto openSaveWindow = [&]
+    {
+        presets.NewPreset();
+        PumpMessages();
+        gui.SetPresetModified (true, false);
+        return PressUntil (run.Window(), "ctrl+s", [&] { return save.IsOpen(); });
+    };
+    const auto typeCategory = [&] (const juce::String& category)
+    {
+        auto& categoryBox = save.GetCategoryBox();
+        if (! PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); }, 1000))
+            ClickAt (categoryBox, categoryBox.getLocalBounds().getCentre());
+        // The box takes the typed text when its field loses the focus.
+        return PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); })
+               && TypeKeys (run.Window(), category, "type");
+    };
+    const auto clickSave = [&] (const std::function<bool()>& condition)
+    {
+        auto* button = &save.GetSaveButton();
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (ClickAt (*button, button->getLocalBounds().getCentre().translated (attempt * 2, 0)) && PumpUntil (condition))
+                return true;
+        return false;
+    };
+    const auto clickOk = [&]
+    {
+        auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+        return ok != nullptr && ClickAt (*ok, ok->getLocalBounds().getCentre()) && PumpUntil ([&] { return ! box.IsOpen(); });
+    };
+
+    // Save without a name: the player is told that the preset needs one, and the window stays with what was typed.
+    ASSERT_TRUE (openSaveWindow());
+    ASSERT_TRUE (typeCategory ("Night/../Pads"));
+    ASSERT_TRUE (clickSave ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (box.GetBody().getText().contains ("no name")) << box.GetBody().getText();
+    ASSERT_TRUE (clickOk());
+    EXPECT_TRUE (save.IsOpen());
+    EXPECT_EQ (save.GetCategoryBox().getText(), "Night/../Pads");
+
+    // With a name it saves; the category is saved as its folder is named ("/" dropped), and the browser lists it
+    // under that name at once, below the pseudo groups, and still after a scan of the library.
+    auto& name = save.GetNameField();
+    ASSERT_TRUE (ClickInto (name));
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Moon"));
+    ASSERT_TRUE (PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen(); }));
+    const auto saved = presets.GetCurrentPreset();
+    EXPECT_EQ (saved.category, "Night..Pads");
+    EXPECT_EQ (juce::File (saved.location).getParentDirectory().getFileName(), "Night..Pads") << saved.location;
+    const auto listsMoonUnderItsCategory = [&]
+    {
+        const auto& categories = presets.GetCategoryNames();
+        return categories.contains ("Night..Pads") && categories[0] == "<All Presets>";
+    };
+    EXPECT_TRUE (listsMoonUnderItsCategory()) << presets.GetCategoryNames().joinIntoString (",");
+    presets.RequestRescan();
+    PumpUntil ([] { return false; }, 1500);
+    EXPECT_TRUE (PumpUntil (listsMoonUnderItsCategory)) << presets.GetCategoryNames().joinIntoString (",");
+    EXPECT_FALSE (presets.GetCategoryNames().contains ("Night/../Pads"));
+
+    // A category that no folder can be named after is refused with the reason.
+    ASSERT_TRUE (openSaveWindow());
+    ASSERT_TRUE (typeCategory (".."));
+    ASSERT_TRUE (ClickInto (name));
+    ASSERT_TRUE (TypeInto (run.Window(), name, "Up"));
+    ASSERT_TRUE (clickSave ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (box.GetBody().getText().contains ("cannot name a preset file")) << box.GetBody().getText();
+    ASSERT_TRUE (clickOk());
+    save.GetFrame()->CloseDialog();
+    PumpMessages();
+}
+
+TEST (StandaloneApplication, ADamagedPresetClickedInTheBrowserIsNamedOnScreenAndLeavesTheList)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& box = presets.GetMessageBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // Two presets of the library; the scan lists them.
+    const auto folder = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Keys");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto good = WritePreset (presets, folder, "Good Keys");
+    const auto bad = WritePreset (presets, folder, "Bad Keys");
+    presets.RequestRescan();
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Bad Keys") >= 0
+                                         && presets.FindPresetByDisplayName ("Good Keys") >= 0; }, 30000));
+
+    // The file is damaged afterwards; a click on it says so on screen, and the list drops it.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (bad.loadFileAsData (bytes));
+    ASSERT_TRUE (bad.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+    bad.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
+    ASSERT_TRUE (ClickPresetRow (presets, "Bad Keys", [&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Loaded");
+    EXPECT_TRUE (box.GetBody().getText().contains ("\"Bad Keys\" could not be loaded")) << box.GetBody().getText();
+    auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+    EXPECT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Bad Keys") < 0; }, 30000))
+        << "a preset the scan skips is not listed";
+    EXPECT_GE (presets.FindPresetByDisplayName ("Good Keys"), 0);
+
+    // "Show File" in a preset's menu without a file opener: the player is told why nothing opens.
+    if (! presets.IsPresetDropListShowing())
+        OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    presets.SetMenuPresenter ([] (const juce::PopupMenu& menu, juce::Point<int>)
+                              { return MenuItemId (menu, "Show File"); });
+    const char* oldPath = std::getenv ("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    const auto programs = juce::File (oxnel::test::ConfigHome()).getChildFile ("programs without an opener");
+    ASSERT_TRUE (programs.createDirectory().wasOk());
+    juce::File ("/usr/bin/xdotool").createSymbolicLink (programs.getChildFile ("xdotool"), true);
+    setenv ("PATH", programs.getFullPathName().toRawUTF8(), 1);
+    {
+        const int row = presets.FindPresetByDisplayName ("Good Keys");
+        auto& list = presets.GetDropList().GetPresetList();
+        const int rows = juce::jmax (1, list.GetRowsPerColumn());
+        auto* column = row >= 0 ? list.GetColumn (row / rows) : nullptr;
+        ASSERT_NE (column, nullptr);
+        const auto at = column->localPointToGlobal (column->getRowPosition (row % rows, true).getCentre());
+        for (int attempt = 0; attempt < 3 && ! box.IsOpen(); ++attempt)
+            if (Xdotool ({ "mousemove", "--sync", juce::String (at.x + attempt), juce::String (at.y), "click", "3" }))
+                PumpUntil ([&] { return box.IsOpen(); }, 3000);
+    }
+    setenv ("PATH", savedPath.c_str(), 1);
+    presets.SetMenuPresenter (nullptr);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Show File!");
+    EXPECT_TRUE (box.GetBody().getText().contains ("xdg-open was not found")) << box.GetBody().getText();
+}

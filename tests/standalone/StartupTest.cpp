@@ -12,8 +12,11 @@
 #include "entry/standalone/JYStandalonePluginHolder.h"
 #include "core/ProductConfiguration.h"
 #include "platform/TimeStampLogger.h"
+#include "dialogs/SafeDialog.h"
 #include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
+#include "support/FileChoosers.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
 #include "support/SyntheticMouse.h"
@@ -182,6 +185,93 @@ TEST (StandaloneApplication, TheWindowShowsTheModulesPanel)
     EXPECT_EQ (editor->getWidth(), 1080);
     EXPECT_GE (run.Window().getWidth(), 1080);
     EXPECT_GE (run.Window().getHeight(), 420);
+}
+
+TEST (StandaloneApplication, ALibraryThatIsNoModuleIsNamedAndAskedForAgainAndOnlyALoadedModuleIsStored)
+{
+    const CentredStart centred;
+    const juce::String moduleChooser { "Locate the plugin *module* file" };
+    const juce::String resourceChooser { "Locate the plugin *resource* file" };
+    const juce::File example (OXNEL_EXAMPLE_MODULE_PATH), resources (OXNEL_EXAMPLE_RESOURCE_PATH);
+    const juce::File noEntry (OXNEL_NO_ENTRY_MODULE_PATH);
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+
+    // A first start: the player picks the library beside the example module that is no module. The resource
+    // chooser opens in its folder; the player is told what is wrong with the library and asked again, and cancels.
+    StoredLocations::Clear();
+    {
+        ScriptedFileChoosers choosers ({ noEntry, resources });
+        RunningApp run;
+        auto& gui = guiOf (run);
+        EXPECT_EQ (choosers.titles, juce::StringArray (moduleChooser, resourceChooser, moduleChooser));
+        ASSERT_EQ (choosers.starts.size(), 3);
+        EXPECT_EQ (choosers.starts[1], noEntry.getParentDirectory().getFullPathName());
+        EXPECT_EQ (choosers.starts[1], example.getParentDirectory().getFullPathName());
+        ASSERT_EQ (choosers.notices.size(), 1);
+        EXPECT_TRUE (choosers.notices[0].contains (noEntry.getFullPathName().quoted() + " could not be loaded as a module"))
+            << choosers.notices[0];
+        EXPECT_TRUE (choosers.notices[0].contains ("Failed to find GetModule() function")) << choosers.notices[0];
+        EXPECT_EQ (dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->module, nullptr);
+
+        // The window says that no module is loaded; the player closes the message with a click on OK.
+        auto& box = gui.GetMessageDialog();
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "No Module Loaded");
+        EXPECT_TRUE (box.GetBody().getText().startsWith ("No module is loaded")) << box.GetBody().getText();
+        EXPECT_TRUE (box.GetBody().getText().contains ("Failed to find GetModule() function")) << box.GetBody().getText();
+        auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (ok, nullptr);
+        ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+        EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+    }
+    EXPECT_EQ (StoredLocations::Read(), (std::pair<juce::String, juce::String> {})) << "nothing that failed is stored";
+
+    // A library stored by an earlier version that is no module: the player is told so and asked again, and the
+    // module picked then loads and is stored.
+    {
+        const StoredLocations stored (noEntry, resources);
+        {
+            ScriptedFileChoosers choosers ({ example });
+            RunningApp run;
+            auto& gui = guiOf (run);
+            EXPECT_EQ (choosers.titles, juce::StringArray (moduleChooser));
+            ASSERT_EQ (choosers.notices.size(), 1);
+            EXPECT_TRUE (choosers.notices[0].contains (noEntry.getFullPathName().quoted())) << choosers.notices[0];
+            EXPECT_NE (dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->module,
+                       nullptr);
+            PumpMessages();
+            EXPECT_FALSE (gui.GetMessageDialog().IsOpen());
+        }
+        EXPECT_EQ (StoredLocations::Read().first, example.getFullPathName());
+        EXPECT_EQ (StoredLocations::Read().second, resources.getFullPathName());
+
+        // The next start asks nothing.
+        ScriptedFileChoosers choosers;
+        RunningApp run;
+        EXPECT_TRUE (choosers.titles.isEmpty());
+        EXPECT_TRUE (choosers.notices.isEmpty());
+    }
+
+    // A stored library that went missing: the player is told so before the chooser; a cancel keeps the stored
+    // locations and the window says that no module is loaded.
+    {
+        const StoredLocations stored ("/nonexistent/OxnelModule.so", resources.getFullPathName());
+        {
+            ScriptedFileChoosers choosers;
+            RunningApp run;
+            EXPECT_EQ (choosers.titles, juce::StringArray (moduleChooser));
+            ASSERT_EQ (choosers.notices.size(), 1);
+            EXPECT_TRUE (choosers.notices[0].contains ("\"/nonexistent/OxnelModule.so\" was not found"))
+                << choosers.notices[0];
+            auto& box = guiOf (run).GetMessageDialog();
+            ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+            EXPECT_EQ (box.GetFrame()->GetTitle(), "No Module Loaded");
+        }
+        EXPECT_EQ (StoredLocations::Read().first, "/nonexistent/OxnelModule.so");
+    }
 }
 
 //==================================================================================================================

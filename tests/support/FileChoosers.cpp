@@ -12,15 +12,20 @@ const bool choosersCancelled = (CancelEveryFileChooser(), true);
 
 void CancelEveryFileChooser()
 {
-    ModalFileChooser::SetChooser ([] (const juce::String&, const juce::String&) { return juce::File(); });
+    ModalFileChooser::SetChooser ([] (const juce::String&, const juce::String&, const juce::File&) { return juce::File(); });
+    ModalFileChooser::SetNotice ([] (const juce::String&, const juce::String&) {});
 }
 
 ScriptedFileChoosers::ScriptedFileChoosers (std::deque<juce::File> scripted) : answers (std::move (scripted))
 {
-    ModalFileChooser::SetChooser ([this] (const juce::String& title, const juce::String& filePatterns)
+    ModalFileChooser::SetNotice ([this] (const juce::String& title, const juce::String& text)
+                                 { notices.add (title + ": " + text); });
+    ModalFileChooser::SetChooser ([this] (const juce::String& title, const juce::String& filePatterns,
+                                          const juce::File& start)
                                   {
                                       titles.add (title);
                                       patterns.add (filePatterns);
+                                      starts.add (start.getFullPathName());
                                       if (answers.empty())
                                           return juce::File();
                                       auto answer = answers.front();

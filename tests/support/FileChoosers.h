@@ -7,10 +7,12 @@
 
 namespace oxnel::test
 {
-/** From now on every chooser counts as cancelled at once (already so when the program starts). */
+/** From now on every chooser counts as cancelled at once and notices show nothing (already so when the program
+    starts). */
 void CancelEveryFileChooser();
 
-/** While it lives, choosers are recorded and answered from a list (a cancel once the list is used up). */
+/** While it lives, choosers are recorded and answered from a list (a cancel once the list is used up), and the
+    notices shown before them are recorded ("title: text"). */
 class ScriptedFileChoosers
 {
 public:
@@ -19,6 +21,8 @@ public:
 
     juce::StringArray titles;
     juce::StringArray patterns;
+    juce::StringArray starts;  // the folder each chooser started in ("" for none)
+    juce::StringArray notices;
     std::deque<juce::File> answers;
 };
 } // namespace oxnel::test

@@ -141,6 +141,20 @@ TEST_F (PresetListsTest, EdgeCases)
                          "<All Presets>,<Favorites>,<Recent>,1 Keys,bass,Leads 9,Leads 10,Pads");
               EXPECT_EQ (t.GroupNames(), "1 Keys,<All Presets>,<Favorites>,<Recent>,bass,Leads 10,Leads 9,Pads");
           } },
+        { "categories whose names sort before \"<\" follow the pseudo groups in the category names",
+          [] {
+              Write (UserPresetRoot(), "Alpha", "..Night", "A");
+              Write (UserPresetRoot(), "Alpha", "(Live)", "B");
+              Write (UserPresetRoot(), "Alpha", "Pads", "C");
+          },
+          [] (auto& t) { t.Build(); },
+          [] (auto& t) {
+              const auto& names = t.lists.GetCategoryNames();
+              ASSERT_EQ (names.size(), 6) << names.joinIntoString (",");
+              EXPECT_EQ (juce::StringArray (names.begin(), 3).joinIntoString (","), "<All Presets>,<Favorites>,<Recent>");
+              EXPECT_TRUE (names.contains ("..Night") && names.contains ("(Live)")) << names.joinIntoString (",");
+              EXPECT_EQ (names[5], "Pads");
+          } },
         { "favourites of vanished and deleted presets are not listed; recents keep the database's order",
           [] {
               Write (FactoryPresetRoot(), "Alpha", "Keys", "Gone");

@@ -236,11 +236,11 @@ TEST_F (PresetScanner, EdgeCases)
               EXPECT_TRUE (UserPresetRoot().getChildFile ("Mine/Bass/Junk.oxnelpreset").existsAsFile());
           } },
 
-        { "a newer file that no longer reads keeps its old node and id",
+        { "a newer file that no longer reads loses its node until it reads again",
           [] (auto&) { WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Deep", { "Deep One" }); },
           [] (auto& t)
           {
-              t.remembered.set ("id", t.IdOf ("Mine", "Bass", "Deep"));
+              ASSERT_TRUE (t.Node ("Mine", "Bass", "Deep").isValid());
               const auto file = UserPresetRoot().getChildFile ("Mine/Bass/Deep.oxnelpreset");
               file.replaceWithText ("damaged");
               ShiftFileTime (file, 10);
@@ -248,9 +248,13 @@ TEST_F (PresetScanner, EdgeCases)
           [] (auto& t)
           {
               EXPECT_EQ (t.ReadsOfLastPass(), 1);
-              const auto node = t.Node ("Mine", "Bass", "Deep");
-              EXPECT_EQ (node["id"].toString(), t.remembered["id"]);
-              EXPECT_EQ (node["displayName"].toString(), "Deep One");
+              EXPECT_FALSE (t.Node ("Mine", "Bass", "Deep").isValid()) << "a preset the scan skips is not listed";
+              EXPECT_TRUE (UserPresetRoot().getChildFile ("Mine/Bass/Deep.oxnelpreset").existsAsFile());
+
+              WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Deep", { "Deep Two" });
+              ShiftFileTime (UserPresetRoot().getChildFile ("Mine/Bass/Deep.oxnelpreset"), 20);
+              t.Rescan();
+              EXPECT_EQ (t.Node ("Mine", "Bass", "Deep")["displayName"].toString(), "Deep Two");
           } },
     };
 

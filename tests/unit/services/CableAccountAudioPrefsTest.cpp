@@ -176,6 +176,14 @@ TEST_F (AccountPage, TheStatusFollowsADownloadAndACheck)
     EXPECT_FALSE (page->isTimerRunning());
     EXPECT_EQ (status.getText(), "");
 
+    // Without an access token the check cannot run, and says so.
+    client->SetAccessToken ({}, false, false);
+    Click (check);
+    EXPECT_EQ (status.getText(), "Could not check for updates: not signed in");
+    EXPECT_FALSE (page->isTimerRunning());
+    CloseMessage (run);
+
+    client->SetAccessToken ("tok-check", true, true);
     Click (check);
     EXPECT_EQ (page->getTimerInterval(), 500);
     page->timerCallback();
@@ -187,6 +195,7 @@ TEST_F (AccountPage, TheStatusFollowsADownloadAndACheck)
     ASSERT_TRUE (page->isTimerRunning());
     Close (*run.Gui().GetPreferencePanel());
     EXPECT_FALSE (page->isTimerRunning());
+    client->SetAccessToken ({}, false, false);
 }
 
 TEST_F (AccountPage, ShowNotificationsStoresBothPreferencesAndTellsTheService)
