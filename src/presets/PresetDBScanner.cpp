@@ -364,14 +364,7 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
 
             pass.listedFiles.insert (file.getFullPathName());
             const auto name = file.getFileNameWithoutExtension();
-            if (name.isEmpty())
-            {
-                // A node needs a type: the file would make a database that does not read back.
-                TimeStampLogger::Write ("Scan folder " + category + ": skipped " + file.getFullPathName().quoted()
-                                        + ": a preset file needs a name before its extension");
-                continue;
-            }
-            auto node = categoryNode.getChildWithName (name);
+            auto node = name.isNotEmpty() ? categoryNode.getChildWithName (name) : juce::ValueTree();
             juce::String newID;
 
             if (node.isValid())

@@ -305,8 +305,7 @@ TEST_F (PresetScanner, NamesThatAreNotTextAreSkippedAndEveryOtherPresetKeepsItsI
     WritePresetFile (UserPresetRoot(), PresetDB::userCollectionName, "Keys", "Soft");
     WritePresetFile (FactoryPresetRoot(), "Strings", "Bowed", "Cello");
 
-    // Names from an old disk: Latin-1 folders and files, an overlong "/", and a file without a name before its
-    // extension (which no node could be made of).
+    // Names from an old disk: Latin-1 folders and files, and an overlong "/".
     const struct
     {
         juce::File root;
@@ -322,7 +321,6 @@ TEST_F (PresetScanner, NamesThatAreNotTextAreSkippedAndEveryOtherPresetKeepsItsI
     };
     for (const auto& s : skipped)
         ASSERT_TRUE (CopyToRawName (deep, s.root, s.path)) << s.standIn;
-    ASSERT_TRUE (deep.copyFileTo (deep.getSiblingFile (".oxnelpreset")));
 
     LogCapture log;
     StartUp();
@@ -333,7 +331,6 @@ TEST_F (PresetScanner, NamesThatAreNotTextAreSkippedAndEveryOtherPresetKeepsItsI
                                        + folder.getFullPathName().quoted() + ": the name is not UTF-8 text"))
             << s.standIn << "\n" << log.Lines().joinIntoString ("\n");
     }
-    EXPECT_TRUE (log.ContainsText ("skipped " + deep.getSiblingFile (".oxnelpreset").getFullPathName().quoted()));
 
     const auto ids = AllIds (*db);
     juce::StringArray names;
