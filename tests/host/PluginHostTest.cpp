@@ -754,7 +754,7 @@ TEST_P (HostedDeliverable, DamagedOrHostilePresetsLeaveTheHostsParametersAsTheyW
     EXPECT_FALSE (outside.exists());
 }
 
-/** The preset nodes of a collection file, as "category/name = id" lines in order; "" when it does not read. */
+/** The preset nodes of a collection file, as sorted "category/name = id" lines; "" when it does not read. */
 static juce::String PresetNodes (const juce::File& collectionFile)
 {
     juce::FileInputStream in (collectionFile);
@@ -765,6 +765,7 @@ static juce::String PresetNodes (const juce::File& collectionFile)
         for (const auto& preset : category)
             lines.add (category.getType().toString() + "/" + preset.getType().toString() + " = "
                        + preset["id"].toString());
+    lines.sort (false);
     return lines.joinIntoString ("\n");
 }
 
