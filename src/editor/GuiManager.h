@@ -483,6 +483,10 @@ private:
     bool HandleDroppedZip (const juce::String& path);
     void ImportDroppedZip (const juce::String& name);
     juce::String GetUserPresetRoot() const;
+
+    /** True when a file named to the editor (dropped, on the command line) has a name that is text; otherwise
+        logs that the caller skipped it, naming its folder. */
+    static bool IsUsableFileName (const juce::String& path, const juce::String& caller);
     juce::Component* GetPanelComponent() const;
     juce::Rectangle<int> GetPanelDefaultArea() const;
     void AutoScrollStep();

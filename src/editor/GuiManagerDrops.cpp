@@ -3,6 +3,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
@@ -35,6 +36,15 @@ juce::String GuiManager::DroppedFileExtension (const juce::String& path)
     return dot > path.lastIndexOfChar ('/') ? path.substring (dot) : juce::String();
 }
 
+bool GuiManager::IsUsableFileName (const juce::String& path, const juce::String& caller)
+{
+    if (FileNames::IsUsable (path))
+        return true;
+
+    TimeStampLogger::Write (caller + ": " + FileNames::SkippedLine (path.toRawUTF8()));
+    return false;
+}
+
 juce::String GuiManager::GetUserPresetRoot() const
 {
     const auto* database = PresetDB::GetInstance();
@@ -47,6 +57,9 @@ juce::String GuiManager::GetUserPresetRoot() const
 
 bool GuiManager::OnLoadFile (const juce::String& path)
 {
+    if (! IsUsableFileName (path, "GuiManager::OnLoadFile"))
+        return false;
+
     TimeStampLogger::Write ("GuiManager::OnLoadFile -> " + path);
 
     if (presetManager == nullptr)
@@ -86,6 +99,8 @@ bool GuiManager::isInterestedInFileDrag (const juce::StringArray& files)
 
     for (const auto& file : files)
     {
+        if (! FileNames::IsUsable (file))
+            continue;
         const auto extension = DroppedFileExtension (file);
         if ((extension.isNotEmpty() && extension == presetSuffix) || extension == zipExtension)
             return true;
@@ -100,6 +115,9 @@ void GuiManager::filesDropped (const juce::StringArray& files, int, int)
 
     for (const auto& file : files)
     {
+        if (! IsUsableFileName (file, "GuiManager::filesDropped"))
+            continue;
+
         const auto extension = DroppedFileExtension (file);
 
         if (extension.isNotEmpty() && extension == presetSuffix)

@@ -396,7 +396,11 @@ void GuiManager::RunCommandLineFileJob()
     if (app == nullptr || presetManager == nullptr || app->GetCommandLineTokens().isEmpty())
         return;
 
-    const auto path = app->GetCommandLineTokens()[0].removeCharacters ("\"");
+    const auto& token = app->GetCommandLineTokens()[0];
+    if (! IsUsableFileName (token, "GuiManager::RunCommandLineFileJob"))
+        return;
+
+    const auto path = token.removeCharacters ("\"");
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return;
 

@@ -1,5 +1,6 @@
 #include "presets/PresetDB.h"
 
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "presets/PresetDBSettings.h"
 #include "presets/PresetScanPass.h"
@@ -80,6 +81,13 @@ bool PresetDB::SetUserPresetFolder (const juce::String& path)
     if (db == nullptr || path.isEmpty())
         return false;
 
+    if (! FileNames::IsUsable (path))
+    {
+        TimeStampLogger::Write ("Error: Cannot set user preset folder to " + FileNames::StandIn (path).quoted()
+                                + ": its name is not UTF-8 text!");
+        return false;
+    }
+
     if (! juce::File::isAbsolutePath (path))
     {
         TimeStampLogger::Write ("Error: Cannot set user preset folder to " + path.quoted() + ": not a full path!");
@@ -95,7 +103,7 @@ bool PresetDB::SetUserPresetFolder (const juce::String& path)
         return false;
     }
 
-    if (folder.isAChildOf (factory))
+    if (FileNames::IsInside (folder.getFullPathName(), factory.getFullPathName()))
     {
         TimeStampLogger::Write ("Error: Cannot set user preset folder to be inside of the factory preset folder!");
         return false;
@@ -121,7 +129,7 @@ juce::String PresetDB::GetUserPresetFolder() const
 
 bool PresetDB::IsInUserPresetFolder (const juce::String& path) const
 {
-    return juce::File::isAbsolutePath (path) && juce::File (path).isAChildOf (GetUserPresetFolder());
+    return FileNames::IsInside (path, GetUserPresetFolder());
 }
 
 juce::String PresetDB::MakeUserCopyPath (const juce::String& path) const

@@ -11,6 +11,7 @@
 #include "presets/PresetDB.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "platform/XmlInput.h"
 #include "presets/DatabaseFileWriter.h"
@@ -132,8 +133,9 @@ bool PresetDB::Load()
     if (juce::File::isAbsolutePath (folderText))
     {
         const juce::File folder (folderText);
-        auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
-                                            juce::String ("*") + collectionFileSuffix);
+        juce::Array<juce::File> files;
+        for (const auto& entry : FileNames::List (folder, FileNames::Kind::files, collectionFileSuffix, true))
+            files.add (entry.file);
         files.sort();
 
         for (const auto& file : files)

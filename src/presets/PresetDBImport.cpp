@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "platform/Utf8Check.h"
 
@@ -240,8 +241,8 @@ bool PresetDB::ExtractEntry (juce::ZipFile& archive, int index, const juce::File
 
     if (! Utf8Check::IsValid (entry->filename))
     {
-        TimeStampLogger::Write (importLog + " - skipped entry " + juce::String (index)
-                                + ": its name is not valid UTF-8");
+        TimeStampLogger::Write (importLog + " - skipped entry " + juce::String (index) + " "
+                                + FileNames::StandIn (entry->filename).quoted() + ": its name is not valid UTF-8");
         return false;
     }
 

@@ -6,9 +6,14 @@
 // and the message thread applies it (ApplyFindings): every collection the pass looked at takes the pass's tree,
 // except the presets, categories and collections edited meanwhile, which keep their edited state. Then the
 // message thread broadcasts "pdb_update_everything", starts a requested rescan or saves.
+//
+// Folder and file names come through FileNames: a name that is not UTF-8 is left out with a log line naming its
+// folder, so every name and path in the trees is text that names its file again and that the database's files
+// read back.
 #include "presets/PresetDB.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/FileNames.h"
 #include "platform/SafeNumbers.h"
 #include "platform/TimeStampLogger.h"
 #include "presets/DatabaseFileWriter.h"
@@ -208,6 +213,19 @@ void PresetDB::MergeCollection (PresetCollection scanned)
 //==================================================================================================================
 // Scanner thread
 
+namespace
+{
+/** The sub-folders of a folder whose names are text, in the order of their paths. */
+juce::Array<juce::File> SortedFolders (const juce::File& folder)
+{
+    juce::Array<juce::File> folders;
+    for (const auto& entry : FileNames::List (folder, FileNames::Kind::folders))
+        folders.add (entry.file);
+    folders.sort();
+    return folders;
+}
+} // namespace
+
 void PresetDB::run()
 {
     auto& pass = *activePass;
@@ -272,8 +290,7 @@ void PresetDB::Scan (ScanPass& pass)
         if (! juce::File::isAbsolutePath (rootText))
             return;
         const juce::File root (rootText);
-        auto folders = root.findChildFiles (juce::File::findDirectories, false);
-        folders.sort();
+        const auto folders = SortedFolders (root);
         TimeStampLogger::Write (isFactory ? "Scanning for FACTORY PRESETS" : "Scanning for USER PRESETS");
 
         for (const auto& sub : folders)
@@ -320,8 +337,7 @@ void PresetDB::Scan (ScanPass& pass)
 bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::ValueTree tree, bool isFactory)
 {
     bool changed = false;
-    auto categories = folder.findChildFiles (juce::File::findDirectories, false);
-    categories.sort();
+    const auto categories = SortedFolders (folder);
 
     for (const auto& categoryFolder : categories)
     {
@@ -337,10 +353,7 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
         }
 
         // One listing gives the files and their modification times, in listing order.
-        std::vector<std::pair<juce::File, juce::int64>> files;
-        for (const auto& entry : juce::RangedDirectoryIterator (categoryFolder, false, "*" + pass.suffix,
-                                                                juce::File::findFiles))
-            files.emplace_back (entry.getFile(), entry.getModificationTime().toMilliseconds());
+        const auto files = FileNames::List (categoryFolder, FileNames::Kind::files, pass.suffix);
         TimeStampLogger::Write ("Scan folder " + category + " " + juce::String ((int) files.size())
                                 + " preset(s) found");
 
@@ -415,8 +428,6 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
 bool PresetDB::PruneUserPresets (const ScanPass& pass, juce::ValueTree tree)
 {
     bool removed = false;
-    const juce::File userRoot (juce::File::isAbsolutePath (pass.userFolder) ? juce::File (pass.userFolder)
-                                                                           : juce::File());
 
     for (int k = tree.getNumChildren(); --k >= 0;)
     {
@@ -429,8 +440,7 @@ bool PresetDB::PruneUserPresets (const ScanPass& pass, juce::ValueTree tree)
                 continue;
 
             // A file this pass has just listed exists; others are looked up.
-            const bool keep = juce::File::isAbsolutePath (location) && userRoot != juce::File()
-                              && juce::File (location).isAChildOf (userRoot)
+            const bool keep = FileNames::IsInside (location, pass.userFolder)
                               && (pass.listedFiles.count (location) > 0 || juce::File (location).existsAsFile());
             if (! keep)
             {

@@ -1,6 +1,7 @@
 // PresetManager: where a preset of a collection, category and name lies.
 #include "presets/PresetManager.h"
 
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "presets/PresetDB.h"
 #include "presets/PresetDBSettings.h"
@@ -19,7 +20,7 @@ juce::String PathUnder (const juce::String& root, const juce::String& collection
     const auto file = rootFolder.getChildFile (collection).getChildFile (category).getChildFile (name + suffix);
 
     // Legal names hold no separator and none of them is "", "." or "..": the file cannot lie outside the root.
-    return file.isAChildOf (rootFolder) ? file.getFullPathName() : juce::String();
+    return FileNames::IsInside (file.getFullPathName(), root) ? file.getFullPathName() : juce::String();
 }
 } // namespace
 

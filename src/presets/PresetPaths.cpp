@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/FileNames.h"
 #include "platform/PathParts.h"
 #include "presets/PresetDBSettings.h"
 
@@ -147,7 +148,8 @@ bool IsUsableFolderName (const juce::String& name)
 
 bool IsPresetPathInsideRoots (const juce::String& path, const juce::String& suffix, const juce::StringArray& roots)
 {
-    if (suffix.isEmpty() || ! path.endsWith (suffix) || ! juce::File::isAbsolutePath (path) || path.startsWithChar ('~'))
+    if (suffix.isEmpty() || ! FileNames::IsUsable (path) || ! path.endsWith (suffix) || ! juce::File::isAbsolutePath (path)
+        || path.startsWithChar ('~'))
         return false;
 
     juce::StringArray components;
@@ -155,9 +157,8 @@ bool IsPresetPathInsideRoots (const juce::String& path, const juce::String& suff
     if (components.contains (".") || components.contains (".."))
         return false;
 
-    const juce::File file (path);
     for (const auto& root : roots)
-        if (juce::File::isAbsolutePath (root) && file.isAChildOf (juce::File (root)))
+        if (FileNames::IsInside (path, root))
             return true;
     return false;
 }

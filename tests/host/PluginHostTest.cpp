@@ -17,6 +17,7 @@
 
 #include "PluginHost.h"
 #include "Vst2Plugin.h"
+#include "support/RawFileNames.h"
 #include "support/TestEnvironment.h"
 
 using oxnel::host::Format;
@@ -751,6 +752,110 @@ TEST_P (HostedDeliverable, DamagedOrHostilePresetsLeaveTheHostsParametersAsTheyW
     EXPECT_EQ (description["location"].toString(), "");
     EXPECT_TRUE (Logged ("ignored the current preset's location"));
     EXPECT_FALSE (outside.exists());
+}
+
+/** The preset nodes of a collection file, as sorted "category/name = id" lines; "" when it does not read. */
+static juce::String PresetNodes (const juce::File& collectionFile)
+{
+    juce::FileInputStream in (collectionFile);
+    if (! in.openedOk())
+        return {};
+    juce::StringArray lines;
+    for (const auto& category : juce::ValueTree::readFromStream (in).getChildWithName ("Collection_PresetTree"))
+        for (const auto& preset : category)
+            lines.add (category.getType().toString() + "/" + preset.getType().toString() + " = "
+                       + preset["id"].toString());
+    lines.sort (false);
+    return lines.joinIntoString ("\n");
+}
+
+/** The ids a favourites file lists, in order: its favourites, "|", its recents. */
+static juce::String FavouritesAndRecents (const juce::File& favouritesFile)
+{
+    const auto xml = juce::parseXML (favouritesFile.loadFileAsString());
+    if (xml == nullptr)
+        return "does not read";
+    juce::StringArray ids;
+    if (const auto* list = xml->getChildByName ("Favorites"))
+        for (const auto* entry : list->getChildIterator())
+            ids.add (entry->getStringAttribute ("id"));
+    ids.add ("|");
+    if (const auto* list = xml->getChildByName ("RecentPresets"))
+        for (const auto* entry : list->getChildIterator())
+            ids.add (entry->getStringAttribute ("presetID"));
+    return ids.joinIntoString (" ");
+}
+
+TEST_P (HostedDeliverable, PresetNamesThatAreNotTextAreSkippedAndEveryPresetKeepsItsIdFromOneSessionToTheNext)
+{
+    WritePresetsOfCutoffs (GetParam(), 3);
+    if (HasFatalFailure())
+        return;
+
+    // A category folder and a preset file whose names are Latin-1 bytes, beside the well-named presets.
+    const auto presets = PadsFolder().getParentDirectory().getParentDirectory();
+    const auto source = PadsFolder().getChildFile ("P0.oxnelpreset");
+    ASSERT_TRUE (oxnel::test::CopyToRawName (source, presets, "User Presets/Pad\xe9s/Warm.oxnelpreset"));
+    ASSERT_TRUE (oxnel::test::CopyToRawName (source, presets, "Mine/Pads/Caf\xe9.oxnelpreset"));
+    const auto mine = presets.getChildFile ("Mine.presetdb");
+    const auto user = presets.getChildFile ("User Presets.presetdb");
+    const auto favourites = presets.getChildFile ("Favorites-And-Recents.xml");
+
+    // Session 1: the three presets are listed, a program change makes P1 the recent preset, and the instance's
+    // closing writes the database.
+    juce::MemoryBlock state;
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (Listed (*plugin, 2));
+        SendProgramChange (*plugin, 1);
+        ASSERT_EQ (CurrentPresetName (*plugin), "P1");
+        state = plugin->SaveState();
+    }
+    const auto nodes = PresetNodes (mine);
+    const auto lines = juce::StringArray::fromLines (nodes);
+    ASSERT_EQ (lines.size(), 3) << nodes;
+    juce::StringArray ids;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (lines[i].startsWith ("Pads/P" + juce::String (i) + " = ")) << nodes;
+        ids.add (lines[i].fromFirstOccurrenceOf (" = ", false, false));
+    }
+    EXPECT_EQ (PresetNodes (user), "") << "the category that is not text is left out";
+    EXPECT_TRUE (PluginLogs().contains ("skipped \"Pad\\xE9s\" in the folder "
+                                        + presets.getChildFile ("User Presets").getFullPathName().quoted()));
+    EXPECT_TRUE (PluginLogs().contains ("skipped \"Caf\\xE9.oxnelpreset\" in the folder "
+                                        + PadsFolder().getFullPathName().quoted()));
+    ASSERT_EQ (FavouritesAndRecents (favourites), "| " + ids[1]);
+
+    // The player's favourite, as the favourites file keeps it.
+    {
+        auto xml = juce::parseXML (favourites.loadFileAsString());
+        ASSERT_NE (xml, nullptr);
+        auto* list = new juce::XmlElement ("Favorites");
+        list->createNewChildElement ("f0")->setAttribute ("id", ids[2]);
+        xml->insertChildElement (list, 0);
+        ASSERT_TRUE (xml->writeTo (favourites));
+    }
+    ASSERT_EQ (FavouritesAndRecents (favourites), ids[2] + " | " + ids[1]);
+
+    // Session 2 reads the database back whole: every preset keeps its id, the favourite and the recent stay, and
+    // the host's state finds its preset again.
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (Listed (*plugin, 2));
+        plugin->RestoreState (state);
+        WaitForThePluginsMessageThread();
+        EXPECT_EQ (CurrentPresetName (*plugin), "P1");
+        SendProgramChange (*plugin, 0);
+        EXPECT_EQ (CurrentPresetName (*plugin), "P0");
+    }
+    EXPECT_FALSE (PluginLogs().contains ("skipped the collection file")) << PluginLogs();
+    EXPECT_EQ (PresetNodes (mine), nodes);
+    EXPECT_EQ (PresetNodes (user), "");
+    EXPECT_EQ (FavouritesAndRecents (favourites), ids[2] + " | " + ids[0] + " " + ids[1]);
+    EXPECT_TRUE (oxnel::test::RawExists (presets, "Mine/Pads/Caf\xe9.oxnelpreset")) << "left on disk";
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);

@@ -9,6 +9,7 @@
 #include "support/EditorFixture.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
+#include "support/RawFileNames.h"
 #include "support/ScopedPref.h"
 #include "support/TestEnvironment.h"
 
@@ -316,4 +317,63 @@ TEST_F (PresetDrops, AZippedCollectionIsCheckedNamedAndImported)
     run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
     box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultCancel));
     EXPECT_FALSE (run.UserRoot().getChildFile ("Bundle").exists());
+}
+
+namespace
+{
+/** A path of bytes as JUCE gives it from a drop or an archive: the bytes kept in the text as they are. */
+juce::String RawText (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+} // namespace
+
+TEST_F (PresetDrops, NamesThatAreNotTextAreSkippedFromDropsAndZipsWithALogLineNamingTheirFolder)
+{
+    PresetLibrary run;
+    const auto good = run.Write (OutsideFolder(), "Warm.oxnelpreset", 0.3);
+    const auto latin = run.Write (OutsideFolder(), "latin.oxnelpreset", 0.8);
+    ASSERT_TRUE (CopyToRawName (latin, OutsideFolder(), "Caf\xe9.oxnelpreset"));
+    const auto dropped = RawText (RawPath (OutsideFolder(), "Caf\xe9.oxnelpreset").string());
+    const auto skippedLine = "skipped \"Caf\\xE9.oxnelpreset\" in the folder " + OutsideFolder().getFullPathName().quoted()
+                             + ": the name is not UTF-8 text";
+
+    // A dropped preset file: not wanted, and skipped with a log line when dropped all the same; the next file loads.
+    EXPECT_FALSE (run.Gui().isInterestedInFileDrag ({ dropped }));
+    EXPECT_TRUE (run.Gui().isInterestedInFileDrag ({ dropped, good.getFullPathName() }));
+    {
+        LogCapture log;
+        run.Gui().filesDropped ({ dropped, good.getFullPathName() }, 10, 10);
+        PumpMessages (30);
+        EXPECT_EQ (run.Cutoff(), 0.3);
+        EXPECT_EQ (run.Presets().GetCurrentPreset().location, good.getFullPathName());
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::filesDropped: " + skippedLine), 1)
+            << log.Lines().joinIntoString ("\n");
+
+        EXPECT_FALSE (run.Gui().OnLoadFile (dropped));
+        EXPECT_EQ (run.Cutoff(), 0.3);
+        EXPECT_EQ (log.CountLinesContaining ("GuiManager::OnLoadFile: " + skippedLine), 1);
+    }
+
+    // A zipped collection: the entries whose names are not text are named in the log and left out, the rest lands.
+    const auto zip = MakeZip ("Old.zip",
+                              { "Keys/Soft.oxnelpreset", RawText ("Pad\xe9s/Warm.oxnelpreset"),
+                                RawText ("Keys/Caf\xe9.oxnelpreset"), "Keys/Glass.oxnelpreset" },
+                              latin);
+    auto& box = run.Gui().GetMessageDialog();
+    LogCapture log;
+    run.Gui().filesDropped ({ zip.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetBody().getText(), "Import this collection of 2 presets?");
+    box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+    ASSERT_TRUE (run.Database().WaitForScanner (60000));
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return run.Presets().GetNumPresetsInCurrentList() == 2; }));
+    EXPECT_EQ (run.Presets().GetSelectedCollection(), "Old");
+    EXPECT_TRUE (run.UserRoot().getChildFile ("Old/Keys/Soft.oxnelpreset").existsAsFile());
+    EXPECT_TRUE (run.UserRoot().getChildFile ("Old/Keys/Glass.oxnelpreset").existsAsFile());
+    for (const char* raw : { "Old/Pad\xe9s/Warm.oxnelpreset", "Old/Pad\xe9s", "Old/Keys/Caf\xe9.oxnelpreset" })
+        EXPECT_FALSE (RawExists (run.UserRoot(), raw)) << raw;
+    for (const char* standIn : { "\"Pad\\xE9s/Warm.oxnelpreset\": its name is not valid UTF-8",
+                                 "\"Keys/Caf\\xE9.oxnelpreset\": its name is not valid UTF-8" })
+        EXPECT_EQ (log.CountLinesContaining (standIn), 1) << standIn << "\n" << log.Lines().joinIntoString ("\n");
 }

@@ -2,8 +2,11 @@
 // pass), changes the folders, runs a second pass and checks the database, the disk and what was read.
 #include <functional>
 
+#include "core/SafeValueTreeReader.h"
+#include "platform/FileNames.h"
 #include "support/LogCapture.h"
 #include "support/PresetDBFixture.h"
+#include "support/RawFileNames.h"
 
 using namespace oxnel::test;
 
@@ -281,5 +284,98 @@ TEST_F (PresetScanner, DamagedPresetFilesAreNamedInTheLog)
     EXPECT_TRUE (log.ContainsText (junk.getFullPathName())) << log.Lines().joinIntoString ("\n");
     EXPECT_TRUE (log.ContainsText ("Scanning presets from folder : " + db->GetUserPresetFolder()));
     EXPECT_TRUE (log.ContainsText ("Scan folder Bass 2 preset(s) found"));
+}
+
+/** Every preset node of the database as "collection/category/name" = id, sorted. */
+juce::String AllIds (const PresetDB& database)
+{
+    juce::StringArray lines;
+    for (int c = 0; c < database.GetNumCollections(); ++c)
+    {
+        const auto record = database.GetCollection (c);
+        for (const auto& category : record.tree)
+            for (const auto& preset : category)
+                lines.add (record.name + "/" + category.getType().toString() + "/" + preset.getType().toString()
+                           + " = " + preset["id"].toString());
+    }
+    lines.sort (false);
+    return lines.joinIntoString ("\n");
+}
+
+TEST_F (PresetScanner, NamesThatAreNotTextAreSkippedAndEveryOtherPresetKeepsItsIdFavouriteAndRecent)
+{
+    const auto deep = WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Deep");
+    WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Tab\tName");
+    WritePresetFile (UserPresetRoot(), PresetDB::userCollectionName, "Keys", "Soft");
+    WritePresetFile (FactoryPresetRoot(), "Strings", "Bowed", "Cello");
+
+    // Names from an old disk: Latin-1 folders and files, and an overlong "/".
+    const struct
+    {
+        juce::File root;
+        const char* path;
+        const char* folder;
+        const char* standIn;
+    } skipped[] = {
+        { UserPresetRoot(), "User Presets/Pad\xe9s/Warm.oxnelpreset", "User Presets", "Pad\\xE9s" },
+        { UserPresetRoot(), "Mine/Bass/Caf\xe9.oxnelpreset", "Mine/Bass", "Caf\\xE9.oxnelpreset" },
+        { UserPresetRoot(), "Mine/Bass/\xc0\xaf.oxnelpreset", "Mine/Bass", "\\xC0\\xAF.oxnelpreset" },
+        { UserPresetRoot(), "Caf\xe9s/Keys/Soft.oxnelpreset", "", "Caf\\xE9s" },
+        { FactoryPresetRoot(), "Strings/Vi\xf6la/Solo.oxnelpreset", "Strings", "Vi\\xF6la" },
+    };
+    for (const auto& s : skipped)
+        ASSERT_TRUE (CopyToRawName (deep, s.root, s.path)) << s.standIn;
+
+    LogCapture log;
+    StartUp();
+    for (const auto& s : skipped)
+    {
+        const auto folder = juce::String (s.folder).isEmpty() ? s.root : s.root.getChildFile (s.folder);
+        EXPECT_TRUE (log.ContainsText ("skipped \"" + juce::String (s.standIn) + "\" in the folder "
+                                       + folder.getFullPathName().quoted() + ": the name is not UTF-8 text"))
+            << s.standIn << "\n" << log.Lines().joinIntoString ("\n");
+    }
+
+    const auto ids = AllIds (*db);
+    juce::StringArray names;
+    for (const auto& line : juce::StringArray::fromLines (ids))
+        names.add (line.upToFirstOccurrenceOf (" = ", false, false));
+    EXPECT_EQ (names.joinIntoString ("|"), "Mine/Bass/Deep|Mine/Bass/Tab\tName|Strings/Bowed/Cello|User Presets/Keys/Soft");
+
+    const auto deepId = Info ("Mine", "Bass", "Deep").presetID;
+    const auto softId = Info (PresetDB::userCollectionName, "Keys", "Soft").presetID;
+    const auto tabId = Info ("Mine", "Bass", "Tab\tName").presetID;
+    ASSERT_TRUE (deepId.isNotEmpty() && softId.isNotEmpty() && tabId.isNotEmpty());
+    db->SetFavorite (deepId, true);
+    db->SetFavorite (tabId, true);
+    db->AddRecent (softId, false);
+    db->AddRecent (tabId, false);
+
+    // Two more sessions: each reads back every file the one before wrote, and rescans.
+    for (int session = 2; session <= 3; ++session)
+    {
+        LogCapture again;
+        ReopenDatabase();
+        EXPECT_FALSE (again.ContainsText ("skipped the collection file")) << again.Lines().joinIntoString ("\n");
+        EXPECT_FALSE (again.ContainsText ("PresetDB::Load() ignored"));
+        for (const auto& file : UserPresetRoot().findChildFiles (juce::File::findFiles, false, "*.presetdb"))
+        {
+            juce::String problem;
+            EXPECT_TRUE (SafeValueTreeReader::ReadFile (file, &problem).isValid()) << file.getFileName() << problem;
+        }
+        EXPECT_EQ (AllIds (*db), ids) << "session " << session << ", as loaded";
+
+        db->StartScanner();
+        Settle();
+        EXPECT_EQ (AllIds (*db), ids) << "session " << session << ", after its pass";
+        EXPECT_EQ (db->GetFavorites(), juce::StringArray (deepId, tabId)) << "session " << session;
+        ASSERT_EQ (db->GetNumRecents(), 2) << "session " << session;
+        EXPECT_EQ (db->GetRecents()[0].presetID, tabId);
+        EXPECT_EQ (db->GetRecents()[1].presetID, softId);
+        EXPECT_TRUE (Info ("Mine", "Bass", "Tab\tName").location.endsWith ("/Mine/Bass/Tab\tName.oxnelpreset"));
+    }
+
+    for (const auto& s : skipped)
+        EXPECT_TRUE (RawExists (s.root, s.path)) << s.standIn << " stays on disk";
 }
 } // namespace
