@@ -44,7 +44,8 @@ bool IsWholeReference (const char* p, const char* end)
         for (; p < end && *p != ';'; ++p, ++digits)
         {
             const auto c = (juce::juce_wchar) (unsigned char) *p;
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c)
+                                  : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
             if (digit < 0 || digits == maxDigits)
                 return false;
             value = value * (hex ? 16u : 10u) + (uint64_t) digit;
@@ -73,10 +74,11 @@ bool CheckReferences (const char* p, const char* end, juce::String& problem)
     return true;
 }
 
-/** Checks what JUCE's reader must not see: document type declarations, processing instructions after the start of
-    the document element, a "<" inside a tag, references that are not whole (see IsWholeReference) and nesting
-    deeper than maxDepth. Comments, character data sections and the processing instructions before the document
-    element are skipped; quoted attribute values are read as part of their tag. */
+/** Checks what JUCE's reader must not see: document type declarations with declarations of their own (or after the
+    start of the document element), processing instructions after the start of the document element, a "<" inside
+    a tag, references that are not whole (see IsWholeReference) and nesting deeper than maxDepth. Comments,
+    character data sections and the processing instructions before the document element are skipped; quoted
+    attribute values are read as part of their tag. */
 bool CheckStructure (const char* p, const char* end, juce::String& problem)
 {
     int depth = 0;
@@ -103,6 +105,19 @@ bool CheckStructure (const char* p, const char* end, juce::String& problem)
                 return false;
             }
             p = After (p + 2, end, "?>");
+        }
+        else if (! inDocument && StartsWith (p, end, "<!DOCTYPE"))
+        {
+            // JUCE's reader consults a document type declaration only for entities other than the five predefined
+            // ones, which are refused here: one without declarations of its own ("[") is harmless (pictures often
+            // name theirs). JUCE's reader ends it at the first ">" when it holds no "<".
+            const auto* close = std::find (p + 9, end, '>');
+            if (std::find (p + 9, close, '[') != close || std::find (p + 9, close, '<') != close)
+            {
+                problem = "it holds a document type declaration";
+                return false;
+            }
+            p = close == end ? end : close + 1;
         }
         else if (StartsWith (p, end, "<!"))
         {

@@ -3,8 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
-/** XML from outside (the favourites file, the product records file, the XML metadata chunks of sounds), checked
-    before JUCE's XML reader sees it.
+/** XML from outside (the favourites file, the product records file, the settings file and the device settings in
+    it, the XML metadata chunks of sounds, SVG pictures of modules), checked before JUCE's XML reader sees it.
 
     JUCE's reader reads past the end of text that is not valid UTF-8, and past the end of text that stops inside a
     hexadecimal character reference ("&#x"); it skips the character after a hexadecimal reference that does not end
@@ -12,11 +12,12 @@
     that is not valid; it can spend minutes on the entities of a document type declaration, parses the name of an
     unknown entity that starts with "<" as elements, loops for ever on a processing instruction inside an element,
     and recurses once per level of nesting. So the bytes must be no more than a cap, strictly valid UTF-8 (see
-    Utf8Check), hold no document type declaration, no processing instruction after the start of the document
-    element and no "<" inside a tag (which XML does not allow either), every "&" outside comments and character
-    data sections must start a whole reference ended by ";" (one of the five predefined entities, or a decimal or
+    Utf8Check), hold no document type declaration with declarations of its own ("[") or after the start of the
+    document element, no processing instruction after the start of the document element and no "<" inside a tag
+    (which XML does not allow either), every "&" outside comments and character data sections must start a whole reference ended by ";" (one of the five predefined entities, or a decimal or
     hexadecimal character reference of a character above zero, up to U+10FFFF and not a surrogate, in no more
-    digits than JUCE reads), and elements must nest no deeper than maxDepth; only then are they parsed. Text ends at its first zero byte (a file without one reads the same).
+    digits than JUCE reads), and elements must nest no deeper than maxDepth; only then are they parsed. Text ends
+    at its first zero byte (a file without one reads the same).
 
     Any thread; no state.
 */
