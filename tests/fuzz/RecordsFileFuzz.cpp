@@ -59,6 +59,8 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     seeds.AddText ("fault-cut-reference-in-an-attribute", "<ProductRecords HelpURL=\"&#x4");
     seeds.AddText ("fault-reference-beyond-the-last-character",
                    "<ProductRecords><Product key=\"5056\" installedBuild=\"&#4294967306;\"/></ProductRecords>");
+    seeds.AddText ("named-document-type", "<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords>"
+                                          "<Product key=\"5056\" installedBuild=\"&#52;\"/></ProductRecords>");
     seeds.AddText ("fault-entity-named-as-a-tag",
                    "<ProductRecords>&<Product key=\"5056\" installedBuild=\"3\"/>;</ProductRecords>");
 }

@@ -404,6 +404,16 @@ const FaultCase faultCases[] = {
     { "recordsWithCharacterReferences",
       [] { return BytesOf ("<ProductRecords><Product key=\"&#53;0&#x35;6\" installedBuild=\"&#x37;&amp;\"/></ProductRecords>"); },
       ReadRecords, "record installed 7 server 0" },
+    // A document type declaration that declares nothing of its own is read; a reference to an entity it names is
+    // not.
+    { "recordsWithANamedDocumentType",
+      [] { return BytesOf ("<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords><Product key=\"5056\" "
+                           "installedBuild=\"4\"/></ProductRecords>"); },
+      ReadRecords, "record installed 4 server 0" },
+    { "recordsWithAnEntityOfAnExternalDocumentType",
+      [] { return BytesOf ("<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords><Product key=\"5056\" "
+                           "installedBuild=\"&build;\"/></ProductRecords>"); },
+      ReadRecords, "it holds a reference that is cut off, unknown or to no character" },
     { "recordsWithACutCharacter", [] { return Bytes { '<', 'p', '>', 0xff }; }, ReadRecords,
       "it is not valid UTF-8" },
     { "recordsWithADocumentType",
