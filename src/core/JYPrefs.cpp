@@ -8,6 +8,7 @@
 #include "platform/FileOrder.h"
 #include "platform/PlatformFolders.h"
 #include "platform/ComputerName.h"
+#include "platform/XmlInput.h"
 
 namespace
 {
@@ -41,6 +42,22 @@ int KnobStyleToNumber (juce::Slider::SliderStyle style)
 juce::String BoolText (bool value)
 {
     return value ? "true" : "false";
+}
+
+// The device settings are XML in a text of the file, read through the checks of every XML from outside.
+constexpr size_t maxDeviceSettingsBytes = 1024 * 1024;
+
+std::unique_ptr<juce::XmlElement> ReadAudioDeviceSettings (const juce::PropertiesFile& file)
+{
+    const auto text = file.getValue (PrefsKeys::audioDeviceSettings);
+    if (text.isEmpty())
+        return {};
+
+    juce::String problem;
+    auto xml = XmlInput::Parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDeviceSettingsBytes, problem);
+    if (xml == nullptr)
+        TimeStampLogger::Write ("Settings: the audio device settings were not read: " + problem);
+    return xml;
 }
 } // namespace
 
@@ -216,7 +233,7 @@ void JYPrefs::Load()
 
     readBool (PrefsKeys::bDoOpenGLCheck, v.bDoOpenGLCheck);
 
-    v.audioDeviceSettings = file->getXmlValue (PrefsKeys::audioDeviceSettings);
+    v.audioDeviceSettings = ReadAudioDeviceSettings (*file);
 
     readString (PrefsKeys::pluginFileLocation, v.pluginFileLocation);
     readString (PrefsKeys::pluginResourceFileLocation, v.pluginResourceFileLocation);
@@ -351,7 +368,7 @@ std::unique_ptr<juce::XmlElement> JYPrefs::GetAudioDeviceSettings()
     if (file == nullptr)
         return {};
 
-    auto element = file->getXmlValue (PrefsKeys::audioDeviceSettings);
+    auto element = ReadAudioDeviceSettings (*file);
     if (element != nullptr)
         values.audioDeviceSettings = std::make_unique<juce::XmlElement> (*element);
 

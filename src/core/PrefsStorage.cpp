@@ -2,6 +2,7 @@
 
 #include "core/SharedStringConstants.h"
 #include "platform/PlatformFolders.h"
+#include "platform/XmlInput.h"
 
 #include <utility>
 
@@ -57,6 +58,20 @@ private:
     bool writesBlocked = false;
     int deferDepth = 0;
 };
+
+namespace
+{
+/** Why JUCE's XML reader must not be given the file (see XmlInput), or empty; a file that is missing or cannot be
+    read gives empty (JUCE's reader cannot read it either). */
+juce::String XmlProblemOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    juce::String problem;
+    if (file.existsAsFile() && file.loadFileAsData (bytes))
+        XmlInput::Check (bytes.getData(), bytes.getSize(), problem);
+    return problem;
+}
+} // namespace
 
 //==============================================================================
 juce::File GetAppDataFolder (bool common, bool appendMaker)
@@ -114,21 +129,36 @@ void PrefsStorage::OpenFiles()
     if (file == juce::File())
         return;
 
+    // JUCE's reader of the file hangs on some shapes of XML and reads past the end of others (see XmlInput): such a
+    // file is set aside before the sets open; while it stays in place, neither set reads it and nothing writes it.
+    auto readable = file;
+    if (userSettings == nullptr || commonSettings == nullptr)
+    {
+        if (const auto problem = XmlProblemOf (file); problem.isNotEmpty())
+        {
+            SetAsideUnreadableFile (file, problem);
+            if (XmlProblemOf (file).isNotEmpty())
+                readable = juce::File();
+        }
+    }
+
     if (userSettings == nullptr)
     {
         auto userOptions = options;
         userOptions.commonToAllUsers = false;
-        userSettings = std::make_unique<SettingsFile> (file, userOptions);
+        userSettings = std::make_unique<SettingsFile> (readable, userOptions);
 
-        if (file.exists() && ! userSettings->isValidFile())
-            SetAsideUnreadableFile (file);
+        if (readable == juce::File())
+            userSettings->BlockWrites();
+        else if (file.exists() && ! userSettings->isValidFile() && ! SetAsideUnreadableFile (file, {}))
+            userSettings->BlockWrites();
     }
 
     if (commonSettings == nullptr)
     {
         auto commonOptions = options;
         commonOptions.commonToAllUsers = true;
-        commonSettings = std::make_unique<juce::PropertiesFile> (file, commonOptions);
+        commonSettings = std::make_unique<juce::PropertiesFile> (readable, commonOptions);
     }
 
     userSettings->setFallbackPropertySet (commonSettings.get());
@@ -148,21 +178,22 @@ juce::String PrefsStorage::TakeOpenProblem()
     return std::exchange (openProblem, {});
 }
 
-void PrefsStorage::SetAsideUnreadableFile (const juce::File& file)
+bool PrefsStorage::SetAsideUnreadableFile (const juce::File& file, const juce::String& reason)
 {
     const auto keptAs = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling();
+    const auto because = reason.isNotEmpty() ? " (" + reason + ")" : juce::String();
 
     if (file.moveFileTo (keptAs) || file.copyFileTo (keptAs))
     {
-        openProblem = "Settings file " + file.getFullPathName().quoted() + " could not be read; the defaults are"
-                      " used. The unreadable file was kept as " + keptAs.getFullPathName().quoted() + ".";
-        return;
+        openProblem = "Settings file " + file.getFullPathName().quoted() + " could not be read" + because
+                      + "; the defaults are used. The unreadable file was kept as " + keptAs.getFullPathName().quoted()
+                      + ".";
+        return true;
     }
 
-    // Keep what is there: this session's changes are not written over it.
-    userSettings->BlockWrites();
-    openProblem = "Settings file " + file.getFullPathName().quoted() + " could not be read and could not be set"
-                  " aside; the defaults are used and the preferences will not be saved over it.";
+    openProblem = "Settings file " + file.getFullPathName().quoted() + " could not be read" + because
+                  + " and could not be set aside; the defaults are used and the preferences will not be saved over it.";
+    return false;
 }
 
 //==============================================================================

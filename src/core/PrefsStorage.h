@@ -20,7 +20,8 @@ juce::File GetPrefsFileLocation (const juce::PropertiesFile::Options& options);
 
     Message thread only; no lock of its own (the property sets lock their own access).
 
-    A settings file that exists but cannot be read (damaged, half-written, unreadable) is moved aside to a
+    A settings file that exists but cannot be read (damaged, half-written, unreadable, or XML that XmlInput refuses
+    to hand to JUCE's reader) is moved aside to a
     sibling named after it with ".damaged" appended before the store uses the location, so that writing the
     preferences never destroys it; the store then starts empty and TakeOpenProblem() reports what happened.
     If it cannot be moved or copied aside, the store never writes over it. The file itself is always written
@@ -76,7 +77,9 @@ private:
     std::unique_ptr<juce::PropertiesFile> commonSettings;
     juce::String openProblem;
 
-    void SetAsideUnreadableFile (const juce::File& file);
+    /** Moves (or copies) the file aside and states the problem; false when it could not, and then the user set must
+        not write over it. */
+    bool SetAsideUnreadableFile (const juce::File& file, const juce::String& reason);
 
     JUCE_DECLARE_NON_COPYABLE (PrefsStorage)
 };

@@ -11,6 +11,22 @@ namespace
 {
 juce::Image DecodeGif (const void* data, size_t size, juce::String& problem)
 {
+    // The first frame is composed to the logical screen's size, which the header gives after the signature; the
+    // decoder's own limit is on pixels only.
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    if (size >= 10)
+    {
+        const int width = bytes[6] | (bytes[7] << 8);
+        const int height = bytes[8] | (bytes[9] << 8);
+        if (width > ImageDecoding::maxSide || height > ImageDecoding::maxSide
+            || (int64_t) width * height > ImageDecoding::maxPixels)
+        {
+            problem = "the GIF picture of " + juce::String (width) + " x " + juce::String (height)
+                      + " pixels is too large";
+            return {};
+        }
+    }
+
     juce::MemoryInputStream stream (data, size, false);
     AnimatedGifDecoder decoder (stream);
     juce::Array<juce::Image> frames;

@@ -8,7 +8,8 @@
     bitmaps. JUCE's own decoders are not reached by such data: PNG and JPEG go through PngDecoder and JpegDecoder,
     whose error handlers end only the decode, and GIF through AnimatedGifDecoder, which checks every frame.
 
-    Data of any other kind, damaged data and pictures beyond the limits are refused with the reason. Any thread;
+    Data of any other kind, damaged data and pictures beyond the limits (the same for every format; a GIF's size is
+    that of its logical screen) are refused with the reason. Any thread;
     no shared state except JUCE's image cache in DecodeCached. */
 namespace ImageDecoding
 {

@@ -1,13 +1,14 @@
 #include "graphics/SharedImageCache.h"
 
 #include "platform/TimeStampLogger.h"
+#include "platform/XmlInput.h"
 #include "graphics/ImageDecoding.h"
 
 namespace
 {
 /** The SVG document in the bytes, parsed by JUCE's SVG reader; null for anything else. Bitmap data never reaches
-    JUCE's bitmap decoders from here, and a document that declares entities is refused: JUCE's XML reader expands
-    them without bound. */
+    JUCE's bitmap decoders from here, a document that declares entities is refused (JUCE's XML reader expands them
+    without bound), and so is one that XmlInput refuses. */
 std::unique_ptr<juce::Drawable> ParseSvg (const void* data, int size)
 {
     if (ImageDecoding::IdentifyFormat (data, (size_t) size) != ImageDecoding::Format::unknown)
@@ -18,6 +19,14 @@ std::unique_ptr<juce::Drawable> ParseSvg (const void* data, int size)
     if (text.containsIgnoreCase ("<!ENTITY"))
     {
         TimeStampLogger::Write ("SharedImageCache: an SVG document that declares entities was not loaded");
+        return nullptr;
+    }
+
+    // The checks of every XML from outside: JUCE's reader mishandles some shapes of it (see XmlInput).
+    juce::String problem;
+    if (! XmlInput::Check (text.toRawUTF8(), text.getNumBytesAsUTF8(), problem))
+    {
+        TimeStampLogger::Write ("SharedImageCache: an SVG document was not loaded: " + problem);
         return nullptr;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/XmlInput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Utf8Check.h"
@@ -21,15 +22,75 @@ const char* After (const char* p, const char* end, const char* marker)
     return found == end ? end : found + length;
 }
 
-/** Checks what JUCE's reader must not see: document type declarations, processing instructions after the start of
-    the document element, a "<" inside a tag, and nesting deeper than maxDepth. Comments, character data sections
-    and the processing instructions before the document element are skipped; quoted attribute values too. */
+/** True when the reference whose "&" is at p is whole and JUCE reads it as written: one of the five predefined
+    entities (JUCE takes any other name for one of a document type declaration, and parses one that starts with "<"
+    as elements), or a character reference of digits only, no more than JUCE reads, ended by ";", to a character
+    above zero, up to U+10FFFF and not a surrogate. JUCE steps over the character after a hexadecimal reference
+    without ";", past the end of the text when the reference ends it, and makes a character that is not valid of
+    any other number. */
+bool IsWholeReference (const char* p, const char* end)
+{
+    ++p;
+    if (p < end && *p == '#')
+    {
+        ++p;
+        const bool hex = p < end && (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+
+        const int maxDigits = hex ? 8 : 12; // JUCE's reader stops at the digit after these
+        uint64_t value = 0;
+        int digits = 0;
+        for (; p < end && *p != ';'; ++p, ++digits)
+        {
+            const auto c = (juce::juce_wchar) (unsigned char) *p;
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c)
+                                  : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
+            if (digit < 0 || digits == maxDigits)
+                return false;
+            value = value * (hex ? 16u : 10u) + (uint64_t) digit;
+        }
+        return p < end && digits > 0 && value > 0 && value <= 0x10ffff && (value < 0xd800 || value > 0xdfff);
+    }
+
+    for (const auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        if (StartsWith (p, end, name))
+            return true;
+    return false;
+}
+
+/** Checks every "&" of text or of a tag between p and end. */
+bool CheckReferences (const char* p, const char* end, juce::String& problem)
+{
+    while ((p = std::find (p, end, '&')) != end)
+    {
+        if (! IsWholeReference (p, end))
+        {
+            problem = "it holds a reference that is cut off, unknown or to no character";
+            return false;
+        }
+        ++p;
+    }
+    return true;
+}
+
+/** Checks what JUCE's reader must not see: document type declarations with declarations of their own (or after the
+    start of the document element), processing instructions after the start of the document element, a "<" inside
+    a tag, references that are not whole (see IsWholeReference) and nesting deeper than maxDepth. Comments,
+    character data sections and the processing instructions before the document element are skipped; quoted
+    attribute values are read as part of their tag. */
 bool CheckStructure (const char* p, const char* end, juce::String& problem)
 {
     int depth = 0;
     bool inDocument = false;
-    while ((p = std::find (p, end, '<')) != end)
+    for (;;)
     {
+        const auto* tag = std::find (p, end, '<');
+        if (! CheckReferences (p, tag, problem))
+            return false;
+        if ((p = tag) == end)
+            break;
+
         if (StartsWith (p, end, "<!--"))
             p = After (p + 4, end, "-->");
         else if (StartsWith (p, end, "<![CDATA["))
@@ -44,6 +105,19 @@ bool CheckStructure (const char* p, const char* end, juce::String& problem)
                 return false;
             }
             p = After (p + 2, end, "?>");
+        }
+        else if (! inDocument && StartsWith (p, end, "<!DOCTYPE"))
+        {
+            // JUCE's reader consults a document type declaration only for entities other than the five predefined
+            // ones, which are refused here: one without declarations of its own ("[") is harmless (pictures often
+            // name theirs). JUCE's reader ends it at the first ">" when it holds no "<".
+            const auto* close = std::find (p + 9, end, '>');
+            if (std::find (p + 9, close, '[') != close || std::find (p + 9, close, '<') != close)
+            {
+                problem = "it holds a document type declaration";
+                return false;
+            }
+            p = close == end ? end : close + 1;
         }
         else if (StartsWith (p, end, "<!"))
         {
@@ -76,6 +150,9 @@ bool CheckStructure (const char* p, const char* end, juce::String& problem)
                 else if (*q == '>')
                     break;
             }
+            if (! CheckReferences (p, q, problem))
+                return false;
+
             const bool empty = q < end && q[-1] == '/';
             if (closing)
                 --depth;
@@ -93,6 +170,19 @@ bool CheckStructure (const char* p, const char* end, juce::String& problem)
 
 namespace XmlInput
 {
+bool Check (const void* data, size_t numBytes, juce::String& problem)
+{
+    problem.clear();
+    const auto* text = static_cast<const char*> (data);
+    const auto* end = numBytes > 0 ? std::find (text, text + numBytes, '\0') : text;
+    if (! Utf8Check::IsValid (text, (size_t) (end - text)))
+    {
+        problem = "it is not valid UTF-8";
+        return false;
+    }
+    return CheckStructure (text, end, problem);
+}
+
 std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size_t maxBytes, juce::String& problem)
 {
     problem.clear();
@@ -101,16 +191,11 @@ std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size
         problem = "it is larger than " + juce::String ((juce::int64) maxBytes) + " bytes";
         return nullptr;
     }
+    if (! Check (data, numBytes, problem))
+        return nullptr;
 
     const auto* text = static_cast<const char*> (data);
     const auto* end = numBytes > 0 ? std::find (text, text + numBytes, '\0') : text;
-    if (! Utf8Check::IsValid (text, (size_t) (end - text)))
-    {
-        problem = "it is not valid UTF-8";
-        return nullptr;
-    }
-    if (! CheckStructure (text, end, problem))
-        return nullptr;
 
     juce::String parsedText;
     if (end != text)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Utf8Check.h"
+#include "platform/XmlInput.h"
 
 namespace
 {
@@ -169,6 +170,10 @@ bool CheckXml (const juce::MemoryBlock& chunk, juce::String& problem)
         return Refuse (problem, "an XML metadata chunk is not valid UTF-8");
     if (chunk.toString().containsIgnoreCase ("<!ENTITY"))
         return Refuse (problem, "an XML metadata chunk declares entities");
+    // The reader parses the chunk's text with JUCE's XML reader: it must pass the checks of every XML from outside.
+    juce::String xmlProblem;
+    if (! XmlInput::Check (chunk.getData(), chunk.getSize(), xmlProblem))
+        return Refuse (problem, "an XML metadata chunk was refused: " + xmlProblem);
     return true;
 }
 

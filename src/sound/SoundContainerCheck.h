@@ -10,7 +10,7 @@
     the data or past its enclosing list, or is larger than maxChunkBytes; metadata chunks of more than
     maxMetadataBytes together; counts of entries that the chunk cannot hold; a format with no channels, more than
     maxChannels, a sample size other than 8, 16, 24 or 32 bits, a rate of 0 or beyond 2^31 - 1, or a channel mask
-    with its top bit set; an XML metadata chunk that declares entities; a category chunk whose tags would be read
+    with its top bit set; an XML metadata chunk that declares entities or that XmlInput refuses; a category chunk whose tags would be read
     past its end. The sound data chunk itself may be cut (the decoder refuses that with its own reason).
 
     Data of other kinds (FLAC, Ogg Vorbis, anything else) passes unchecked. Any thread; no shared state. */

@@ -1,9 +1,11 @@
-// GIF pictures from outside: every frame through the project's GIF decoder (a module's animations), and the web
-// image path (declared size check, then the first frame). Frames stay within the decoder's limits; the web path
-// stores only pictures within its side limit.
+// GIF pictures from outside: every frame through the project's GIF decoder (a module's animations), the picture
+// reader of every format (module resources, skins), and the web image path (declared size check, then the first
+// frame). Frames stay within the decoder's limits; the picture reader gives a picture within its limits or a
+// reason; the web path stores only pictures within its side limit.
 #include "FuzzSupport.h"
 
 #include "graphics/AnimatedGifDecoder.h"
+#include "graphics/ImageDecoding.h"
 #include "services/ImageStore.h"
 #include "unit/graphics/GifEncoder.h"
 
@@ -18,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& frame : frames)
         pixels += (int64_t) frame.getWidth() * frame.getHeight();
     FuzzSupport::Check (pixels <= AnimatedGifDecoder::maxTotalPixels, "the frames exceed the pixel budget");
+
+    juce::String problem;
+    const auto picture = ImageDecoding::Decode (data, size, problem);
+    FuzzSupport::Check (picture.isValid() != problem.isNotEmpty(), "a picture came with a problem, or none without");
+    FuzzSupport::Check (! picture.isValid()
+                            || (picture.getWidth() <= ImageDecoding::maxSide
+                                && picture.getHeight() <= ImageDecoding::maxSide
+                                && (int64_t) picture.getWidth() * picture.getHeight() <= ImageDecoding::maxPixels),
+                        "a picture beyond the limits was decoded");
 
     ImageStore store;
     juce::Image stored;
@@ -67,4 +78,12 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     auto codeSize = gifenc::Encode (still);
     codeSize[13 + 12 + 10] = 30; // after the header, the 4-colour table and the image descriptor
     add ("fault-code-size", codeSize);
+
+    // A logical screen taller than the picture reader's side limit, with one small frame.
+    gifenc::Stream tall;
+    tall.width = 1;
+    tall.height = ImageDecoding::maxSide + 1;
+    tall.globalColours = gifenc::TestPalette (2);
+    tall.frames.push_back ({ 0, 0, 1, 1, gifenc::TestPattern (1, 1, 2, 1) });
+    add ("fault-tall-screen", gifenc::Encode (tall));
 }

@@ -102,4 +102,6 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     seeds.AddText ("fault-favourites-doctype",
                    "\x01<?xml version=\"1.0\"?><!DOCTYPE Stuff [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;"
                    "&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><Stuff x=\"&c;&c;&c;\"/>");
+    // Favourites that end inside a character reference: JUCE's reader steps past the end.
+    seeds.AddText ("fault-favourites-cut-reference", "\x01<a>&#x");
 }

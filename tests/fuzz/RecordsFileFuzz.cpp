@@ -53,4 +53,14 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     seeds.AddText ("fault-doctype", "<!DOCTYPE ProductRecords [<!ENTITY a \"&a;&a;\">]><ProductRecords HelpURL=\"&a;\"/>");
     seeds.AddText ("fault-build-overflow", "<ProductRecords><Product key=\"5056\" installedBuild=\"-2147483648\" "
                                            "serverBuild=\"99999999999999999999\"/></ProductRecords>");
+    // Text and an attribute value that end inside a character reference (JUCE's reader steps past the end); a
+    // reference beyond the last character; an unknown entity named as a tag.
+    seeds.AddText ("fault-cut-reference", "<a>&#x");
+    seeds.AddText ("fault-cut-reference-in-an-attribute", "<ProductRecords HelpURL=\"&#x4");
+    seeds.AddText ("fault-reference-beyond-the-last-character",
+                   "<ProductRecords><Product key=\"5056\" installedBuild=\"&#4294967306;\"/></ProductRecords>");
+    seeds.AddText ("named-document-type", "<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords>"
+                                          "<Product key=\"5056\" installedBuild=\"&#52;\"/></ProductRecords>");
+    seeds.AddText ("fault-entity-named-as-a-tag",
+                   "<ProductRecords>&<Product key=\"5056\" installedBuild=\"3\"/>;</ProductRecords>");
 }

@@ -80,6 +80,8 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     metadata.set ("MidiUnityNote", "60");
     metadata.set ("LowNote", "1");
     metadata.set ("HighNote", "100");
+    metadata.set (juce::WavAudioFormat::aswgProject, juce::String::fromUTF8 ("caf\xc3\xa9 & <tea>"));
+    metadata.set (juce::WavAudioFormat::internationalStandardRecordingCode, "AA6Q72000047");
 
     seeds.Add ("wav-16", Encoded (juce::WavAudioFormat(), 2, 64, 16));
     seeds.Add ("wav-24-mono", Encoded (juce::WavAudioFormat(), 1, 64, 24));
@@ -101,6 +103,13 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     // An XML metadata chunk of bytes that start longer characters, which JUCE's XML reader reads past.
     seeds.Add ("fault-axml", FromBytes ({ 'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W', 'A', 'V', 'E',
                                           'a', 'x', 'm', 'l', 4, 0, 0, 0, '<', 'a', '>', 0xfd }));
+    // XML metadata chunks that end inside a character reference (JUCE's XML reader steps past the end), and that
+    // hold a processing instruction inside an element (it loops for ever).
+    seeds.Add ("fault-ixml-cut-reference", FromBytes ({ 'R', 'I', 'F', 'F', 18, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                                        'i', 'X', 'M', 'L', 6, 0, 0, 0, '<', 'a', '>', '&', '#', 'x' }));
+    seeds.Add ("fault-axml-instruction-inside",
+               FromBytes ({ 'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E',
+                            'a', 'x', 'm', 'l', 8, 0, 0, 0, '<', 'a', '>', '<', '?', '?', '>', 'x' }));
     // An AIFF category chunk of 2 bytes, which JUCE's reader reads past.
     seeds.Add ("fault-cate", FromBytes ({ 'F', 'O', 'R', 'M', 0, 0, 0, 14, 'A', 'I', 'F', 'F',
                                           'c', 'a', 't', 'e', 0, 0, 0, 2, 'A', 'b' }));

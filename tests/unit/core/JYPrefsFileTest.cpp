@@ -1,5 +1,6 @@
 // The preferences store against its settings file: where the file lies, what a first start writes, how each
 // key is read back and written.
+#include "support/LogCapture.h"
 #include "support/PrefsFixture.h"
 
 using namespace oxnel::test;
@@ -372,6 +373,23 @@ TEST_F (JYPrefsFile, AudioDeviceStateIsReadStraightFromTheFile)
     EXPECT_EQ (read->getStringAttribute ("deviceType"), "JACK");
     ASSERT_NE (prefs.values.audioDeviceSettings, nullptr) << "a copy is held";
     EXPECT_NE (prefs.values.audioDeviceSettings.get(), read.get());
+}
+
+// The device settings are XML of their own inside a text of the file: a processing instruction inside an element
+// there hung JUCE's reader, which read the text unchecked.
+TEST_F (JYPrefsFile, DeviceSettingsThatJucesXmlReaderMishandlesAreNotRead)
+{
+    WriteSettingsFile ({ { "audioDeviceSettings", "<DEVICESETUP deviceType=\"JACK\"><?a?>x</DEVICESETUP>" },
+                         { "activeTheme", "Night" } });
+
+    LogCapture capture;
+    auto& prefs = StartInstance (true);
+    EXPECT_EQ (prefs.values.audioDeviceSettings, nullptr);
+    EXPECT_EQ (prefs.GetAudioDeviceSettings(), nullptr);
+    EXPECT_EQ (prefs.values.activeTheme, "Night") << "the rest of the file is read";
+
+    const auto log = capture.Lines().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("the audio device settings were not read: it holds a processing instruction")) << log;
 }
 
 TEST_F (JYPrefsFile, UserPresetFolderLivesOnlyInTheFile)

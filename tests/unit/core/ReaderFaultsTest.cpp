@@ -386,6 +386,34 @@ const FaultCase faultCases[] = {
     { "recordsWithAnInstructionInsideABrokenTag",
       [] { return BytesOf ("<ProductRecords a=\"1\">P <\nr k=\"5=\"1\" <?xml v=\"1\"?>\r\n<x/></ProductRecords>"); },
       ReadRecords, "it holds a \"<\" inside a tag" },
+    // JUCE's reader steps past the end of text, or of an attribute value, that ends inside a hexadecimal character
+    // reference; it makes a character that is not valid of a reference beyond U+10FFFF, and parses the name of an
+    // unknown entity that starts with "<" as elements.
+    { "favouritesEndingInsideAReference", [] { return BytesOf ("<a>&#x"); }, LoadFavourites,
+      "it holds a reference that is cut off" },
+    { "recordsEndingInsideAReference", [] { return BytesOf ("<a>&#x"); }, ReadRecords,
+      "it holds a reference that is cut off" },
+    { "recordsEndingInsideAReferenceInAnAttribute", [] { return BytesOf ("<ProductRecords HelpURL=\"&#x4"); },
+      ReadRecords, "it holds a reference that is cut off" },
+    { "recordsWithAReferenceBeyondTheLastCharacter",
+      [] { return BytesOf ("<ProductRecords><Product key=\"5056\" installedBuild=\"&#4294967306;\"/></ProductRecords>"); },
+      ReadRecords, "it holds a reference that is cut off, unknown or to no character" },
+    { "recordsWithAnEntityNamedAsATag",
+      [] { return BytesOf ("<ProductRecords>&<Product key=\"5056\" installedBuild=\"3\"/>;</ProductRecords>"); },
+      ReadRecords, "it holds a reference that is cut off, unknown or to no character" },
+    { "recordsWithCharacterReferences",
+      [] { return BytesOf ("<ProductRecords><Product key=\"&#53;0&#x35;6\" installedBuild=\"&#x37;&amp;\"/></ProductRecords>"); },
+      ReadRecords, "record installed 7 server 0" },
+    // A document type declaration that declares nothing of its own is read; a reference to an entity it names is
+    // not.
+    { "recordsWithANamedDocumentType",
+      [] { return BytesOf ("<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords><Product key=\"5056\" "
+                           "installedBuild=\"4\"/></ProductRecords>"); },
+      ReadRecords, "record installed 4 server 0" },
+    { "recordsWithAnEntityOfAnExternalDocumentType",
+      [] { return BytesOf ("<!DOCTYPE ProductRecords SYSTEM \"records.dtd\"><ProductRecords><Product key=\"5056\" "
+                           "installedBuild=\"&build;\"/></ProductRecords>"); },
+      ReadRecords, "it holds a reference that is cut off, unknown or to no character" },
     { "recordsWithACutCharacter", [] { return Bytes { '<', 'p', '>', 0xff }; }, ReadRecords,
       "it is not valid UTF-8" },
     { "recordsWithADocumentType",

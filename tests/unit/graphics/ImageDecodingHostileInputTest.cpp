@@ -172,6 +172,8 @@ TEST (ImageDecoding, DamagedAndOversizedPicturesAreRefusedWithAReason)
         { "jpeg whose tables are garbage", WithBytes (jpeg, 20, { 0xff, 0xc4, 0x00, 0x03, 0x77 }) },
         { "gif declaring 1 x 1 with a 65535 x 65535 frame", WithBytes (TinyGif(), 32, { 0xff, 0xff, 0xff, 0xff }) },
         { "gif with an LZW code size of 30", WithBytes (TinyGif(), 37, { 30 }) },
+        { "gif of 1 x 16385", WithBytes (TinyGif(), 8, { 0x01, 0x40 }) },
+        { "gif of 16385 x 1", WithBytes (TinyGif(), 6, { 0x01, 0x40 }) },
         { "bitmap of another kind", juce::MemoryBlock ("BM\x3e\0\0\0\0\0\0\0\x3e\0\0\0", 14) },
     };
 

@@ -3,6 +3,7 @@
 
 #include "graphics/SharedImageCache.h"
 #include "lookandfeel/JYLookAndFeel.h"
+#include "support/LogCapture.h"
 #include "support/ProbeModule.h"
 
 namespace
@@ -96,6 +97,41 @@ TEST_F (SharedImageCacheTest, BitmapsAndJunkAreNotKept)
     const char junk[] = "not an image at all";
     EXPECT_EQ (SharedImageCache::Find (junk, (int) sizeof (junk)), nullptr);
     EXPECT_EQ (SharedImageCache::Find (nullptr, 10), nullptr);
+    EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
+}
+
+// A module's SVG pictures reach JUCE's XML reader: text that ends inside a character reference (read past its end)
+// and an instruction inside an element (an endless loop there) are refused with a log line; a document type
+// declaration without declarations of its own, as drawing programs write, and character references still load.
+TEST_F (SharedImageCacheTest, SvgTextThatJucesXmlReaderMishandlesIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "ending inside a character reference", R"(<svg xmlns="http://www.w3.org/2000/svg"><title>&#x)", false },
+        { "an instruction inside an element", R"(<svg xmlns="http://www.w3.org/2000/svg"><g><?a?>x</g></svg>)",
+          false },
+        { "a named document type and references",
+          R"(<?xml version="1.0"?><!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" )"
+          R"("http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"><svg xmlns="http://www.w3.org/2000/svg" )"
+          R"(viewBox="0 0 10 10"><title>caf&#233; &amp; &#x74;ea</title>)"
+          R"(<rect x="1" y="1" width="8" height="8" fill="#ff0000"/></svg>)",
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        oxnel::test::LogCapture log;
+        auto* drawable = SharedImageCache::Find (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (drawable != nullptr, c.kept) << c.name;
+        EXPECT_EQ (log.Lines().joinIntoString ("\n").contains ("an SVG document was not loaded"), ! c.kept) << c.name;
+        if (drawable != nullptr)
+            SharedImageCache::Release (drawable);
+    }
     EXPECT_EQ (SharedImageCache::GetNumItems(), itemsBefore);
 }
 

@@ -444,6 +444,20 @@ TEST (SoundHostileInputChunks, ChunksTheReadersWouldTrustAreRefused)
         { "xml metadata ending in the first byte of a longer character",
           Wav ({ WavFormat (2), WavData (10), Chunk ("axml", Join ({ Text ("<a>"), Bytes ({ 0xfd }) }), false) }),
           "not valid UTF-8" },
+        // JUCE's XML reader steps past the end of text that ends inside a hexadecimal character reference, and
+        // loops for ever on a processing instruction inside an element.
+        { "xml metadata ending inside a character reference",
+          Wav ({ WavFormat (2), WavData (10), Chunk ("iXML", Text ("<a>&#x"), false) }), "reference that is cut off" },
+        { "xml metadata with an instruction inside an element",
+          Wav ({ WavFormat (2), WavData (10), Chunk ("axml", Text ("<a><?" "?>x"), false) }),
+          "processing instruction inside the document" },
+        { "xml metadata with an instruction inside an element of the iXML chunk",
+          Wav ({ WavFormat (2), WavData (10), Chunk ("iXML", Text ("<a><?" "?>x"), false) }),
+          "processing instruction inside the document" },
+        { "xml metadata nested deep",
+          Wav ({ WavFormat (2), WavData (10),
+                 Chunk ("iXML", Text (juce::String::repeatedString ("<a>", 100000).toRawUTF8()), false) }),
+          "nest deeper than 64 levels" },
         { "metadata chunks of 5 MB together",
           Wav ({ WavFormat (2), WavData (10), Chunk ("bext", Zeros (1 << 20), false),
                  Chunk ("bext", Zeros (1 << 20), false), Chunk ("bext", Zeros (1 << 20), false),
@@ -502,6 +516,9 @@ TEST (SoundHostileInputChunks, WellFormedMetadataStillLoads)
     metadata.set ("MidiUnityNote", "60");
     metadata.set ("LowNote", "1");
     metadata.set ("HighNote", "100");
+    // Written by JUCE as iXML and axml chunks, whose text escapes these characters as references.
+    metadata.set (juce::WavAudioFormat::aswgProject, juce::String::fromUTF8 ("caf\xc3\xa9 & <tea> \"1\" 'x'\n\x01"));
+    metadata.set (juce::WavAudioFormat::internationalStandardRecordingCode, "AA6Q72000047");
 
     const auto wav = EncodeSound (SoundFormat::wav, MakeSine (2, 1000, 44100.0), 44100.0, metadata);
     const auto aiff = EncodeSound (SoundFormat::aiff, MakeSine (2, 1000, 44100.0), 44100.0, metadata);
@@ -515,6 +532,9 @@ TEST (SoundHostileInputChunks, WellFormedMetadataStillLoads)
     EXPECT_EQ (decodedWav->metadata["CueLabel0Text"], "first");
     EXPECT_EQ (decodedWav->metadata["Loop0End"], "900");
     EXPECT_EQ (decodedWav->metadata[juce::WavAudioFormat::bwavDescription], "a description");
+    EXPECT_EQ (decodedWav->metadata[juce::WavAudioFormat::aswgProject],
+               juce::String::fromUTF8 ("caf\xc3\xa9 & <tea> \"1\" 'x'\n\x01"));
+    EXPECT_EQ (decodedWav->metadata[juce::WavAudioFormat::internationalStandardRecordingCode], "AA6Q72000047");
 
     const auto decodedAiff = Decode (aiff);
     ASSERT_NE (decodedAiff, nullptr);
