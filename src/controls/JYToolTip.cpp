@@ -2,6 +2,7 @@
 
 #include "controls/JYComponent.h"
 #include "controls/JYComponentUndo.h"
+#include "controls/NonFiniteNumbers.h"
 #include "controls/JYToolTipManager.h"
 #include "controls/JYTooltipLabel.h"
 #include "core/JYCore.h"
@@ -349,7 +350,14 @@ void JYToolTip::CommitEdit()
     const auto typed = editorLabel->getText().replaceCharacter (',', '.');
     if (typed != text)
     {
+        // "nan", "inf" or a number too large for a double: ignored, the control keeps its value.
         const auto value = typed.getDoubleValue();
+        if (! NonFiniteNumbers::ControlTakes (*target, { value }, NonFiniteNumbers::Source::typedValue))
+        {
+            Show (adjusting, true);
+            return;
+        }
+
         const auto before = target->GetValue();
         target->NotifyModuleValue (value, typed);
 

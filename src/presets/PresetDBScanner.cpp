@@ -378,7 +378,7 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
 
             // The old node goes only once the file has read, so a file that no longer reads keeps its node.
             juce::String problem;
-            const auto preset = SafeValueTreeReader::ReadFile (file, &problem);
+            const auto preset = SafeValueTreeReader::ReadPlayerFile (file, &problem);
             ++pass.filesRead;
             ++presetFilesRead;
             if (! preset.isValid())
