@@ -5,6 +5,7 @@
 
 #include "controls/ControlSteps.h"
 #include "controls/JYComponent.h"
+#include "controls/NonFiniteNumbers.h"
 #include "controls/TSUpdaterBase.h"
 
 namespace
@@ -111,6 +112,18 @@ float AutoParameter::getValue() const
 
 void AutoParameter::setValue (float newValue)
 {
+    // A NaN or infinite value (a damaged automation lane, a host's fault) never reaches the control: the value
+    // stays, the message thread logs it (once per control, NonFiniteNumbers) and then tells the host the value
+    // that plays, so that a host that kept what it wrote takes it back.
+    if (! std::isfinite (newValue))
+    {
+        // Posted also on the message thread: the host hears the value once its own call is over.
+        stepReportPending.store (true);
+        if (const auto id = controlId.load(); id != 0)
+            JYComponent::PostDeferred (core.load(), TSReportNonFinite (id, NonFiniteNumbers::Source::hostParameter));
+        return;
+    }
+
     if (newValue == value.load())
         return;
 

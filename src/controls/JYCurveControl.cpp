@@ -4,6 +4,7 @@
 
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
+#include "controls/NonFiniteNumbers.h"
 #include "controls/PanelEditorSide.h"
 
 namespace
@@ -348,9 +349,11 @@ void JYCurveControl::StoreValue (juce::ValueTree& state)
 
 void JYCurveControl::RestoreValue (const juce::ValueTree& state)
 {
+    // A coordinate that is NaN or infinite is ignored: the point keeps it.
     for (const auto& name : GetStoredPropertyNames())
         if (state.hasProperty (juce::Identifier (name)))
-            SetDoublePropertyValueThreadSafe ((double) state[juce::Identifier (name)], name, true, true);
+            if (const double value = state[juce::Identifier (name)]; NonFiniteNumbers::ControlTakes (*this, { value }, NonFiniteNumbers::Source::preset))
+                SetDoublePropertyValueThreadSafe (value, name, true, true);
 
     SendChange();
 }

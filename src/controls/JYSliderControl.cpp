@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/NonFiniteNumbers.h"
 #include "controls/JYComponentUndo.h"
 #include "core/CableLayerHooks.h"
 #include "controls/JYContainer.h"
@@ -59,8 +60,12 @@ void JYSliderControl::RestoreValue (const juce::ValueTree& state)
         return;
 
     const juce::Identifier property (GetName());
-    if (state.hasProperty (property))
-        SetValueThreadSafe ((double) state[property], true, true, false);
+    if (! state.hasProperty (property))
+        return;
+
+    // A value that is NaN or infinite (a hand-made "nan", say) is ignored: the control keeps its value.
+    if (const double value = state[property]; NonFiniteNumbers::ControlTakes (*this, { value }, NonFiniteNumbers::Source::preset))
+        SetValueThreadSafe (value, true, true, false);
 }
 
 //==================================================================================================================

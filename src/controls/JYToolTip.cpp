@@ -1,7 +1,10 @@
 #include "controls/JYToolTip.h"
 
+#include <cmath>
+
 #include "controls/JYComponent.h"
 #include "controls/JYComponentUndo.h"
+#include "controls/NonFiniteNumbers.h"
 #include "controls/JYToolTipManager.h"
 #include "controls/JYTooltipLabel.h"
 #include "core/JYCore.h"
@@ -357,12 +360,16 @@ void JYToolTip::CommitEdit()
     const auto typed = editorLabel->getText().replaceCharacter (',', '.');
     if (typed != text)
     {
-        // Text that is not a number is refused: the control keeps its value, which the bubble shows again.
+        // Text that is not a number is refused: the control keeps its value, which the bubble shows again. "nan",
+        // "inf" and numbers too large for a double are refused too, and logged once per control as such.
         const auto number = ReadTypedNumber (typed);
         if (! number.has_value())
         {
-            TimeStampLogger::Write ("The value \"" + typed + "\" typed for " + target->GetDisplayName()
-                                    + " is not a number; the value stays");
+            if (const auto spelled = typed.getDoubleValue(); std::isfinite (spelled))
+                TimeStampLogger::Write ("The value \"" + typed + "\" typed for " + target->GetDisplayName()
+                                        + " is not a number; the value stays");
+            else
+                NonFiniteNumbers::ControlTakes (*target, { spelled }, NonFiniteNumbers::Source::typedValue);
             Show (adjusting, true);
             return;
         }

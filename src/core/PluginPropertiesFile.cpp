@@ -54,7 +54,7 @@ PluginPropertiesFile::LoadResult PluginPropertiesFile::Load()
         return LoadResult::noFile;
 
     juce::String problem;
-    auto read = SafeValueTreeReader::ReadFile (file, &problem);
+    auto read = SafeValueTreeReader::ReadPlayerFile (file, &problem);
 
     // The version read is remembered even when it is damaged, so that the poll does not read it again and again.
     Remember (current);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/SafeNumbers.h"
+#include "platform/TimeStampLogger.h"
 #include "platform/Utf8Check.h"
 
 namespace
@@ -29,12 +31,20 @@ constexpr size_t minArrayElementBytes = 1;
 class Reader
 {
 public:
-    Reader (const void* data, size_t numBytes)
+    /** Numbers that are NaN or infinite refuse the data unless lenient: then they are left out (see the header). */
+    Reader (const void* data, size_t numBytes, bool lenientNumbers = false,
+            SafeValueTreeReader::FieldDefault defaults = nullptr)
         : start (static_cast<const uint8_t*> (data)),
           position (start),
-          end (start + (data != nullptr ? numBytes : 0))
+          end (start + (data != nullptr ? numBytes : 0)),
+          lenient (lenientNumbers),
+          fieldDefault (defaults)
     {
     }
+
+    /** The fields whose numbers were left out (at most maxReportedFields) and how many there were. */
+    const juce::StringArray& GetLeftOut() const noexcept { return leftOut; }
+    int GetNumLeftOut() const noexcept { return numLeftOut; }
 
     juce::ValueTree ReadTree()
     {
@@ -52,6 +62,8 @@ public:
             return {};
 
         juce::ValueTree tree (type);
+        if (lenient)
+            treePath.add (type);
 
         int numProperties = 0;
         if (! ReadCount (numProperties, minPropertyBytes, "property count"))
@@ -70,20 +82,33 @@ public:
             }
 
             juce::var value;
+            field = name;
+            leaveOut = false;
+            arrayDepth = 0;
             if (! ReadValue (value))
                 return {};
 
             // A written tree names each property once. A second one would make JUCE compare the two values,
             // which for two empty binary blocks passes a null pointer to memcmp.
             const juce::Identifier id (name);
-            if (tree.hasProperty (id))
+            if (tree.hasProperty (id) || leftOutHere.contains (id))
             {
                 Fail ("a property named twice");
                 return {};
             }
 
-            tree.setProperty (id, value, nullptr);
+            if (leaveOut && fieldDefault != nullptr)
+            {
+                value = fieldDefault (treePath, id);
+                leaveOut = value.isVoid() || ! SafeNumbers::IsFinite (value);
+            }
+
+            if (leaveOut)
+                leftOutHere.add (id);
+            else
+                tree.setProperty (id, value, nullptr);
         }
+        leftOutHere.clearQuick();
 
         int numChildren = 0;
         if (! ReadCount (numChildren, minChildBytes, "child count"))
@@ -98,6 +123,8 @@ public:
         }
 
         --depth;
+        if (lenient)
+            treePath.remove (treePath.size() - 1);
         return tree;
     }
 
@@ -152,7 +179,15 @@ public:
                 std::memcpy (&v, &bits, sizeof (v));
                 // JUCE's number-to-text conversion of a NaN is undefined behaviour.
                 if (! std::isfinite (v))
-                    return Fail ("a number that is NaN or infinite");
+                {
+                    if (! lenient)
+                        return Fail ("a number that is NaN or infinite");
+                    NoteLeftOut();
+                    // A property is left out of its tree; an element keeps its place in its array.
+                    leaveOut = arrayDepth == 0;
+                    result = 0.0;
+                    return true;
+                }
                 result = v;
                 return true;
             }
@@ -191,6 +226,7 @@ public:
                 if (! Enter())
                     return false;
 
+                ++arrayDepth;
                 juce::Array<juce::var> elements;
                 elements.ensureStorageAllocated (numElements);
 
@@ -203,6 +239,7 @@ public:
                 }
 
                 --depth;
+                --arrayDepth;
                 result = std::move (elements);
                 return true;
             }
@@ -221,6 +258,18 @@ public:
 
 private:
     size_t Remaining() const noexcept { return (size_t) (end - position); }
+
+    /** Counts the current field as left out, naming it once per property. */
+    void NoteLeftOut()
+    {
+        const auto name = treePath.joinIntoString ("/") + "/" + field + (arrayDepth > 0 ? "[]" : "");
+        if (numLeftOut > 0 && name == lastLeftOut)
+            return;
+        lastLeftOut = name;
+        ++numLeftOut;
+        if (leftOut.size() < SafeValueTreeReader::maxReportedFields)
+            leftOut.add (name);
+    }
 
     bool Fail (const char* what)
     {
@@ -340,12 +389,49 @@ private:
     const uint8_t* end;
     int depth = 0;
     juce::String problem;
+
+    // Lenient reading: where the reader is, and what it left out.
+    bool lenient = false;
+    SafeValueTreeReader::FieldDefault fieldDefault = nullptr;
+    juce::StringArray treePath;
+    juce::String field;
+    bool leaveOut = false;
+    int arrayDepth = 0;
+    juce::Array<juce::Identifier> leftOutHere;
+    juce::StringArray leftOut;
+    juce::String lastLeftOut;
+    int numLeftOut = 0;
 };
 
 void Report (juce::String* problem, const juce::String& text)
 {
     if (problem != nullptr)
         *problem = text;
+}
+
+/** Every byte of a file that may be read; false (with problem set) otherwise. */
+bool LoadFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String* problem)
+{
+    if (! file.existsAsFile())
+    {
+        Report (problem, "no such file");
+        return false;
+    }
+
+    const auto size = file.getSize();
+    if (size > SafeValueTreeReader::maxFileBytes)
+    {
+        Report (problem, "file too large (" + juce::String (size) + " bytes)");
+        return false;
+    }
+
+    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != size)
+    {
+        Report (problem, "file could not be read");
+        return false;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -361,27 +447,40 @@ juce::ValueTree Read (const void* data, size_t numBytes, juce::String* problem)
 
 juce::ValueTree ReadFile (const juce::File& file, juce::String* problem)
 {
-    if (! file.existsAsFile())
-    {
-        Report (problem, "no such file");
-        return {};
-    }
-
-    const auto size = file.getSize();
-    if (size > maxFileBytes)
-    {
-        Report (problem, "file too large (" + juce::String (size) + " bytes)");
-        return {};
-    }
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != size)
-    {
-        Report (problem, "file could not be read");
+    if (! LoadFile (file, bytes, problem))
         return {};
-    }
 
     return Read (bytes.getData(), bytes.getSize(), problem);
+}
+
+juce::ValueTree ReadPlayerData (const void* data, size_t numBytes, const juce::String& where, juce::String* problem,
+                                FieldDefault fieldDefault)
+{
+    Reader reader (data, numBytes, true, fieldDefault);
+    auto tree = reader.ReadTree();
+    Report (problem, tree.isValid() ? juce::String() : reader.GetProblem());
+    if (! tree.isValid())
+        return tree;
+
+    for (const auto& name : reader.GetLeftOut())
+        TimeStampLogger::Write (where + ": the number of " + name.quoted()
+                                + " is NaN or infinite; it reads as the field's default");
+
+    if (const auto more = reader.GetNumLeftOut() - reader.GetLeftOut().size(); more > 0)
+        TimeStampLogger::Write (where + ": " + juce::String (more)
+                                + " more numbers that are NaN or infinite read as their fields' defaults");
+    return tree;
+}
+
+juce::ValueTree ReadPlayerFile (const juce::File& file, juce::String* problem, FieldDefault fieldDefault)
+{
+    juce::MemoryBlock bytes;
+    if (! LoadFile (file, bytes, problem))
+        return {};
+
+    return ReadPlayerData (bytes.getData(), bytes.getSize(), "The file " + file.getFullPathName().quoted(), problem,
+                           fieldDefault);
 }
 
 juce::var ReadVar (const void* data, size_t numBytes, juce::String* problem)

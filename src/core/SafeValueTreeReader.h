@@ -15,6 +15,12 @@
     than maxDepth. Bytes after the root are ignored, as JUCE ignores them. What it accepts, JUCE writes back in a
     form that it reads again.
 
+    The player's own data (the plug-in state, presets, the controller-mapping files, the per-module properties, the
+    preset database's files) is read with ReadPlayerData and ReadPlayerFile instead: there a number that is NaN or
+    infinite does not cost the whole data. A property that holds one is left out of its tree, so that its reader
+    takes it as missing, which gives the field its default; an element of an array that holds one reads as 0.0.
+    Each such field gets a log line that names the data and the field. Everything else is checked as above.
+
     Thread-safe: no shared state.
 */
 namespace SafeValueTreeReader
@@ -31,6 +37,27 @@ juce::ValueTree Read (const void* data, size_t numBytes, juce::String* problem =
 
 /** As Read, with every byte of the file; a missing, unreadable or oversized file reads as an invalid tree. */
 juce::ValueTree ReadFile (const juce::File& file, juce::String* problem = nullptr);
+
+/** The value that a property holding a NaN or infinite number takes instead, in data whose reader gives the field
+    a default of its own for such a number (rather than the default of a missing property): from the types of the
+    trees from the root down to the property's tree, and the property's name. A void var leaves the property out.
+    Any thread. */
+using FieldDefault = juce::var (*) (const juce::StringArray& treeTypes, const juce::Identifier& property);
+
+/** As Read, for the player's own data: a number that is NaN or infinite is left out (see above), or takes the
+    value fieldDefault gives when one is given, and is logged as found in `where` (a text such as "The plug-in
+    state" or "The preset file \"...\""). */
+juce::ValueTree ReadPlayerData (const void* data, size_t numBytes, const juce::String& where,
+                                juce::String* problem = nullptr, FieldDefault fieldDefault = nullptr);
+
+/** As ReadFile, for the player's own data (see ReadPlayerData); the log names the file. */
+juce::ValueTree ReadPlayerFile (const juce::File& file, juce::String* problem = nullptr,
+                                FieldDefault fieldDefault = nullptr);
+
+/** The log names a field by the types of the trees from the root down to it and its property name
+    ("savedState/pt/pd/Cutoff"), with "[]" after the name of an array property; it names at most this many fields
+    of one read, one line each, and counts the rest in one more line. */
+constexpr int maxReportedFields = 20;
 
 /** One value written by var::writeToStream; a void var (with problem set) when the bytes are damaged. */
 juce::var ReadVar (const void* data, size_t numBytes, juce::String* problem = nullptr);

@@ -5,6 +5,7 @@
 #include "core/JYCore.h"
 #include "instance/JYInstance.h"
 #include "instance/host/JYHost.h"
+#include "mapping/MPEStoredFields.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleUnloadCallbacks.h"
 #include "core/ProductConfiguration.h"
@@ -489,9 +490,12 @@ void JypluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     ApplyDeferredControlChanges (core.get());
 
     // Host data may be damaged: it is checked before it is parsed, and what is not a tree reaches GuiManager as
-    // an invalid tree, which changes nothing.
+    // an invalid tree, which changes nothing. A number in it that is NaN or infinite costs only its own field,
+    // which reads as its default.
     juce::String problem;
-    const auto state = SafeValueTreeReader::Read (data, sizeInBytes > 0 ? (size_t) sizeInBytes : 0, &problem);
+    const auto state = SafeValueTreeReader::ReadPlayerData (data, sizeInBytes > 0 ? (size_t) sizeInBytes : 0,
+                                                           "The plug-in state", &problem,
+                                                           &MPEStoredFieldDefault);
     if (! state.isValid())
         TimeStampLogger::Write ("setStateInformation: the host's data holds no state tree (" + problem + ")");
 

@@ -173,7 +173,7 @@ void ControlMappingManager::LoadControllerSettings (bool standaloneFile)
         return;
 
     juce::String problem;
-    const auto tree = SafeValueTreeReader::ReadFile (file, &problem);
+    const auto tree = SafeValueTreeReader::ReadPlayerFile (file, &problem);
     if (! tree.isValid())
     {
         TimeStampLogger::Write ("Controller mappings in " + file.getFullPathName().quoted()

@@ -1,5 +1,6 @@
 // MPEManager: the assignments and the pitch-bend state as a preset stores them.
 #include "mapping/MPEManager.h"
+#include "mapping/MPEStoredFields.h"
 
 #include <cmath>
 
@@ -50,6 +51,29 @@ double ReadInRange (const juce::ValueTree& tree, const juce::Identifier& key, do
     return juce::jlimit (low, high, ReadNumber (tree, key, fallback));
 }
 } // namespace
+
+juce::var MPEStoredFieldDefault (const juce::StringArray& treeTypes, const juce::Identifier& property)
+{
+    static const juce::String mpeType ("mpe");
+    const auto depth = treeTypes.size();
+
+    if (depth >= 1 && treeTypes[depth - 1] == mpeType && property == Ids::pitchBendRange)
+        return MPEManager::defaultPitchBendRange;
+
+    // An entry: any child of the "controls" child of an "mpe" tree.
+    if (depth < 3 || treeTypes[depth - 2] != Ids::controls.toString() || treeTypes[depth - 3] != mpeType)
+        return {};
+
+    const MPEAssignment defaults;
+    if (property == Ids::min)          return defaults.min;
+    if (property == Ids::max)          return defaults.max;
+    if (property == Ids::amount)       return defaults.amount;
+    if (property == Ids::curve)        return (double) defaults.curve;
+    if (property == Ids::paramType)    return defaults.paramType;
+    if (property == Ids::polarity)     return defaults.polarity;
+    if (property == Ids::relativeMode) return defaults.relativeMode;
+    return {};
+}
 
 void MPEManager::WriteState (juce::ValueTree& mpeTree) const
 {

@@ -141,7 +141,7 @@ bool PresetDB::Load()
         for (const auto& file : files)
         {
             juce::String problem;
-            const auto root = SafeValueTreeReader::ReadFile (file, &problem);
+            const auto root = SafeValueTreeReader::ReadPlayerFile (file, &problem);
             const auto tree = root.getChildWithName (PresetNode::collectionTree);
             const auto name = root[collectionNameKey].toString();
 

@@ -398,7 +398,7 @@ bool PresetDB::ScanFolder (ScanPass& pass, const juce::File& folder, juce::Value
             }
 
             juce::String problem;
-            const auto preset = SafeValueTreeReader::ReadFile (file, &problem);
+            const auto preset = SafeValueTreeReader::ReadPlayerFile (file, &problem);
             ++pass.filesRead;
             ++presetFilesRead;
             if (! preset.isValid())

@@ -2,6 +2,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "mapping/MPEStoredFields.h"
 #include "platform/TimeStampLogger.h"
 #include "presets/PresetPaths.h"
 
@@ -24,7 +25,8 @@ juce::ValueTree PresetManager::ReadPresetFile (const juce::String& path)
     stream.readIntoMemoryBlock (bytes);
 
     juce::String problem;
-    auto tree = SafeValueTreeReader::Read (bytes.getData(), bytes.getSize(), &problem);
+    auto tree = SafeValueTreeReader::ReadPlayerData (bytes.getData(), bytes.getSize(), "The preset file " + path.quoted(),
+                                                     &problem, &MPEStoredFieldDefault);
     if (! tree.isValid())
     {
         TimeStampLogger::Write ("The preset file " + path.quoted() + " is damaged: " + problem);

@@ -10,6 +10,7 @@
 #include "presets/PresetEditorSide.h"
 #include "mapping/ControlMappingManager.h"
 #include "mapping/MPEManager.h"
+#include "mapping/MPEStoredFields.h"
 
 namespace
 {
@@ -95,7 +96,8 @@ bool PresetManager::LoadPresetFromStream (juce::InputStream& stream, bool deferF
     stream.readIntoMemoryBlock (bytes);
 
     juce::String problem;
-    const auto tree = SafeValueTreeReader::Read (bytes.getData(), bytes.getSize(), &problem);
+    const auto tree = SafeValueTreeReader::ReadPlayerData (bytes.getData(), bytes.getSize(), "The preset data", &problem,
+                                                           &MPEStoredFieldDefault);
     if (! tree.isValid())
     {
         TimeStampLogger::Write ("LoadPresetFromStream() the preset data is damaged: " + problem);

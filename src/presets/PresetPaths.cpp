@@ -138,7 +138,7 @@ juce::String ReadPresetName (const juce::String& path)
     if (! juce::File::isAbsolutePath (path))
         return {};
     const juce::File file (path);
-    return PresetNameOf (SafeValueTreeReader::ReadFile (file), file);
+    return PresetNameOf (SafeValueTreeReader::ReadPlayerFile (file), file);
 }
 
 bool IsUsableFolderName (const juce::String& name)

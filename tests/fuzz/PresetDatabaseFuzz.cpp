@@ -3,6 +3,9 @@
 // loads it, lists its favourites and recent presets; loading never changes the file.
 #include "FuzzSupport.h"
 
+#include <limits>
+
+#include "presets/PresetCollection.h"
 #include "presets/PresetDB.h"
 
 namespace
@@ -94,6 +97,23 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     seeds.Add ("collection", collection);
     seeds.Add ("favourites", favourites);
     UserFolder().deleteRecursively();
+
+    // A collection file whose preset's numbers are NaN and infinite: they read as their fields' defaults.
+    {
+        juce::ValueTree root ("Collection"), tree (PresetNode::collectionTree), category ("Bass"), preset ("Deep");
+        root.setProperty ("Collection_ID", "c1", nullptr);
+        root.setProperty ("Collection_Name", "Mine", nullptr);
+        preset.setProperty (PresetNode::id, "p1", nullptr);
+        preset.setProperty (PresetNode::presetType, std::numeric_limits<double>::quiet_NaN(), nullptr);
+        preset.setProperty ("level", juce::Array<juce::var> { std::numeric_limits<double>::infinity() }, nullptr);
+        category.appendChild (preset, nullptr);
+        tree.appendChild (category, nullptr);
+        root.appendChild (tree, nullptr);
+        juce::MemoryOutputStream out;
+        out.writeByte (0);
+        root.writeToStream (out);
+        seeds.Add ("collection-with-non-finite-numbers", out.getMemoryBlock());
+    }
 
     // Faults found before: favourites that are not valid UTF-8; a processing instruction inside an element (JUCE's
     // reader loops for ever); a document type declaration with entities.

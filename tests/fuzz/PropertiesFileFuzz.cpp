@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "core/PluginPropertiesFile.h"
+#include "platform/SafeNumbers.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < properties.GetTree().getNumProperties(); ++i)
     {
         const auto name = properties.GetTree().getPropertyName (i).toString();
+        FuzzSupport::Check (SafeNumbers::IsFinite (properties.Get (name)), "a setting holds a NaN or infinite number");
         (void) properties.Get (name).toString();
         (void) properties.GetBlobSize (name);
     }

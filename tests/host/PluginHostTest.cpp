@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <dlfcn.h>
+#include <functional>
+#include <limits>
+#include <vector>
 #include <thread>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -856,6 +860,200 @@ TEST_P (HostedDeliverable, PresetNamesThatAreNotTextAreSkippedAndEveryPresetKeep
     EXPECT_EQ (PresetNodes (user), "");
     EXPECT_EQ (FavouritesAndRecents (favourites), ids[2] + " | " + ids[0] + " " + ids[1]);
     EXPECT_TRUE (oxnel::test::RawExists (presets, "Mine/Pads/Caf\xe9.oxnelpreset")) << "left on disk";
+}
+
+//==================================================================================================================
+// Numbers that are NaN or infinite
+
+/** The example module's volume knob's automation index. */
+constexpr int volumeParameter = 11;
+
+/** The places in a tree (its type path and property) of numbers that are NaN or infinite, in arrays too. */
+static juce::StringArray NonFiniteNumbers (const juce::ValueTree& tree, const juce::String& path = {})
+{
+    const auto here = path + "/" + tree.getType().toString();
+    juce::StringArray found;
+    const std::function<bool (const juce::var&)> finite = [&] (const juce::var& value)
+    {
+        if (value.isDouble())
+            return std::isfinite ((double) value);
+        if (const auto* elements = value.getArray())
+            for (const auto& element : *elements)
+                if (! finite (element))
+                    return false;
+        return true;
+    };
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! finite (tree[tree.getPropertyName (i)]))
+            found.add (here + "/" + tree.getPropertyName (i).toString());
+    for (const auto& child : tree)
+        found.addArray (NonFiniteNumbers (child, here));
+    return found;
+}
+
+/** Waits until the host reads the parameter as the value (a VST3 host's own copy follows the plug-in's message
+    thread); true when it does. */
+static bool HostReads (oxnel::host::HostedPlugin& plugin, int index, float expected)
+{
+    for (int i = 0; i < 100 && ! (std::abs (plugin.GetParameter (index) - expected) <= 1e-6f); ++i)
+        juce::Thread::sleep (50);
+    return std::abs (plugin.GetParameter (index) - expected) <= 1e-6f;
+}
+
+TEST_P (HostedDeliverable, AHostParameterSetToNaNOrInfinityIsIgnoredAndTheStateRestoresWhole)
+{
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->SetParameter (volumeParameter, 0.3f);
+    plugin->SetParameter (cutoffParameter, 0.2f);
+    plugin->Render ({}, 256);
+    WaitForThePluginsMessageThread();
+
+    // A damaged automation lane: the host writes NaN, and to a VST2 instance infinities too, then renders. (JUCE's
+    // VST3 wrapper takes an infinite normalised value as 0 or 1 before the plug-in sees it.)
+    std::vector<float> written { std::numeric_limits<float>::quiet_NaN() };
+    if (GetParam() == Format::vst2)
+        written.insert (written.end(), { std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::quiet_NaN() });
+    for (const float bad : written)
+    {
+        plugin->SetParameter (cutoffParameter, bad);
+        plugin->Render ({}, 256);
+        plugin->Render ({}, 256);
+    }
+    WaitForThePluginsMessageThread();
+
+    // The host reads back the value that plays, and the state holds no number that is not finite.
+    EXPECT_TRUE (HostReads (*plugin, cutoffParameter, 0.2f)) << plugin->GetParameter (cutoffParameter);
+    const HostState saved (plugin->SaveState());
+    ASSERT_TRUE (saved.tree.isValid());
+    EXPECT_EQ (NonFiniteNumbers (saved.tree).joinIntoString (", "), "");
+    const auto values = saved.tree.getChildWithName ("pt").getChildWithName ("pd");
+    EXPECT_NEAR ((double) values["Cutoff"], 0.2, 1e-6);
+    EXPECT_NEAR ((double) values["Volume"], 0.3, 1e-6);
+    EXPECT_TRUE (Logged ("Control 'Cutoff': a number from the host parameter that is NaN or infinite was ignored"));
+
+    // A second instance restores every value.
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (plugin->SaveState());
+    WaitForThePluginsMessageThread();
+    EXPECT_TRUE (HostReads (*second, cutoffParameter, 0.2f)) << second->GetParameter (cutoffParameter);
+    EXPECT_TRUE (HostReads (*second, volumeParameter, 0.3f)) << second->GetParameter (volumeParameter);
+}
+
+TEST_P (HostedDeliverable, AStateHoldingANaNCutoffRestoresEveryOtherValue)
+{
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    first->SetParameter (volumeParameter, 0.3f);
+    first->Render ({}, 256);
+    WaitForThePluginsMessageThread();
+
+    // A state written by a version that let the NaN through: Cutoff NaN, Volume 0.3, and an MPE assignment.
+    const HostState saved (first->SaveState());
+    auto state = saved.tree.createCopy();
+    auto values = state.getChildWithName ("pt").getChildWithName ("pd");
+    ASSERT_TRUE (values.isValid());
+    values.setProperty ("Cutoff", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    ASSERT_NEAR ((double) values["Volume"], 0.3, 1e-6);
+    auto controls = state.getChildWithName ("pt").getChildWithName ("mpe").getOrCreateChildWithName ("controls",
+                                                                                                      nullptr);
+    juce::ValueTree entry ("c0");
+    entry.setProperty ("mpeControlName", "Resonance", nullptr);
+    entry.setProperty ("paramType", 2, nullptr);
+    controls.appendChild (entry, nullptr);
+
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->SetParameter (cutoffParameter, 0.8f);
+    second->Render ({}, 256);
+    WaitForThePluginsMessageThread();
+    second->RestoreState (saved.With (state));
+    WaitForThePluginsMessageThread();
+
+    EXPECT_TRUE (HostReads (*second, volumeParameter, 0.3f)) << second->GetParameter (volumeParameter);
+    const HostState again (second->SaveState());
+    const auto restored = again.tree.getChildWithName ("pt");
+    EXPECT_NEAR ((double) restored.getChildWithName ("pd")["Volume"], 0.3, 1e-6);
+    EXPECT_TRUE (std::isfinite ((double) restored.getChildWithName ("pd")["Cutoff"]));
+    EXPECT_TRUE (std::isfinite (second->GetParameter (cutoffParameter)));
+    EXPECT_EQ (restored.getChildWithName ("mpe").getChildWithName ("controls").getNumChildren(), 1);
+    EXPECT_EQ (NonFiniteNumbers (again.tree).joinIntoString (", "), "");
+    EXPECT_TRUE (Logged ("The plug-in state: the number of \"savedState/pt/pd/Cutoff\" is NaN or infinite"));
+}
+
+TEST_P (HostedDeliverable, AnMpeEntryWithNaNFieldsReadsEachWithItsDefault)
+{
+    auto first = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (first, nullptr);
+    WaitForThePluginsMessageThread();
+
+    const HostState saved (first->SaveState());
+    auto state = saved.tree.createCopy();
+    auto mpe = state.getChildWithName ("pt").getChildWithName ("mpe");
+    ASSERT_TRUE (mpe.isValid());
+    mpe.setProperty ("usesPitchBend", true, nullptr);
+    mpe.setProperty ("pitchBendRange", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    juce::ValueTree entry ("c0");
+    entry.setProperty ("mpeControlName", "Cutoff", nullptr);
+    entry.setProperty ("paramType", 1, nullptr);
+    entry.setProperty ("polarity", std::numeric_limits<double>::infinity(), nullptr);
+    entry.setProperty ("relativeMode", 1, nullptr);
+    entry.setProperty ("min", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    entry.setProperty ("max", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    entry.setProperty ("amount", -std::numeric_limits<double>::infinity(), nullptr);
+    entry.setProperty ("curve", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    mpe.getOrCreateChildWithName ("controls", nullptr).appendChild (entry, nullptr);
+
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->RestoreState (saved.With (state));
+    WaitForThePluginsMessageThread();
+
+    // Each field reads as the default of a new assignment (the range as 48); the rest as stored.
+    const HostState again (second->SaveState());
+    const auto restored = again.tree.getChildWithName ("pt").getChildWithName ("mpe");
+    EXPECT_EQ ((int) restored["pitchBendRange"], 48);
+    EXPECT_TRUE ((bool) restored["usesPitchBend"]);
+    const auto controls = restored.getChildWithName ("controls");
+    ASSERT_EQ (controls.getNumChildren(), 1);
+    const auto read = controls.getChild (0);
+    EXPECT_EQ (read["mpeControlName"].toString(), "Cutoff");
+    EXPECT_EQ ((int) read["paramType"], 1);
+    EXPECT_EQ ((int) read["polarity"], 0);
+    EXPECT_EQ ((int) read["relativeMode"], 1);
+    EXPECT_EQ ((double) read["min"], 0.0);
+    EXPECT_EQ ((double) read["max"], 1.0);
+    EXPECT_EQ ((double) read["amount"], 1.0);
+    EXPECT_EQ ((double) read["curve"], 0.0);
+}
+
+TEST_P (HostedDeliverable, AMappingFileWithANaNMinimumMapsController0To0)
+{
+    // The remembered mapping of CC 74 on the Cutoff, with a "controller_min" that is NaN.
+    ASSERT_NO_FATAL_FAILURE (RememberCutoffOnController74());
+    {
+        juce::FileInputStream in (RememberedMappingsFile());
+        auto mappings = juce::ValueTree::readFromStream (in);
+        mappings.getChild (0).setProperty ("controller_min", std::numeric_limits<double>::quiet_NaN(), nullptr);
+        ASSERT_TRUE (RememberedMappingsFile().deleteFile());
+        juce::FileOutputStream out (RememberedMappingsFile());
+        ASSERT_TRUE (out.openedOk());
+        mappings.writeToStream (out);
+    }
+
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    WaitForThePluginsMessageThread();
+    EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.55f, 1e-6f);
+
+    SendController (*plugin, 74, 0);
+    EXPECT_TRUE (HostReads (*plugin, cutoffParameter, 0.0f)) << plugin->GetParameter (cutoffParameter);
+    SendController (*plugin, 74, 127);
+    EXPECT_TRUE (HostReads (*plugin, cutoffParameter, 1.0f)) << plugin->GetParameter (cutoffParameter);
+    EXPECT_TRUE (Logged ("/c_0/controller_min\" is NaN or infinite"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, HostedDeliverable, testing::Values (Format::vst3, Format::vst2), FormatLabel);

@@ -2,7 +2,10 @@
 // through the deferred repaint; the interactive flag touches the widget, so off the message thread it is deferred.
 // The queries and the evaluation only read, from any thread. An id of another control kind is ignored.
 
+#include <cmath>
+
 #include "controls/JYCurveControl.h"
+#include "controls/NonFiniteNumbers.h"
 #include "instance/host/ModuleControls.h"
 
 using namespace ModuleControls;
@@ -14,6 +17,19 @@ JYCurveControl* FindCurve (JYHost& host, int32_t id)
 {
     return Find<JYCurveControl> (host, id);
 }
+
+/** The curve of an id when the numbers for it are finite; null otherwise, when a NaN or infinite one is ignored
+    (the curve keeps its shape) and logged once for the control. Any thread. */
+JYCurveControl* FindCurveFor (JYHost& host, int32_t id, std::initializer_list<float> numbers)
+{
+    for (const auto number : numbers)
+        if (! std::isfinite (number))
+        {
+            NonFiniteNumbers::Report (&host.GetCore(), id, NonFiniteNumbers::Source::module);
+            return nullptr;
+        }
+    return FindCurve (host, id);
+}
 } // namespace
 
 int32_t JYHost::CreateCurve (ModuleControlOwner* owner)
@@ -23,31 +39,31 @@ int32_t JYHost::CreateCurve (ModuleControlOwner* owner)
 
 void JYHost::SetCurveRange (int32_t id, float a, float b)
 {
-    if (auto* curve = FindCurve (*this, id))
+    if (auto* curve = FindCurveFor (*this, id, { a, b }))
         curve->SetRange (a, b);
 }
 
 void JYHost::SetCurveStartLevel (int32_t id, float level)
 {
-    if (auto* curve = FindCurve (*this, id))
+    if (auto* curve = FindCurveFor (*this, id, { level }))
         curve->SetStartLevel (level);
 }
 
 void JYHost::SetCurveEndLevel (int32_t id, float level)
 {
-    if (auto* curve = FindCurve (*this, id))
+    if (auto* curve = FindCurveFor (*this, id, { level }))
         curve->SetEndLevel (level);
 }
 
 void JYHost::SetCurveControlPoint1 (int32_t id, float x, float y)
 {
-    if (auto* curve = FindCurve (*this, id))
+    if (auto* curve = FindCurveFor (*this, id, { x, y }))
         curve->SetControlPoint1 (x, y);
 }
 
 void JYHost::SetCurveControlPoint2 (int32_t id, float x, float y)
 {
-    if (auto* curve = FindCurve (*this, id))
+    if (auto* curve = FindCurveFor (*this, id, { x, y }))
         curve->SetControlPoint2 (x, y);
 }
 

@@ -5,6 +5,9 @@
 // thread they become deferred commands that name the control by id and are resolved on the message thread, so no
 // other thread ever touches a control. Every other operation runs on the message thread (see JYHostThreading).
 
+#include <cmath>
+
+#include "controls/NonFiniteNumbers.h"
 #include "instance/host/ModuleControls.h"
 
 using namespace ModuleControls;
@@ -24,6 +27,13 @@ void PostForModuleId (JYCore* core, Command command)
 
 void JYHost::SetControlValue (int32_t id, double value, int32_t flag)
 {
+    // A NaN or infinite value is ignored (the control keeps its value) and logged once for the control.
+    if (! std::isfinite (value))
+    {
+        NonFiniteNumbers::Report (core, id, NonFiniteNumbers::Source::module);
+        return;
+    }
+
     if (! JYHostThreading::CanActNow (*core))
     {
         JYComponent::PostDeferred (core, TSSetValue::FromModule (id, value, flag));

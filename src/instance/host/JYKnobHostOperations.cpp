@@ -3,7 +3,10 @@
 // 45) answer at once from the knob's copies (see JYHostThreading). Every operation but creation does nothing (0.0
 // for results) for an id that names no knob.
 
+#include <cmath>
+
 #include "controls/JYKnob.h"
+#include "controls/NonFiniteNumbers.h"
 #include "instance/host/ModuleControls.h"
 
 using namespace ModuleControls;
@@ -17,8 +20,12 @@ constexpr auto knobKind = ControlValueScale::Rule::knob;
 int32_t JYHost::CreateKnob (ModuleControlOwner* owner, double minimum, double maximum, double defaultValue)
 {
     // Continuous, not pan-like, at its default; the context menu's default value comes with operation 37.
+    // A range with a number that is NaN or infinite is ignored: the knob keeps its own.
     return Create<JYKnob> (*this, 34, "CreateKnob", owner, [&] (JYKnob& knob)
-                           { knob.SetRange (minimum, maximum, defaultValue, 0, 0); });
+    {
+        if (NonFiniteNumbers::ControlTakes (knob, { minimum, maximum, defaultValue }, NonFiniteNumbers::Source::module))
+            knob.SetRange (minimum, maximum, defaultValue, 0, 0);
+    });
 }
 
 void JYHost::SetKnobArc (int32_t id, float start, float end)
@@ -57,7 +64,9 @@ void JYHost::SetKnobRange (int32_t id, double minimum, double maximum, double de
                                   { panLike, steps }, { minimum, maximum, defaultValue }))
         return;
 
-    if (auto* knob = Find<JYKnob> (*this, id))
+    if (auto* knob = Find<JYKnob> (*this, id);
+        knob != nullptr && NonFiniteNumbers::ControlTakes (*knob, { minimum, maximum, defaultValue },
+                                                             NonFiniteNumbers::Source::module))
     {
         knob->SetRange (minimum, maximum, defaultValue, panLike, steps);
         knob->SetDefaultValue (defaultValue);
@@ -90,6 +99,13 @@ void JYHost::SetKnobArcFollowsValue (int32_t id, int32_t flag)
 
 void JYHost::SetKnobIndicatorValue (int32_t id, double value)
 {
+    // A NaN or infinite value is ignored (the indicator stays) and logged once for the control.
+    if (! std::isfinite (value))
+    {
+        NonFiniteNumbers::Report (core, id, NonFiniteNumbers::Source::module);
+        return;
+    }
+
     if (DeferredOffMessageThread (*this, 40, "SetKnobIndicatorValue", id,
                                   [] (JYHost& h, const TSHostCall& c, const char*)
                                   { h.SetKnobIndicatorValue (c.GetTargetId(), c.doubles[0]); },

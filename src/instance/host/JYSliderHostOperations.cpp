@@ -4,6 +4,7 @@
 // for results) for an id that names no slider.
 
 #include "controls/JYSlider.h"
+#include "controls/NonFiniteNumbers.h"
 #include "instance/host/ModuleControls.h"
 
 using namespace ModuleControls;
@@ -30,7 +31,10 @@ int32_t JYHost::CreateSlider (ModuleControlOwner* owner, int32_t style, double m
             return 0;
         }
 
-        slider->SetRange (minimum, maximum, defaultValue, steps);
+        // A range with a number that is NaN or infinite is ignored: the slider keeps its own.
+        if (NonFiniteNumbers::ControlTakes (*slider, { minimum, maximum, defaultValue },
+                                           NonFiniteNumbers::Source::module))
+            slider->SetRange (minimum, maximum, defaultValue, steps);
         return slider->GetId();
     });
 }
@@ -67,7 +71,9 @@ void JYHost::SetSliderRange (int32_t id, double minimum, double maximum, double 
                                   { steps }, { minimum, maximum, defaultValue }))
         return;
 
-    if (auto* slider = Find<JYSlider> (*this, id))
+    if (auto* slider = Find<JYSlider> (*this, id);
+        slider != nullptr
+        && NonFiniteNumbers::ControlTakes (*slider, { minimum, maximum, defaultValue }, NonFiniteNumbers::Source::module))
         slider->SetRange (minimum, maximum, defaultValue, steps);
 }
 

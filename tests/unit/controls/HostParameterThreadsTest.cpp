@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "controls/JYKnob.h"
 #include "controls/AutoParameter.h"
 #include "instance/JypluginAudioProcessor.h"
+#include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 
 using namespace oxnel::test;
@@ -101,4 +104,44 @@ TEST (HostParameterThreads, HostWritesWhileTheMessageThreadMakesAndDeletesKnobs)
     host.join();
     PumpMessages (100);
     EXPECT_EQ (instance.probe.Find (instance.id), nullptr);
+}
+
+TEST (HostParameterThreads, NumbersThatAreNotFiniteAreIgnoredWithOneLogLinePerSource)
+{
+    ParameterInstance instance;
+    instance.parameter->setValue (0.2f);
+    ASSERT_NEAR (instance.knob->getValue(), 2.0, 1e-5);
+    const auto reportsBefore = instance.probe.ValueReports (0).size();
+
+    LogCapture log;
+    const float floats[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    const double doubles[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+
+    // A host that writes them block after block on its own thread, and once on the message thread; a module that
+    // sends them on the audio thread and on the message thread.
+    std::thread audioThread ([&]
+    {
+        for (int block = 0; block < 200; ++block)
+        {
+            instance.parameter->setValue (floats[block % 3]);
+            instance.probe.SetControlValue (instance.id, doubles[block % 2], block % 2);
+        }
+    });
+    audioThread.join();
+    instance.parameter->setValue (floats[0]);
+    instance.probe.SetControlValue (instance.id, doubles[0], 0);
+    PumpMessages (300);
+
+    EXPECT_FLOAT_EQ (instance.parameter->getValue(), 0.2f);
+    EXPECT_NEAR (instance.knob->getValue(), 2.0, 1e-5);
+    EXPECT_EQ (instance.probe.ValueReports (0).size(), reportsBefore) << "the module heard none of them";
+    EXPECT_EQ (log.CountLinesContaining ("Control 'Cutoff': a number from the host parameter that is NaN or infinite "
+                                         "was ignored"), 1);
+    EXPECT_EQ (log.CountLinesContaining ("Control 'Cutoff': a number from the module that is NaN or infinite "
+                                         "was ignored"), 1);
+
+    // A finite value still arrives.
+    instance.SetFromHostThread (0.6f);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return std::abs (instance.knob->getValue() - 6.0) < 1e-5; }));
 }

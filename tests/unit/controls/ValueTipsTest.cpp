@@ -13,6 +13,7 @@
 #include "controls/JYTooltipLabel.h"
 #include "controls/ModifiedTooltipWindow.h"
 #include "core/JYPrefs.h"
+#include "support/LogCapture.h"
 #include "support/ProbeControls.h"
 #include "support/ScopedPref.h"
 #include "support/SyntheticMouse.h"
@@ -181,6 +182,31 @@ TEST (ValueTips, TypingOneCommaFiveHandsOnePointFiveToTheModuleAsOneUndoStep)
     EXPECT_EQ (instance.knob->getValue(), 0.5);
     ASSERT_TRUE (undo.redo());
     EXPECT_EQ (instance.knob->getValue(), 1.5);
+}
+
+TEST (ValueTips, ATypedNumberThatIsNotFiniteReachesNeitherTheModuleNorTheUndoHistory)
+{
+    TipInstance instance;
+    LogCapture log;
+    for (const char* typed : { "nan", "inf", "-1e999" })
+    {
+        SCOPED_TRACE (typed);
+        instance.Tips().EditValue (instance.knob);
+        auto* tip = instance.TipOf (instance.knob);
+        ASSERT_NE (tip, nullptr);
+        auto* label = tip->GetEditorLabel();
+        ASSERT_NE (label, nullptr);
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+
+        editor->setText (typed);
+        label->textEditorReturnKeyPressed (*editor);
+        EXPECT_EQ (instance.probe.Record().valueChangedCalls, 0);
+        EXPECT_EQ (instance.knob->getValue(), 0.5);
+        EXPECT_NE (instance.probe.Gui().GetUndoManager().getUndoDescription(), "Edit Cutoff");
+        EXPECT_FALSE (tip->IsEditing());
+    }
+    EXPECT_EQ (log.CountLinesContaining ("Control 'Cutoff': a number from a typed value that is NaN or infinite"), 1);
 }
 
 TEST (ValueTips, AnUnchangedTextHandsNothingOnAndAClickInsideTheEditorKeepsEditing)

@@ -69,6 +69,16 @@ Bytes PropertiesFileWith (const Bytes& name, const Bytes& value)
     return bytes;
 }
 
+/** A tree of the given type whose property "v" holds the number, next to "w" 7 and the list [1, number, 2]. */
+Bytes TreeWithNumber (const char* type, double number)
+{
+    juce::ValueTree tree (type);
+    tree.setProperty ("v", number, nullptr);
+    tree.setProperty ("w", 7, nullptr);
+    tree.setProperty ("list", juce::Array<juce::var> { 1, number, 2 }, nullptr);
+    return TreeBytes (tree);
+}
+
 const Bytes nanValue { 1, 9, 4, 0, 0, 0, 0, 0, 0, 0xf8, 0x7f };
 const Bytes infinityValue { 1, 9, 4, 0, 0, 0, 0, 0, 0, 0xf0, 0x7f };
 const Bytes intValue { 1, 5, 1, 7, 0, 0, 0 };
@@ -180,6 +190,29 @@ juce::String ReadTree (ReaderFaults&, const Bytes& bytes)
     return tree.isValid() ? juce::String ("tree") : "refused: " + problem;
 }
 
+/** The tree as the readers of the player's own data read it: its properties, or the reason it was refused. */
+juce::String ReadPlayerTree (ReaderFaults&, const Bytes& bytes)
+{
+    juce::String problem;
+    const auto tree = SafeValueTreeReader::ReadPlayerData (bytes.data(), bytes.size(), "The test data", &problem);
+    if (! tree.isValid())
+        return "refused: " + problem;
+
+    const auto text = [] (const juce::var& v) { return v.isDouble() ? juce::String ((double) v, 1) : v.toString(); };
+    juce::StringArray properties;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto& value = tree[tree.getPropertyName (i)];
+        juce::StringArray elements;
+        if (const auto* array = value.getArray())
+            for (const auto& element : *array)
+                elements.add (text (element));
+        properties.add (tree.getPropertyName (i).toString() + " "
+                        + (value.isArray() ? "[" + elements.joinIntoString (", ") + "]" : text (value)));
+    }
+    return "tree: " + properties.joinIntoString (", ");
+}
+
 juce::String ReadEmptyBlock (ReaderFaults&, const Bytes&)
 {
     // An empty block: no data pointer at all.
@@ -233,7 +266,9 @@ juce::String ReadPropertiesFile (ReaderFaults& test, const Bytes& bytes)
 
     const auto result = properties.Load();
     return juce::String (result == PluginPropertiesFile::LoadResult::loaded ? "loaded" : "refused") + ", kept "
-           + properties.Get ("kept").toString() + (ReaderFaults::Holds (file, bytes) ? "" : ", file changed");
+           + properties.Get ("kept").toString()
+           + (properties.Has ("w") ? ", w " + properties.Get ("w").toString() : juce::String())
+           + (ReaderFaults::Holds (file, bytes) ? "" : ", file changed");
 }
 
 /** A setting named by the bytes, set by the module; the file must read afterwards. */
@@ -440,11 +475,29 @@ const FaultCase faultCases[] = {
       "level 7, type 0" },
     { "collectionWithAHugePresetType", [] { return CollectionFile (1.0e300); }, LoadCollectionFile, "presetType 2" },
     { "presetFileWithHugeNumbers", [] { return PresetFile (-1.0e300); }, ScanPresetFile, "presetType 0, version 0" },
-    // 9. NaN and infinite numbers in the per-module properties.
-    { "propertiesFileWithANaN", [] { return PropertiesFileWith ({ 'v' }, nanValue); }, ReadPropertiesFile,
-      "refused, kept before" },
+    // 9. NaN and infinite numbers. The strict reader (module data: resource files, skins, fonts) refuses them; the
+    // readers of the player's own data (plug-in state, presets, mappings, per-module properties, the preset
+    // database's files) read such a number as its field's default and keep everything else, with a log line.
+    { "treeWithANaN", [] { return TreeWithNumber ("t", std::nan ("")); }, ReadTree,
+      "refused: a number that is NaN or infinite" },
+    { "resourceFileWithAnInfinity", [] { return ResourceFile (7, HUGE_VAL); }, ReadResourceFile, "refused" },
+    { "playerDataWithANaN", [] { return TreeWithNumber ("t", std::nan ("")); }, ReadPlayerTree,
+      "tree: w 7, list [1, 0.0, 2]" },
+    { "playerDataWithAnInfinityIsLogged", [] { return TreeWithNumber ("t", -HUGE_VAL); }, ReadPlayerTree,
+      "The test data: the number of \"t/v\" is NaN or infinite; it reads as the field's default" },
+    { "playerDataCutAfterANaN",
+      [] { auto b = TreeWithNumber ("t", std::nan ("")); b.resize (b.size() - 3); return b; }, ReadPlayerTree,
+      "refused: data ends early" },
+    { "playerDataNamingANaNTwice",
+      [] { return Bytes { 't', 0, 1, 2, 'n', 0, 1, 9, 4, 0, 0, 0, 0, 0, 0, 0xf8, 0x7f, 'n', 0, 1, 1, 2, 0 }; },
+      ReadPlayerTree, "refused: a property named twice" },
+    { "propertiesFileWithANaN", [] { return TreeWithNumber ("plugin_properties", std::nan ("")); },
+      ReadPropertiesFile, "loaded, kept , w 7" },
     { "propertiesFileWithAnInfinity", [] { return PropertiesFileWith ({ 'v' }, infinityValue); }, ReadPropertiesFile,
-      "refused, kept before" },
+      "number of \"plugin_properties/v\" is NaN or infinite" },
+    { "collectionWithANaNPresetType", [] { return CollectionFile (std::nan ("")); }, LoadCollectionFile,
+      "presetType 2" },
+    { "presetFileWithNaNs", [] { return PresetFile (std::nan ("")); }, ScanPresetFile, "presetType 0, version" },
     { "settingANaN", [] { return Bytes { 0, 0, 0, 0, 0, 0, 0xf8, 0x7f }; }, SetPropertyNumber,
       "number 1.5, no list" },
     { "settingAnInfinity", [] { return Bytes { 0, 0, 0, 0, 0, 0, 0xf0, 0xff }; }, SetPropertyNumber,
