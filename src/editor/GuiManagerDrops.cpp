@@ -163,7 +163,7 @@ void GuiManager::AskSaveOnProgramChange (int program, bool defer)
     }
     else if (index >= 0 && index < count)
     {
-        presetManager->LoadPresetAtIndex (index);
+        presetManager->LoadPresetAtIndex (index, true);
     }
 }
 
@@ -191,7 +191,7 @@ bool GuiManager::OnPresetFileDialogResult (const juce::String& dialogId, int res
     {
         // The changes are given up, but only for a preset that loads: the file is checked before the sound is reset.
         const bool loaded = dropped ? presetManager->LoadPresetFileOverBlank (userData.toString(), true)
-                                    : presetManager->LoadPresetAtIndexOverBlank ((int) userData);
+                                    : presetManager->LoadPresetAtIndexOverBlank ((int) userData, true);
         if (loaded)
         {
             presetJustLoaded = false;

@@ -117,12 +117,15 @@ public:
     /** Loads entry n of the current list and makes it the current preset. With a modified preset and
         "bAskToSave" on it asks "Save Changes?" first (id "load", carrying n) and returns false: the answer goes
         on. A missing user file is replaced by its factory original. False while a load runs, for an entry without
-        a location (no preset is current then) and when the file does not load. */
-    bool LoadPresetAtIndex (int index);
+        a location (no preset is current then) and when the file does not load. An entry that does not load is
+        named to the player ("Preset Not Loaded") and the library is scanned again, so that it leaves the list;
+        for a MIDI program change (byProgramChange) it is only logged: the list, whose entries the program numbers
+        name, stays as it is. */
+    bool LoadPresetAtIndex (int index, bool byProgramChange = false);
 
     /** Loads entry n over a blank preset, without the question: the file is read and checked before anything
-        changes. */
-    bool LoadPresetAtIndexOverBlank (int index);
+        changes. A failure is told as by LoadPresetAtIndex. */
+    bool LoadPresetAtIndexOverBlank (int index, bool byProgramChange = false);
 
     /** Loads the next (+1) or previous (-1) entry of the current list, wrapping at both ends; entry 0 when none is
         current. False with an empty list. */
@@ -327,7 +330,7 @@ private:
     bool ApplyPresetFile (const juce::ValueTree& tree, const juce::String& path, bool deferFinish);
 
     /** The common path of the two list loads. */
-    bool LoadEntry (int index, bool overBlank);
+    bool LoadEntry (int index, bool overBlank, bool byProgramChange);
 
     /** Tells the player on the message box (and the log) that an entry of the list could not be loaded, and why. */
     void ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why);

@@ -52,7 +52,7 @@ void PresetManager::NewPreset()
     sendChangeMessage();
 }
 
-bool PresetManager::LoadPresetAtIndex (int index)
+bool PresetManager::LoadPresetAtIndex (int index, bool byProgramChange)
 {
     if (loading)
         return false;
@@ -64,7 +64,7 @@ bool PresetManager::LoadPresetAtIndex (int index)
         return false;
     }
 
-    return LoadEntry (index, false);
+    return LoadEntry (index, false, byProgramChange);
 }
 
 void PresetManager::ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why)
@@ -78,12 +78,12 @@ void PresetManager::ShowPresetNotLoaded (const PresetInfo& entry, const juce::St
     RequestRescan();
 }
 
-bool PresetManager::LoadPresetAtIndexOverBlank (int index)
+bool PresetManager::LoadPresetAtIndexOverBlank (int index, bool byProgramChange)
 {
-    return ! loading && LoadEntry (index, true);
+    return ! loading && LoadEntry (index, true, byProgramChange);
 }
 
-bool PresetManager::LoadEntry (int index, bool overBlank)
+bool PresetManager::LoadEntry (int index, bool overBlank, bool byProgramChange)
 {
     const auto entry = juce::isPositiveAndBelow (index, currentList.size()) ? currentList.getReference (index)
                                                                             : PresetInfo();
@@ -102,14 +102,16 @@ bool PresetManager::LoadEntry (int index, bool overBlank)
     if (location.isEmpty())
     {
         TimeStampLogger::Write ("The preset " + entry.name.quoted() + " has no file to load");
-        ShowPresetNotLoaded (entry, "its file is missing");
+        if (! byProgramChange)
+            ShowPresetNotLoaded (entry, "its file is missing");
         return false;
     }
 
     const bool loaded = overBlank ? LoadPresetFileOverBlank (location, true) : LoadPresetFile (location, true);
     if (! loaded)
     {
-        ShowPresetNotLoaded (entry, "its file is damaged or is no preset of this instrument");
+        if (! byProgramChange)
+            ShowPresetNotLoaded (entry, "its file is damaged or is no preset of this instrument");
         return false;
     }
 

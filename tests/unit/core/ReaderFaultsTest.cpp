@@ -467,7 +467,7 @@ const FaultCase faultCases[] = {
                            "serverBuild=\"99999999999999999999\"/></ProductRecords>"); },
       ReadRecords, "record installed -2147483648 server 0" },
     // A zip entry's name that is not valid UTF-8 carried JUCE's text functions past its end.
-    { "zipEntryNameNotValid", ZipWithAnInvalidName, ImportZip, "skipped entry 1: its name is not valid UTF-8" },
+    { "zipEntryNameNotValid", ZipWithAnInvalidName, ImportZip, "skipped entry 1 \"Mine\\xAFreadme.txt\": its name is not valid UTF-8" },
     // 8. (int) of a huge double.
     { "resourceTypeAndLevelOutOfRange", [] { return ResourceFile (1.0e300, -1.0e300); }, ReadResourceFile,
       "level 0, type 0" },

@@ -105,8 +105,9 @@ TEST (RunScript, ConfiguresOnlyAFolderThatNeedsItKeepsTheBuildsOutputInItsLogAnd
                   "\"$generator\" \"$type\" \"$cables\" > \"$folder/CMakeCache.txt\"\n"
                   "echo '# rules' > \"$folder/build.ninja\"\n"
                   "for i in $(seq 1 40); do echo \"-- Looking for something $i\"; done\n");
-    // Every package counts as installed.
-    WriteProgram (tools.getChildFile ("dpkg-query"), "echo 'install ok installed'\n");
+    // Every package asked for counts as installed: "name ii" for each name (the options start with '-').
+    WriteProgram (tools.getChildFile ("dpkg-query"),
+                  "for a in \"$@\"; do case \"$a\" in -*) ;; *) echo \"$a ii \" ;; esac; done\n");
 
     struct Case
     {
