@@ -402,11 +402,13 @@ void SavePresetWindow::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        if (categoryBox.getText().isNotEmpty() && nameField.getText().isNotEmpty())
+        // A name of white space alone would be listed as an empty row: it is no name.
+        const bool named = nameField.getText().trim().isNotEmpty();
+        if (categoryBox.getText().isNotEmpty() && named)
             Save();
         else
             questionBox->ShowMessage (saveFailedId, SafeMsgDialog::warningIcon, TRANS ("Preset Not Saved"),
-                                      nameField.getText().isEmpty()
+                                      ! named
                                           ? TRANS ("The preset has no name. Please enter a name and save again.")
                                           : TRANS ("The preset has no category. Please choose or enter a category "
                                                    "and save again."));

@@ -746,9 +746,22 @@ TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyI
     EXPECT_TRUE (save.IsOpen());
     EXPECT_EQ (save.GetCategoryBox().getText(), "Night/../Pads");
 
+    // A name of spaces alone is no name either: nothing is written, and the player is told the same.
+    auto& name = save.GetNameField();
+    ASSERT_TRUE (ClickInto (name));
+    ASSERT_TRUE (TypeInto (run.Window(), name, "   "));
+    ASSERT_TRUE (clickSave ([&] { return box.IsOpen(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (box.GetBody().getText().contains ("no name")) << box.GetBody().getText();
+    ASSERT_TRUE (clickOk());
+    EXPECT_TRUE (save.IsOpen());
+    EXPECT_EQ (name.getText(), "   ");
+    for (const auto& file : juce::File (database->GetUserPresetFolder())
+                                .findChildFiles (juce::File::findFiles, true, "*" + database->GetPresetFileSuffix()))
+        EXPECT_TRUE (file.getFileNameWithoutExtension().trim().isNotEmpty()) << file.getFullPathName();
+
     // With a name it saves; the category is saved as its folder is named ("/" dropped), and the browser lists it
     // under that name at once, below the pseudo groups, and still after a scan of the library.
-    auto& name = save.GetNameField();
     ASSERT_TRUE (ClickInto (name));
     ASSERT_TRUE (TypeInto (run.Window(), name, "Moon"));
     ASSERT_TRUE (PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen(); }));
