@@ -13,6 +13,7 @@ namespace DialogIds
 const juce::String wrongZipFile { "wrongZipFile" };
 const juce::String importPresetName { "importPresetName" };
 const juce::String errorImporting { "errorImporting" };
+const juce::String partlyImported { "partlyImported" };
 } // namespace DialogIds
 } // namespace
 
@@ -48,21 +49,37 @@ void GuiManager::ImportDroppedZip (const juce::String& enteredName)
     auto* database = PresetDB::GetInstance();
 
     bool imported = false;
+    juce::StringArray notImported;
     if (database != nullptr && zipFile.existsAsFile())
     {
         juce::ZipFile archive (zipFile);
-        imported = database->ImportCollection (archive, name);
+        imported = database->ImportCollection (archive, name, &notImported);
     }
+
+    // Presets of the archive that did not reach the library are named: an import is only shown as done when all did.
+    const auto notImportedText = notImported.isEmpty()
+                                     ? juce::String()
+                                     : "\nThese presets were not imported:\n"
+                                           + PresetManager::ListForMessage (notImported);
 
     if (imported)
     {
         if (presetManager != nullptr)
             presetManager->SelectCollection (name);
+        if (notImported.isEmpty())
+            return;
+
+        TimeStampLogger::Write ("The collection " + name.quoted() + " was imported without "
+                                + juce::String (notImported.size()) + " of its presets");
+        messageDialog->ShowMessage (DialogIds::partlyImported, SafeMsgDialog::warningIcon,
+                                    "Some Presets Were Not Imported!",
+                                    "The collection " + name.quoted() + " was imported in part." + notImportedText);
         return;
     }
 
     messageDialog->ShowMessage (DialogIds::errorImporting, SafeMsgDialog::warningIcon,
                                 "Presets Were Not Imported From Zip File!",
                                 "There was a problem importing the presets from the zip file. Ensure they are in the "
-                                "correct folder structure!");
+                                "correct folder structure!"
+                                    + notImportedText);
 }

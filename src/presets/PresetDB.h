@@ -162,20 +162,56 @@ public:
     bool Load();
 
     /** Writes "Favorites-And-Recents.xml" and, with saveCollections, every collection file, each through a
-        temporary file renamed over the old one. True when a collection file was written. */
-    bool Save (bool saveCollections);
+        temporary file renamed over the old one. True when a collection file was written. favouritesWritten (when
+        given) tells whether "Favorites-And-Recents.xml" was written. */
+    bool Save (bool saveCollections, bool* favouritesWritten = nullptr);
 
     //==============================================================================================================
     // Edits (PresetDBEdits.cpp)
+    //
+    // A preset file that an edit must remove and that stays on disk (the deletion failed) keeps its preset's entry
+    // as it was: the edit is not done for that preset, and the file is handed back to the caller to name to the
+    // player. A location that is not a preset file inside the user preset folder is never deleted (logged); it
+    // holds no file of the library, so its entry goes as if deleted.
 
-    void SetFavorite (const juce::String& presetID, bool on);
-    void AddRecent (const juce::String& presetID, bool notify);
+    /** Adds the preset to the favourites (once) or removes every copy, then writes the favourites file. When that
+        write fails the favourites are put back as they were (the file keeps its old content) and the result is
+        false; otherwise "pdb_update_everything" follows and the result is true. */
+    bool SetFavorite (const juce::String& presetID, bool on);
+
+    /** How an edit's write of "Favorites-And-Recents.xml" went. */
+    enum class FavouritesWrite
+    {
+        notNeeded,
+        written,
+        failed
+    };
+
+    /** Records the preset as the most recently used. A preset new to the recents is written to the favourites
+        file at once (and announced with notify); one already there only moves to the front (notNeeded). The
+        entry stays in the recents in memory also when the write failed. */
+    FavouritesWrite AddRecent (const juce::String& presetID, bool notify);
+
     void AddPreset (PresetInfo& info);
-    bool DeletePreset (PresetInfo& info, bool notify);
-    void DeleteCategory (int collection, int category);
-    void RestoreFactoryPreset (PresetInfo& info);
-    void RestoreCollectionFromFactory (const juce::String& name, bool restartScanner);
-    void RestoreAllFromFactory();
+
+    /** Deletes the preset's file (a factory file is never deleted: the entry is marked deleted instead) and its
+        entry. False when the preset is not found, or when its file could not be deleted: then the entry is kept
+        as it was, nothing is broadcast, and the file is added to filesKept. */
+    bool DeletePreset (PresetInfo& info, bool notify, juce::StringArray* filesKept = nullptr);
+
+    /** Deletes the user files of the category and their entries (factory presets are marked deleted); the
+        category's entry goes when no preset is left in it. Returns the files that could not be deleted: their
+        presets keep their entries. */
+    juce::StringArray DeleteCategory (int collection, int category);
+
+    /** Points an edited factory preset back at its factory file and deletes the user copy. False when the user
+        copy could not be deleted: the entry and info stay as they were, and the file is added to filesKept. */
+    bool RestoreFactoryPreset (PresetInfo& info, juce::StringArray* filesKept = nullptr);
+
+    /** Restores every edited or deleted factory preset of the collection (deleting the user copies). Returns the
+        user copies that could not be deleted: their presets stay edited. */
+    juce::StringArray RestoreCollectionFromFactory (const juce::String& name, bool restartScanner);
+    juce::StringArray RestoreAllFromFactory();
 
     //==============================================================================================================
     // Collection import from zip archives (PresetDBImport.cpp)
@@ -198,8 +234,10 @@ public:
         queues the folder for the scanner. Entries that would leave the collection folder, link entries, entries
         through a symbolic link, oversized and damaged entries are skipped with a log line. Each file is written to
         a temporary file and renamed over its target. False when the name is refused, the folder cannot be made or
-        no preset file was extracted. */
-    bool ImportCollection (juce::ZipFile& archive, const juce::String& name);
+        no preset file was extracted. notImported (when given) gets one line per preset entry that was not
+        extracted ("entry name: reason", naming a temporary file that could not be removed afterwards). */
+    bool ImportCollection (juce::ZipFile& archive, const juce::String& name,
+                           juce::StringArray* notImported = nullptr);
 
     //==============================================================================================================
     // The scanner (PresetDBScanner.cpp)
@@ -260,13 +298,17 @@ private:
     void NoteEditedCategory (int collection, const juce::String& category);
     void NoteEditedCollection (const juce::String& folderName);
     void MarkDirty (int collection);
+
+    /** Deletes a preset file of the library. False only when a preset file inside the user preset folder is still
+        there afterwards (logged); a missing file, and a location outside the library (left alone, logged), give
+        true. */
     bool DeleteUserPresetFile (const juce::String& path, const juce::String& operation) const;
     void StopScannerForRestore();
 
     // Import (PresetDBImport.cpp)
     int EntryDepth (const juce::String& entryName) const;
     bool ExtractEntry (juce::ZipFile& archive, int index, const juce::File& collectionFolder, bool level3,
-                       juce::int64& totalBytes) const;
+                       juce::int64& totalBytes, juce::String& problem) const;
 
     // Files (PresetDBFiles.cpp)
     juce::MemoryBlock MakeCollectionFile (const PresetCollection& record) const;

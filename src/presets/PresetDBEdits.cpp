@@ -50,14 +50,23 @@ void PresetDB::MarkDirty (int c)
 
 bool PresetDB::DeleteUserPresetFile (const juce::String& path, const juce::String& operation) const
 {
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
+        return true;
+
     // Locations are data read from the database files: only preset files inside the user preset folder go.
-    if (! path.endsWith (presetFileSuffix) || ! IsInUserPresetFolder (path))
+    const juce::File file (path);
+    if (! path.endsWith (presetFileSuffix) || ! IsInUserPresetFolder (path) || ! file.existsAsFile())
     {
         TimeStampLogger::Write (operation + ": left " + path.quoted()
                                 + " alone: it is not a preset file inside the user preset folder");
-        return false;
+        return true;
     }
-    return juce::File (path).deleteFile();
+
+    if (file.deleteFile() && ! file.exists())
+        return true;
+
+    TimeStampLogger::Write (operation + ": could not delete " + path.quoted() + "; its preset keeps its entry");
+    return false;
 }
 
 void PresetDB::StopScannerForRestore()
@@ -117,7 +126,7 @@ void PresetDB::AddPreset (PresetInfo& info)
     MarkDirty (c);
 }
 
-bool PresetDB::DeletePreset (PresetInfo& info, bool notify)
+bool PresetDB::DeletePreset (PresetInfo& info, bool notify, juce::StringArray* filesKept)
 {
     TimeStampLogger::Write (" PresetDB::DeletePreset - enter for " + info.location + " for collection "
                             + info.collection + " category = " + info.category);
@@ -127,12 +136,19 @@ bool PresetDB::DeletePreset (PresetInfo& info, bool notify)
     const int p = FindPresetIndexByID (c, k, info.presetID);
     bool result = false;
 
-    if (GetPresetInfo (c, k, p, info))
-    {
-        if (info.location.isNotEmpty()
-            && (info.bIsEditedFactoryPreset || ! HasFactoryOriginal (factoryPresetFolder, info.location)))
-            DeleteUserPresetFile (info.location, "PresetDB::DeletePreset");
+    const bool found = GetPresetInfo (c, k, p, info);
+    const bool hasUserFile = found && info.location.isNotEmpty()
+                             && (info.bIsEditedFactoryPreset
+                                 || ! HasFactoryOriginal (factoryPresetFolder, info.location));
 
+    if (hasUserFile && ! DeleteUserPresetFile (info.location, "PresetDB::DeletePreset"))
+    {
+        // The file is still there: so is its entry.
+        if (filesKept != nullptr)
+            filesKept->add (info.location);
+    }
+    else if (found)
+    {
         bool fake = IsInFactoryPresetFolder (info.location);
         if (! fake && HasFactoryOriginal (factoryPresetFolder, info.location))
         {
@@ -165,10 +181,11 @@ bool PresetDB::DeletePreset (PresetInfo& info, bool notify)
     return result;
 }
 
-void PresetDB::DeleteCategory (int c, int k)
+juce::StringArray PresetDB::DeleteCategory (int c, int k)
 {
+    juce::StringArray kept;
     if (! juce::isPositiveAndBelow (c, collections.size()))
-        return;
+        return kept;
 
     auto tree = collections.getReference (c).tree;
     auto category = tree.getChild (k);
@@ -197,8 +214,11 @@ void PresetDB::DeleteCategory (int c, int k)
             else if (user.isNotEmpty())
             {
                 factory = MapToFactoryPath (factoryPresetFolder, user);
-                if (juce::File (user).existsAsFile())
-                    DeleteUserPresetFile (user, "PresetDB::DeleteCategory");
+                if (! DeleteUserPresetFile (user, "PresetDB::DeleteCategory"))
+                {
+                    kept.add (user);
+                    continue;
+                }
             }
 
             if (factory.isNotEmpty() && juce::File (factory).existsAsFile())
@@ -218,32 +238,42 @@ void PresetDB::DeleteCategory (int c, int k)
 
     MarkDirty (c);
     sendActionMessage (updateEverythingMessage);
+    return kept;
 }
 
-void PresetDB::RestoreFactoryPreset (PresetInfo& info)
+bool PresetDB::RestoreFactoryPreset (PresetInfo& info, juce::StringArray* filesKept)
 {
     if (! juce::File::isAbsolutePath (info.location) || ! juce::File (info.location).exists())
-        return;
+        return true;
 
     const auto factory = FactoryCounterpart (factoryPresetFolder, info.location);
     if (factory.isNotEmpty() && juce::File (factory).existsAsFile())
     {
+        // The user copy goes first: while it is on disk, the preset is still the edited one.
+        const auto old = info.location;
+        if (old != factory && ! DeleteUserPresetFile (old, "PresetDB::RestoreFactoryPreset"))
+        {
+            TimeStampLogger::Write ("Failed to restore factory preset by deleting file " + old);
+            if (filesKept != nullptr)
+                filesKept->add (old);
+            return false;
+        }
+
         info.displayName = ReadPresetName (factory);
         info.name = info.displayName;
-        const auto old = info.location;
         info.location = factory;
         info.bIsEditedFactoryPreset = false;
         info.bIsDeletedFactoryPreset = false;
-        if (! DeleteUserPresetFile (old, "PresetDB::RestoreFactoryPreset"))
-            TimeStampLogger::Write ("Failed to restore factory preset by deleting file " + old);
     }
 
     AddPreset (info);
+    return true;
 }
 
-void PresetDB::RestoreCollectionFromFactory (const juce::String& name, bool restartScanner)
+juce::StringArray PresetDB::RestoreCollectionFromFactory (const juce::String& name, bool restartScanner)
 {
     TimeStampLogger::Write ("PresetDB::RestoreCollectionFromFactory(" + name + ")");
+    juce::StringArray kept;
 
     if (restartScanner)
         StopScannerForRestore();
@@ -266,8 +296,12 @@ void PresetDB::RestoreCollectionFromFactory (const juce::String& name, bool rest
                 if (factory.isEmpty())
                     continue;
 
-                if (! info.bIsDeletedFactoryPreset)
-                    DeleteUserPresetFile (info.location, "PresetDB::RestoreCollectionFromFactory");
+                if (! info.bIsDeletedFactoryPreset
+                    && ! DeleteUserPresetFile (info.location, "PresetDB::RestoreCollectionFromFactory"))
+                {
+                    kept.add (info.location);
+                    continue;
+                }
 
                 auto node = category.getChild (p);
                 node.setProperty (PresetNode::isFactoryPreset, false, nullptr);
@@ -282,34 +316,49 @@ void PresetDB::RestoreCollectionFromFactory (const juce::String& name, bool rest
 
     if (restartScanner)
         RequestRescan();
+    return kept;
 }
 
-void PresetDB::RestoreAllFromFactory()
+juce::StringArray PresetDB::RestoreAllFromFactory()
 {
     TimeStampLogger::Write ("PresetDB::RestoreAllFromFactory()");
     StopScannerForRestore();
 
+    juce::StringArray kept;
     for (int c = collections.size(); --c >= 0;)
-        RestoreCollectionFromFactory (collections.getReference (c).name, false);
+        kept.addArray (RestoreCollectionFromFactory (collections.getReference (c).name, false));
 
     RequestRescan();
+    return kept;
 }
 
 //==================================================================================================================
 // Favourites and recents
 
-void PresetDB::SetFavorite (const juce::String& presetID, bool on)
+bool PresetDB::SetFavorite (const juce::String& presetID, bool on)
 {
+    const auto before = favourites;
     if (on)
         favourites.addIfNotAlreadyThere (presetID);
     else
         favourites.removeString (presetID);
 
-    Save (false);
+    bool written = false;
+    Save (false, &written);
+    if (! written)
+    {
+        // What the player sees stays what the file holds.
+        favourites = before;
+        TimeStampLogger::Write ("PresetDB::SetFavorite: the favourites file was not written; the favourite "
+                                + presetID.quoted() + " was left " + (on ? "out" : "in"));
+        return false;
+    }
+
     sendActionMessage (updateEverythingMessage);
+    return true;
 }
 
-void PresetDB::AddRecent (const juce::String& presetID, bool notify)
+PresetDB::FavouritesWrite PresetDB::AddRecent (const juce::String& presetID, bool notify)
 {
     const auto now = juce::Time::currentTimeMillis();
 
@@ -319,14 +368,16 @@ void PresetDB::AddRecent (const juce::String& presetID, bool notify)
         {
             recents.remove (i);
             recents.insert (0, { presetID, now });
-            return;
+            return FavouritesWrite::notNeeded;
         }
     }
 
     recents.insert (0, { presetID, now });
     recents.removeRange (maxRecents, recents.size());
-    Save (false);
+    bool written = false;
+    Save (false, &written);
 
     if (notify)
         sendActionMessage (updateRecentMessage);
+    return written ? FavouritesWrite::written : FavouritesWrite::failed;
 }

@@ -96,7 +96,7 @@ juce::MemoryBlock PresetDB::MakeFavouritesFile() const
     return bytes;
 }
 
-bool PresetDB::Save (bool saveCollections)
+bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
 {
     TimeStampLogger::Write ("PresetDB::Save : saveCollections = " + juce::String (saveCollections ? "true" : "false")
                             + " saveRecentsAndFavs = true");
@@ -113,9 +113,13 @@ bool PresetDB::Save (bool saveCollections)
         }
     }
 
+    bool favouritesOk = false;
     const auto folder = GetUserPresetFolder();
     if (juce::File::isAbsolutePath (folder))
-        DatabaseFileWriter::Write (juce::File (folder).getChildFile (favouritesFileName), MakeFavouritesFile());
+        favouritesOk = DatabaseFileWriter::Write (juce::File (folder).getChildFile (favouritesFileName),
+                                                  MakeFavouritesFile());
+    if (favouritesWritten != nullptr)
+        *favouritesWritten = favouritesOk;
 
     TimeStampLogger::Write ("PresetDB::Save() exit");
     return result;

@@ -174,7 +174,7 @@ bool PresetDB::ZipHasCollectionFolder (juce::ZipFile& archive) const
     return false;
 }
 
-bool PresetDB::ImportCollection (juce::ZipFile& archive, const juce::String& name)
+bool PresetDB::ImportCollection (juce::ZipFile& archive, const juce::String& name, juce::StringArray* notImported)
 {
     TimeStampLogger::Write (importLog + " - enter ( " + name + " ) ");
 
@@ -212,8 +212,13 @@ bool PresetDB::ImportCollection (juce::ZipFile& archive, const juce::String& nam
 
         juce::int64 totalBytes = 0;
         for (int i = 0; i < archive.getNumEntries(); ++i)
-            if (ExtractEntry (archive, i, collectionFolder, level3, totalBytes))
+        {
+            juce::String problem;
+            if (ExtractEntry (archive, i, collectionFolder, level3, totalBytes, problem))
                 ++extracted;
+            else if (problem.isNotEmpty() && notImported != nullptr)
+                notImported->add (problem);
+        }
 
         TimeStampLogger::Write (importLog + " - Extracted to folder : " + collectionFolder.getFullPathName());
     }
@@ -233,7 +238,7 @@ bool PresetDB::ImportCollection (juce::ZipFile& archive, const juce::String& nam
 }
 
 bool PresetDB::ExtractEntry (juce::ZipFile& archive, int index, const juce::File& collectionFolder, bool level3,
-                             juce::int64& totalBytes) const
+                             juce::int64& totalBytes, juce::String& problem) const
 {
     const auto* entry = archive.getEntry (index);
     if (entry == nullptr)
@@ -246,9 +251,12 @@ bool PresetDB::ExtractEntry (juce::ZipFile& archive, int index, const juce::File
         return false;
     }
 
-    const auto skip = [&entry] (const juce::String& reason)
+    // A skipped entry that names a preset file is a preset the player does not get: it is handed back.
+    const auto skip = [&] (const juce::String& reason)
     {
         TimeStampLogger::Write (importLog + " - skipped " + entry->filename.quoted() + ": " + reason);
+        if (NormalisedEntryName (entry->filename).endsWith (presetFileSuffix))
+            problem = entry->filename + ": " + reason;
         return false;
     };
 
@@ -356,8 +364,10 @@ bool PresetDB::ExtractEntry (juce::ZipFile& archive, int index, const juce::File
     if (! complete
         || std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
-        temp.deleteFile();
-        return skip (failure.isNotEmpty() ? failure : "could not rename over " + target.getFullPathName());
+        auto reason = failure.isNotEmpty() ? failure : "could not rename over " + target.getFullPathName();
+        if (! temp.deleteFile())
+            reason << "; the temporary file " << temp.getFullPathName() << " could not be removed";
+        return skip (reason);
     }
 
     target.setCreationTime (entry->fileTime);

@@ -59,10 +59,22 @@ bool PresetManager::IsFavorite (const juce::String& presetID) const
     return database != nullptr && database->IsFavorite (presetID);
 }
 
-void PresetManager::SetFavorite (const PresetInfo& info, bool add)
+bool PresetManager::SetFavorite (const PresetInfo& info, bool add)
 {
-    if (auto* database = PresetDB::GetInstance())
-        database->SetFavorite (info.presetID, add);
+    auto* database = PresetDB::GetInstance();
+    if (database == nullptr)
+        return false;
+
+    if (database->SetFavorite (info.presetID, add))
+    {
+        recentsFailureTold = false;
+        return true;
+    }
+
+    const auto name = (info.displayName.isNotEmpty() ? info.displayName : info.name).quoted();
+    ShowFavouritesNotWritten ("favorite_not_saved", "Favorite Not Saved",
+                              add ? name + " was not added to them" : name + " was not removed from them");
+    return false;
 }
 
 void PresetManager::AddRecent (const juce::String& presetID, bool broadcast)
@@ -70,7 +82,47 @@ void PresetManager::AddRecent (const juce::String& presetID, bool broadcast)
     if (presetID.isEmpty())
         return;
 
-    if (auto* database = PresetDB::GetInstance())
-        database->AddRecent (presetID, broadcast);
+    auto* database = PresetDB::GetInstance();
+    if (database == nullptr)
+        return;
+
+    const auto outcome = database->AddRecent (presetID, broadcast);
+    if (outcome == PresetDB::FavouritesWrite::written)
+    {
+        recentsFailureTold = false;
+    }
+    else if (outcome == PresetDB::FavouritesWrite::failed && ! recentsFailureTold)
+    {
+        // Every preset new to the recents would fail alike: the player hears of it once, until a write succeeds.
+        recentsFailureTold = true;
+        ShowFavouritesNotWritten ("recents_not_saved", "Recent Presets Not Saved",
+                                  "the presets used lately will not be remembered");
+    }
+}
+
+void PresetManager::ShowFavouritesNotWritten (const juce::String& dialogId, const juce::String& title,
+                                              const juce::String& what)
+{
+    const auto* database = PresetDB::GetInstance();
+    const auto folder = database != nullptr ? database->GetUserPresetFolder() : juce::String();
+    const auto file = juce::File::isAbsolutePath (folder)
+                          ? juce::File (folder).getChildFile (PresetDB::favouritesFileName).getFullPathName()
+                          : juce::String (PresetDB::favouritesFileName);
+
+    TimeStampLogger::Write (title + ": " + file.quoted() + " could not be written; " + what);
+    GetMessageBox().ShowMessage (dialogId, SafeMsgDialog::warningIcon, title,
+                                 "The favorites and recent presets could not be written to " + file + ", so " + what
+                                     + ". Please check that the folder can be written to.");
+}
+
+juce::String PresetManager::ListForMessage (const juce::StringArray& lines)
+{
+    constexpr int shown = 8;
+    juce::StringArray listed;
+    for (int i = 0; i < lines.size() && i < shown; ++i)
+        listed.add (lines[i]);
+    if (lines.size() > shown)
+        listed.add ("and " + juce::String (lines.size() - shown) + " more (see the log)");
+    return listed.joinIntoString ("\n");
 }
 

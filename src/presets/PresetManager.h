@@ -137,11 +137,18 @@ public:
     /** The preset id is one of the database's favourites. */
     bool IsFavorite (const juce::String& presetID) const;
 
-    /** Adds the preset to the favourites or removes it; the database saves its favourites file and announces it. */
-    void SetFavorite (const PresetInfo& info, bool add);
+    /** Adds the preset to the favourites or removes it; the database saves its favourites file and announces it.
+        When the file cannot be written the favourites stay as they were and the player is told ("Favorite Not
+        Saved", naming the file); false then. */
+    bool SetFavorite (const PresetInfo& info, bool add);
 
-    /** Records the preset as the most recently used; with broadcast a preset new to the recents is announced. */
+    /** Records the preset as the most recently used; with broadcast a preset new to the recents is announced. When
+        the recents cannot be written the player is told ("Recent Presets Not Saved", naming the file), once until
+        a write of the favourites file succeeds again. */
     void AddRecent (const juce::String& presetID, bool broadcast);
+
+    /** Up to eight lines of the list, one per line, then how many more there are: for a message to the player. */
+    static juce::String ListForMessage (const juce::StringArray& lines);
 
     /** What the last tree written or read said. */
     const juce::String& GetLastKeywords() const noexcept { return lastKeywords; }
@@ -253,8 +260,9 @@ public:
     juce::PopupMenu BuildPresetMenu (const PresetInfo& preset);
 
     /** Deletes the category from the collection chosen in the browser's header, or from every collection when
-        none is chosen. Nothing for a name without group and for the pseudo groups. */
-    void DeleteCategory (const juce::String& category);
+        none is chosen. Nothing for a name without group and for the pseudo groups. Returns the preset files that
+        could not be deleted (their presets stay listed). */
+    juce::StringArray DeleteCategory (const juce::String& category);
 
     /** True while one of the two menus is open. */
     bool IsMenuShowing() const noexcept { return menuShowing; }
@@ -335,6 +343,14 @@ private:
     /** Tells the player on the message box (and the log) that an entry of the list could not be loaded, and why. */
     void ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why);
 
+    /** Tells the player on the message box (and the log) that preset files stayed on disk, so that the presets
+        they hold were not deleted or restored. */
+    void ShowFilesKept (const juce::String& dialogId, const juce::String& title, const juce::String& text,
+                        const juce::StringArray& files);
+
+    /** Tells the player that "Favorites-And-Recents.xml" could not be written, and what that left undone. */
+    void ShowFavouritesNotWritten (const juce::String& dialogId, const juce::String& title, const juce::String& what);
+
     JYCore& core;
     PresetEditorSide& gui;
     PresetInfo currentPreset;
@@ -349,6 +365,7 @@ private:
     juce::String selectedCollection;
     int currentPresetIndex = -1;
     bool productLayoutApplied = false;
+    bool recentsFailureTold = false;
 
     bool loading = false;
     bool finishPending = false;

@@ -44,7 +44,13 @@ const juce::String deleteCategory { "del_category" };
 const juce::String deletePreset { "del_preset" };
 const juce::String restoreFactory { "restore_factory" };
 const juce::String showFileFailed { "show_file_failed" };
+const juce::String presetNotDeleted { "preset_not_deleted" };
+const juce::String categoryNotDeleted { "category_not_deleted" };
+const juce::String presetNotRestored { "preset_not_restored" };
+const juce::String presetsNotRestored { "presets_not_restored" };
 } // namespace QuestionIds
+
+const juce::String checkTheFolder { "Please check that the folder can be written to." };
 
 bool IsPseudoGroup (const juce::String& name)
 {
@@ -164,7 +170,7 @@ void PresetManager::ShowPresetMenu (const PresetInfo& preset, juce::Point<int> s
         case PresetMenu::favorite:
             SetBrowserKeepScroll();
             if (db != nullptr)
-                db->SetFavorite (preset.presetID, ! db->IsFavorite (preset.presetID));
+                SetFavorite (preset, ! db->IsFavorite (preset.presetID));
             break;
 
         case PresetMenu::deletePreset:
@@ -189,9 +195,14 @@ void PresetManager::ShowPresetMenu (const PresetInfo& preset, juce::Point<int> s
         {
             SetBrowserKeepScroll();
             auto restored = preset;
+            juce::StringArray kept;
             if (db != nullptr)
-                db->RestoreFactoryPreset (restored);
+                db->RestoreFactoryPreset (restored, &kept);
             RebuildLists (GetSelectedCollection());
+            ShowFilesKept (QuestionIds::presetNotRestored, "Preset Not Restored",
+                           "The preset " + Quoted (preset.displayName)
+                               + " was not restored from the factory set: its edited copy could not be deleted:",
+                           kept);
             break;
         }
 
@@ -214,11 +225,12 @@ void PresetManager::ShowPresetMenu (const PresetInfo& preset, juce::Point<int> s
     }
 }
 
-void PresetManager::DeleteCategory (const juce::String& category)
+juce::StringArray PresetManager::DeleteCategory (const juce::String& category)
 {
+    juce::StringArray kept;
     auto* db = PresetDB::GetInstance();
     if (db == nullptr || lists.FindOrAddGroup (category, false, false) < 0 || IsPseudoGroup (category))
-        return;
+        return kept;
 
     const int chosen = db->FindCollection (GetSelectedCollection());
     for (int c = 0; c < db->GetNumCollections(); ++c)
@@ -227,8 +239,20 @@ void PresetManager::DeleteCategory (const juce::String& category)
             continue;
         const int k = db->FindCategory (c, category, false);
         if (k >= 0)
-            db->DeleteCategory (c, k);
+            kept.addArray (db->DeleteCategory (c, k));
     }
+    return kept;
+}
+
+void PresetManager::ShowFilesKept (const juce::String& dialogId, const juce::String& title, const juce::String& text,
+                                   const juce::StringArray& files)
+{
+    if (files.isEmpty())
+        return;
+
+    TimeStampLogger::Write (title + ": " + text + " " + files.joinIntoString (", "));
+    GetMessageBox().ShowMessage (dialogId, SafeMsgDialog::warningIcon, title,
+                                 text + "\n" + ListForMessage (files) + "\n" + checkTheFolder);
 }
 
 void PresetManager::RequestRescan()
@@ -275,29 +299,43 @@ bool PresetManager::OnDialogResult (juce::String dialogId, int result, juce::var
     }
     else if (dialogId == QuestionIds::deleteCategory && yes)
     {
-        DeleteCategory (value.toString());
+        const auto kept = DeleteCategory (value.toString());
         SetBrowserKeepScroll();
         RebuildLists (GetSelectedCollection());
+        ShowFilesKept (QuestionIds::categoryNotDeleted, "Presets Not Deleted",
+                       "These presets of the " + Quoted (value.toString())
+                           + " category stay in the library: their files could not be deleted:",
+                       kept);
     }
     else if (dialogId == QuestionIds::deletePreset && yes)
     {
         SetBrowserKeepScroll();
         PresetInfo info;
+        juce::StringArray kept;
         if (db != nullptr && db->FindPresetByID (value.toString(), info))
-            db->DeletePreset (info, true);
+            db->DeletePreset (info, true, &kept);
         RebuildLists (GetSelectedCollection());
+        ShowFilesKept (QuestionIds::presetNotDeleted, "Preset Not Deleted",
+                       "The preset " + Quoted (info.displayName.isNotEmpty() ? info.displayName : info.name)
+                           + " stays in the library: its file could not be deleted:",
+                       kept);
     }
     else if (dialogId == QuestionIds::restoreFactory && yes)
     {
         SetBrowserKeepScroll();
+        juce::StringArray kept;
         if (db != nullptr)
         {
             if (value.isString() && value.toString().isNotEmpty())
-                db->RestoreCollectionFromFactory (value.toString(), true);
+                kept = db->RestoreCollectionFromFactory (value.toString(), true);
             else
-                db->RestoreAllFromFactory();
+                kept = db->RestoreAllFromFactory();
         }
         RebuildLists (GetSelectedCollection());
+        ShowFilesKept (QuestionIds::presetsNotRestored, "Factory Presets Not Restored",
+                       "These presets were not restored from the factory set: their edited copies could not be "
+                       "deleted:",
+                       kept);
     }
 
     return true;

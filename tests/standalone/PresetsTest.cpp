@@ -28,9 +28,11 @@
 #include "presets/PresetDropList.h"
 #include "presets/PresetManager.h"
 #include "presets/SavePresetWindow.h"
+#include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
 #include "support/SyntheticMouse.h"
+#include "standalone/MenuItemPick.h"
 #include "standalone/RunningApp.h"
 
 using namespace oxnel::test;
@@ -861,4 +863,156 @@ TEST (StandaloneApplication, ADamagedPresetClickedInTheBrowserIsNamedOnScreenAnd
     ASSERT_TRUE (box.IsOpen());
     EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Show File!");
     EXPECT_TRUE (box.GetBody().getText().contains ("xdg-open was not found")) << box.GetBody().getText();
+}
+
+//==================================================================================================================
+// Preset files that cannot be deleted or written (their folder locked, as on a read-only disk).
+
+namespace
+{
+/** Opens the preset menu of the browser's row of this display name with the right button and picks the item there
+    with the pointer, as the player does (the browser is opened first when it is closed). */
+bool PickInPresetMenu (GuiManager& gui, const juce::String& displayName, const juce::String& item)
+{
+    auto& presets = *gui.GetPresetManager();
+    if (! presets.IsPresetDropListShowing())
+        OpenPresetBrowser (gui);
+    if (! PumpUntil ([&] { return presets.IsPresetDropListShowing(); }))
+        return false;
+
+    const int row = presets.FindPresetByDisplayName (displayName);
+    auto& list = presets.GetDropList().GetPresetList();
+    const int rows = juce::jmax (1, list.GetRowsPerColumn());
+    auto* column = row >= 0 ? list.GetColumn (row / rows) : nullptr;
+    if (column == nullptr || ! MovePointer (*column, column->getRowPosition (row % rows, true).getCentre()))
+        return false;
+    MenuItemPick pick (item);
+    return SendUntil ({ "click", "3" }, [&] { return pick.WasPicked(); });
+}
+
+/** Clicks the button of the box that gives this result until the box closes or shows another message. */
+bool Answer (SafeMsgDialog& box, int result)
+{
+    const auto title = box.IsOpen() ? box.GetFrame()->GetTitle() : juce::String();
+    auto* button = box.FindShownButton (result);
+    return button != nullptr && ClickAt (*button, button->getLocalBounds().getCentre())
+           && PumpUntil ([&] { return ! box.IsOpen() || box.GetFrame()->GetTitle() != title; });
+}
+} // namespace
+
+TEST (StandaloneApplication, APresetWhoseFileCannotBeDeletedIsNamedOnScreenAndStaysListed)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& box = presets.GetMessageBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = true;
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // Two presets of the player's own category, listed in the browser.
+    const auto folder = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Keys");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto locked = WritePreset (presets, folder, "Locked Keys");
+    WritePreset (presets, folder, "Other Keys");
+    presets.RequestRescan();
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    const auto listed = [&] (const juce::String& name) { return presets.FindPresetByDisplayName (name) >= 0; };
+    ASSERT_TRUE (PumpUntil ([&] { return listed ("Locked Keys") && listed ("Other Keys"); }, 30000));
+
+    {
+        // The category's folder takes no change now. Right click on the preset, "Delete", "Yes".
+        LockedFolder lock (folder);
+        if (! lock.IsActive())
+            GTEST_SKIP() << "the folder cannot be locked here";
+
+        LogCapture log;
+        ASSERT_TRUE (PickInPresetMenu (gui, "Locked Keys", "Delete"));
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Delete \"Locked Keys\" ?");
+        ASSERT_TRUE (Answer (box, SafeMsgDialog::resultYes));
+
+        // The player is told which file stayed; the preset stays listed, in the database and on disk.
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Deleted");
+        const auto body = box.GetBody().getText();
+        EXPECT_TRUE (body.contains ("\"Locked Keys\"")) << body;
+        EXPECT_TRUE (body.contains (locked.getFullPathName())) << body;
+        EXPECT_TRUE (log.ContainsLineEndingWith ("PresetDB::DeletePreset finished result=false"));
+        ASSERT_TRUE (Answer (box, SafeMsgDialog::resultOk));
+        EXPECT_TRUE (locked.existsAsFile());
+        EXPECT_TRUE (listed ("Locked Keys"));
+        PresetInfo entry;
+        EXPECT_TRUE (database->FindPresetByID (presets.GetCurrentList()[presets.FindPresetByDisplayName ("Locked Keys")].presetID,
+                                               entry));
+        EXPECT_TRUE (presets.GetCategoryNames().contains ("Keys"));
+    }
+
+    // A refresh lists it as before; unlocked, the same delete goes through.
+    presets.RequestRescan();
+    ASSERT_TRUE (database->WaitForScanner (60000));
+    PumpMessages();
+    EXPECT_TRUE (listed ("Locked Keys"));
+    ASSERT_TRUE (PickInPresetMenu (gui, "Locked Keys", "Delete"));
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+    ASSERT_TRUE (Answer (box, SafeMsgDialog::resultYes));
+    EXPECT_TRUE (PumpUntil ([&] { return ! listed ("Locked Keys"); }));
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_FALSE (locked.exists());
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+}
+
+TEST (StandaloneApplication, AFavoriteThatCannotBeWrittenIsNamedOnScreenAndNotShownAsOne)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& box = presets.GetMessageBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = true;
+
+    const juce::File root (database->GetUserPresetFolder());
+    ASSERT_TRUE (root.getChildFile ("Mine/Keys").createDirectory().wasOk());
+    WritePreset (presets, root.getChildFile ("Mine/Keys"), "Warm Keys");
+    presets.RequestRescan();
+    OpenPresetBrowser (gui);
+    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Warm Keys") >= 0; }, 30000));
+    const auto id = presets.GetCurrentList()[presets.FindPresetByDisplayName ("Warm Keys")].presetID;
+    ASSERT_TRUE (database->WaitForScanner (60000));
+    const auto favourites = root.getChildFile ("Favorites-And-Recents.xml");
+    juce::MemoryBlock before;
+    favourites.loadFileAsData (before);
+
+    {
+        // The folder of the favourites file takes no new file: "Favorite" in the preset's menu says so.
+        LockedFolder lock (root);
+        if (! lock.IsActive())
+            GTEST_SKIP() << "the folder cannot be locked here";
+        ASSERT_TRUE (PickInPresetMenu (gui, "Warm Keys", "Favorite"));
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Favorite Not Saved");
+        EXPECT_TRUE (box.GetBody().getText().contains (favourites.getFullPathName())) << box.GetBody().getText();
+        EXPECT_TRUE (box.GetBody().getText().contains ("\"Warm Keys\" was not added")) << box.GetBody().getText();
+        ASSERT_TRUE (Answer (box, SafeMsgDialog::resultOk));
+        EXPECT_FALSE (presets.IsFavorite (id));
+    }
+    juce::MemoryBlock after;
+    favourites.loadFileAsData (after);
+    EXPECT_EQ (after, before);
+
+    // Once the folder takes files again, the same choice makes it a favourite.
+    ASSERT_TRUE (PickInPresetMenu (gui, "Warm Keys", "Favorite"));
+    EXPECT_TRUE (PumpUntil ([&] { return presets.IsFavorite (id); }));
+    EXPECT_FALSE (box.IsOpen());
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
 }

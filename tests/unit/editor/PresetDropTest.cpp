@@ -7,6 +7,7 @@
 #include "dialogs/SafeDialog.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "support/EditorFixture.h"
+#include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
 #include "support/RawFileNames.h"
@@ -317,6 +318,59 @@ TEST_F (PresetDrops, AZippedCollectionIsCheckedNamedAndImported)
     run.Gui().filesDropped ({ good.getFullPathName() }, 0, 0);
     box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultCancel));
     EXPECT_FALSE (run.UserRoot().getChildFile ("Bundle").exists());
+}
+
+TEST_F (PresetDrops, PresetsOfAZipThatCouldNotBeWrittenAreNamed)
+{
+    PresetLibrary run;
+    const auto preset = run.Write (OutsideFolder(), "source.oxnelpreset", 0.35);
+    const auto zip = MakeZip ("Bundle.zip", { "Pads/Warm.oxnelpreset", "Keys/Soft.oxnelpreset" }, preset);
+    auto& box = run.Gui().GetMessageDialog();
+    const auto import = [&]
+    {
+        run.Gui().filesDropped ({ zip.getFullPathName() }, 0, 0);
+        EXPECT_EQ (box.IsOpen() ? box.GetFrame()->GetDialogId() : juce::String(), "importPresetName");
+        if (auto* ok = box.FindShownButton (SafeMsgDialog::resultOk))
+            box.buttonClicked (ok);
+        EXPECT_TRUE (run.Database().WaitForScanner (60000));
+        PumpMessages (30);
+    };
+
+    // The collection's Keys folder takes no file (as on a read-only disk): the import is told as partial, naming
+    // the preset that did not arrive; the other one is imported and shown.
+    const auto bundle = run.UserRoot().getChildFile ("Bundle");
+    ASSERT_TRUE (bundle.getChildFile ("Keys").createDirectory().wasOk());
+    ASSERT_TRUE (bundle.getChildFile ("Pads").createDirectory().wasOk());
+    {
+        LockedFolder keys (bundle.getChildFile ("Keys"));
+        if (! keys.IsActive())
+            GTEST_SKIP() << "the folder cannot be locked here";
+        import();
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "partlyImported");
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Some Presets Were Not Imported!");
+        const auto body = box.GetBody().getText();
+        EXPECT_TRUE (body.startsWith ("The collection \"Bundle\" was imported in part.\nThese presets were not imported:"))
+            << body;
+        EXPECT_TRUE (body.contains ("\nKeys/Soft.oxnelpreset: cannot write " + bundle.getFullPathName())) << body;
+        EXPECT_FALSE (body.contains ("Warm")) << body;
+        box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+        EXPECT_TRUE (bundle.getChildFile ("Pads/Warm.oxnelpreset").existsAsFile());
+        EXPECT_EQ (run.Presets().GetSelectedCollection(), "Bundle");
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return run.Presets().GetNumPresetsInCurrentList() == 1; }))
+            << "the preset that arrived is listed";
+
+        // With Pads locked too nothing arrives: the failure names both.
+        LockedFolder pads (bundle.getChildFile ("Pads"));
+        import();
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetDialogId(), "errorImporting");
+        const auto failed = box.GetBody().getText();
+        EXPECT_TRUE (failed.contains ("\nPads/Warm.oxnelpreset: cannot write ")) << failed;
+        EXPECT_TRUE (failed.contains ("\nKeys/Soft.oxnelpreset: cannot write ")) << failed;
+        box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+    }
+    EXPECT_FALSE (bundle.getChildFile ("Keys/Soft.oxnelpreset").exists());
 }
 
 namespace

@@ -2,6 +2,7 @@
 // recents, and what each leaves on disk.
 #include <functional>
 
+#include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/PresetDBFixture.h"
 
@@ -276,6 +277,159 @@ TEST_F (PresetDBEdits, EdgeCases)
         c.act (*this);
         c.check (*this);
         db->removeActionListener (&messages);
+    }
+}
+
+// A folder of the library in which nothing can be deleted (as on a read-only disk): every edit that must remove a
+// file that stays leaves that preset's entry as it was, says so, and names the file; a pass over the folders finds
+// the same entries.
+TEST_F (PresetDBEdits, AFileThatCannotBeDeletedKeepsItsEntry)
+{
+    const auto bowed = [] { return UserPresetRoot().getChildFile ("Strings/Bowed"); };
+    const auto root = [] { return UserPresetRoot(); };
+    const auto userPath = [] (const char* name) { return UserFile (name).getFullPathName(); };
+
+    // Fiddle a user preset, Viola an edited factory preset (its user copy over the factory file), Cello a factory
+    // preset: the state every case must leave.
+    const auto unchanged = [&] (PresetDBEdits& t)
+    {
+        EXPECT_TRUE (UserFile ("Fiddle").existsAsFile());
+        EXPECT_TRUE (UserFile ("Viola").existsAsFile());
+        EXPECT_EQ (t.Info ("Strings", "Bowed", "Fiddle").location, userPath ("Fiddle"));
+        const auto viola = t.Info ("Strings", "Bowed", "Viola");
+        EXPECT_EQ (viola.location, userPath ("Viola"));
+        EXPECT_TRUE (viola.bIsEditedFactoryPreset);
+        EXPECT_FALSE (viola.bIsDeletedFactoryPreset);
+        EXPECT_EQ (viola.displayName, "My Viola");
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> locked;
+        std::function<void (PresetDBEdits&)> act;
+    };
+
+    const Case cases[] = {
+        { "DeletePreset of a user preset", bowed,
+          [&] (auto& t)
+          {
+              auto info = t.Info ("Strings", "Bowed", "Fiddle");
+              juce::StringArray kept;
+              LogCapture log;
+              EXPECT_FALSE (t.db->DeletePreset (info, true, &kept));
+              EXPECT_EQ (kept, juce::StringArray (userPath ("Fiddle")));
+              EXPECT_TRUE (log.ContainsLineEndingWith ("PresetDB::DeletePreset finished result=false"));
+              EXPECT_TRUE (log.ContainsText ("could not delete " + userPath ("Fiddle").quoted()));
+          } },
+
+        { "DeletePreset of an edited factory preset", bowed,
+          [&] (auto& t)
+          {
+              auto info = t.Info ("Strings", "Bowed", "Viola");
+              juce::StringArray kept;
+              EXPECT_FALSE (t.db->DeletePreset (info, true, &kept));
+              EXPECT_EQ (kept, juce::StringArray (userPath ("Viola")));
+              EXPECT_FALSE (t.Node ("Strings", "Bowed", "Viola").hasProperty ("bFakeDeleted"));
+          } },
+
+        { "DeleteCategory", bowed,
+          [&] (auto& t)
+          {
+              const int c = t.db->FindCollection ("Strings");
+              auto kept = t.db->DeleteCategory (c, t.db->FindCategory (c, "Bowed", false));
+              kept.sort (false);
+              EXPECT_EQ (kept, juce::StringArray (userPath ("Fiddle"), userPath ("Viola")));
+              EXPECT_TRUE ((bool) t.Node ("Strings", "Bowed", "Cello")["bFakeDeleted"])
+                  << "a factory preset without a user file is deleted as ever";
+          } },
+
+        { "RestoreFactoryPreset", bowed,
+          [&] (auto& t)
+          {
+              auto info = t.Info ("Strings", "Bowed", "Viola");
+              const auto before = info;
+              juce::StringArray kept;
+              LogCapture log;
+              EXPECT_FALSE (t.db->RestoreFactoryPreset (info, &kept));
+              EXPECT_EQ (kept, juce::StringArray (userPath ("Viola")));
+              EXPECT_EQ (info.location, before.location);
+              EXPECT_EQ (info.displayName, before.displayName);
+              EXPECT_TRUE (info.bIsEditedFactoryPreset);
+              EXPECT_TRUE (log.ContainsText ("Failed to restore factory preset by deleting file " + userPath ("Viola")));
+          } },
+
+        { "RestoreCollectionFromFactory", bowed,
+          [&] (auto& t)
+          {
+              EXPECT_EQ (t.db->RestoreCollectionFromFactory ("Strings", true), juce::StringArray (userPath ("Viola")));
+              t.Settle();
+          } },
+
+        { "RestoreAllFromFactory", bowed,
+          [&] (auto& t)
+          {
+              EXPECT_EQ (t.db->RestoreAllFromFactory(), juce::StringArray (userPath ("Viola")));
+              t.Settle();
+          } },
+
+        { "SetFavorite and AddRecent", root,
+          [&] (auto& t)
+          {
+              const auto file = UserPresetRoot().getChildFile ("Favorites-And-Recents.xml");
+              juce::MemoryBlock before;
+              ASSERT_TRUE (file.loadFileAsData (before));
+              const auto fiddle = t.Info ("Strings", "Bowed", "Fiddle").presetID;
+              const auto cello = t.Info ("Strings", "Bowed", "Cello").presetID;
+
+              // The change is undone: what the player sees stays what the file holds.
+              EXPECT_FALSE (t.db->SetFavorite (fiddle, true));
+              EXPECT_EQ (t.db->GetFavorites(), juce::StringArray (cello));
+              EXPECT_FALSE (t.db->SetFavorite (cello, false));
+              EXPECT_EQ (t.db->GetFavorites(), juce::StringArray (cello));
+
+              // A recent entry stays in memory for the session; only a new one needs the file.
+              EXPECT_EQ (t.db->AddRecent (fiddle, true), PresetDB::FavouritesWrite::failed);
+              EXPECT_EQ (t.db->GetRecents().getFirst().presetID, fiddle);
+              EXPECT_EQ (t.db->AddRecent (fiddle, true), PresetDB::FavouritesWrite::notNeeded);
+
+              juce::MemoryBlock after;
+              ASSERT_TRUE (file.loadFileAsData (after));
+              EXPECT_EQ (after, before) << "the favourites file is untouched";
+              PumpMessages();
+              EXPECT_FALSE (t.messages.messages.contains (PresetDB::updateEverythingMessage));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        SetUp();
+        MakeLibrary();
+        db->SetFavorite (Info ("Strings", "Bowed", "Cello").presetID, true);
+        PumpMessages();
+        {
+            LockedFolder lock (c.locked());
+            if (! lock.IsActive())
+                GTEST_SKIP() << "the folder cannot be locked here";
+
+            messages.messages.clear();
+            db->addActionListener (&messages);
+            c.act (*this);
+            PumpMessages();
+            db->removeActionListener (&messages);
+            if (juce::String (c.what).startsWith ("DeletePreset"))
+                EXPECT_FALSE (messages.messages.contains (PresetDB::updateEverythingMessage)) << "nothing changed";
+            unchanged (*this);
+
+            Rescan();
+            unchanged (*this);
+        }
+        Rescan();
+        unchanged (*this);
+        EXPECT_EQ (db->GetCollection (db->FindCollection ("Strings")).tree.getChildWithName ("Bowed").getNumChildren(),
+                   3);
     }
 }
 } // namespace

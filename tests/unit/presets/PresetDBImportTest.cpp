@@ -2,9 +2,11 @@
 // against hostile archives (names leaving the collection folder, link entries, links on disk, entries that inflate
 // past the limits, lying sizes). Every file below the product folder is listed after each import, so a file written
 // anywhere it should not be is caught. This file also runs under AddressSanitizer.
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/PresetDBFixture.h"
 
@@ -198,6 +200,7 @@ struct ImportCase
     bool result;
     std::set<juce::String> files;
     juce::StringArray skipReasons;
+    int notImported = 0;  // preset entries handed back as not imported
 };
 
 TEST_F (CollectionImport, ExtractsOnlyPresetFilesInsideTheCollectionFolder)
@@ -220,17 +223,17 @@ TEST_F (CollectionImport, ExtractsOnlyPresetFilesInsideTheCollectionFolder)
           { { "../../x.oxnelpreset" }, { "Pads/../../x.oxnelpreset" }, { "Pads\\..\\..\\x.oxnelpreset" },
             { absolute }, { "Pads/Good.oxnelpreset" } },
           true, { "Presets/Bundle/Pads/Good.oxnelpreset" },
-          { "\"..\"", "\"..\"", "\"..\"", "absolute name" } },
+          { "\"..\"", "\"..\"", "\"..\"", "absolute name" }, 4 },
         { "a link entry pointing outside",
-          { { "Pads/Link.oxnelpreset", "../../../../Outside.oxnelpreset", 0, true } }, false, {}, { "link entry" } },
+          { { "Pads/Link.oxnelpreset", "../../../../Outside.oxnelpreset", 0, true } }, false, {}, { "link entry" }, 1 },
         { "an entry inflating past the limit",
           { { "Pads/Big.oxnelpreset", "", big + 1 }, { "Pads/Small.oxnelpreset" } }, true,
-          { "Presets/Bundle/Pads/Small.oxnelpreset" }, { "inflates past" } },
+          { "Presets/Bundle/Pads/Small.oxnelpreset" }, { "inflates past" }, 1 },
         { "an entry inflating past the limit that declares 1 KiB",
           { { "Pads/Big.oxnelpreset", "", big + 1, false, 1024 }, { "Pads/Small.oxnelpreset" } }, true,
-          { "Presets/Bundle/Pads/Small.oxnelpreset" }, { "inflates past" } },
+          { "Presets/Bundle/Pads/Small.oxnelpreset" }, { "inflates past" }, 1 },
         { "an entry declaring more than it holds", { { "Pads/Short.oxnelpreset", "tiny", 0, false, 4000 } }, false,
-          {}, { "damaged entry" } },
+          {}, { "damaged entry" }, 1 },
     };
 
     for (const auto& c : cases)
@@ -241,8 +244,15 @@ TEST_F (CollectionImport, ExtractsOnlyPresetFilesInsideTheCollectionFolder)
 
         const auto zip = WriteZip ("Bundle.zip", c.entries);
         LogCapture log;
-        EXPECT_EQ (Import (zip, "Bundle"), c.result);
+        juce::ZipFile archive (zip);
+        juce::StringArray notImported;
+        EXPECT_EQ (db->ImportCollection (archive, "Bundle", &notImported), c.result);
         EXPECT_EQ (FilesOnDisk(), c.files);
+        EXPECT_EQ (notImported.size(), c.notImported) << notImported.joinIntoString ("\n");
+        for (const auto& line : notImported)
+            EXPECT_TRUE (std::any_of (c.entries.begin(), c.entries.end(),
+                                      [&] (const ZipEntry& e) { return line.startsWith (e.name + ": "); }))
+                << "each line names its entry: " << line;
 
         EXPECT_EQ (log.CountLinesContaining ("PresetDB::ImportCollection - skipped"), c.skipReasons.size());
         for (const auto& reason : c.skipReasons)
@@ -290,6 +300,33 @@ TEST_F (CollectionImport, WritesNothingThroughALinkInTheCollectionFolder)
         << "a file was written through the link";
     EXPECT_TRUE (folder.getChildFile ("Keys/Soft.oxnelpreset").existsAsFile());
     EXPECT_TRUE (log.ContainsText ("symbolic link on the way"));
+}
+
+TEST_F (CollectionImport, PresetsThatCannotBeWrittenAreHandedBackAndTheOthersArrive)
+{
+    // A category folder of the collection that nothing can be written into, as on a read-only disk.
+    const auto keys = UserPresetRoot().getChildFile ("Bundle/Keys");
+    ASSERT_TRUE (keys.createDirectory().wasOk());
+    keys.getChildFile ("Soft.oxnelpreset").replaceWithText ("the player's own");
+    const auto zip = WriteZip ("Bundle.zip", { { "Pads/Warm.oxnelpreset" }, { "Keys/Soft.oxnelpreset", "new" },
+                                               { "Keys/Hard.oxnelpreset" } });
+
+    juce::StringArray notImported;
+    {
+        LockedFolder lock (keys);
+        if (! lock.IsActive())
+            GTEST_SKIP() << "the folder cannot be locked here";
+        juce::ZipFile archive (zip);
+        EXPECT_TRUE (db->ImportCollection (archive, "Bundle", &notImported)) << "one preset arrived";
+    }
+
+    ASSERT_EQ (notImported.size(), 2) << notImported.joinIntoString ("\n");
+    EXPECT_TRUE (notImported[0].startsWith ("Keys/Soft.oxnelpreset: cannot write ")) << notImported[0];
+    EXPECT_TRUE (notImported[1].startsWith ("Keys/Hard.oxnelpreset: cannot write ")) << notImported[1];
+    EXPECT_EQ (FilesOnDisk(), (std::set<juce::String> { "Presets/Bundle/Pads/Warm.oxnelpreset",
+                                                        "Presets/Bundle/Keys/Soft.oxnelpreset" }))
+        << "no temporary file is left";
+    EXPECT_EQ (keys.getChildFile ("Soft.oxnelpreset").loadFileAsString(), "the player's own");
 }
 
 TEST_F (CollectionImport, FailsWhenNothingCanArrive)

@@ -7,6 +7,7 @@
 #include "presets/PresetDB.h"
 #include "presets/PresetManager.h"
 #include "support/EditorFixture.h"
+#include "support/LockedFolder.h"
 #include "support/MenuText.h"
 #include "support/PresetFiles.h"
 
@@ -200,6 +201,139 @@ TEST_F (PresetMenus, Answers)
     PresetInfo found;
     EXPECT_FALSE (db->FindPresetByID (sub.presetID, found));
     EXPECT_FALSE (juce::File (sub.location).exists());
+}
+
+// Answers and items whose files stay on disk (their folder is locked, as on a read-only disk): the player is told on
+// the manager's message box, which names every file; the presets stay listed as they were, also after a scan.
+TEST_F (PresetMenus, FilesThatStayOnDiskAreNamedOnScreenAndTheirPresetsStay)
+{
+    const auto keys = UserPresetRoot().getChildFile ("Alpha/Keys");
+    const auto rhodes = keys.getChildFile ("Rhodes.oxnelpreset").getFullPathName();
+    const auto pianoCopy = keys.getChildFile ("Piano.oxnelpreset").getFullPathName();
+    const auto favourites = UserPresetRoot().getChildFile ("Favorites-And-Recents.xml").getFullPathName();
+    const auto yes = SafeMsgDialog::resultYes;
+
+    struct Case
+    {
+        const char* what;
+        juce::File locked;
+        std::function<void()> act;
+        const char* title;
+        juce::StringArray named;
+    };
+    const Case cases[] = {
+        { "Delete, Yes", keys,
+          [&] { Presets().OnDialogResult ("del_preset", yes, Entry ("Rhodes").presetID); },
+          "Preset Not Deleted", { rhodes } },
+        { "Delete Category, Yes", keys, [&] { Presets().OnDialogResult ("del_category", yes, "Keys"); },
+          "Presets Not Deleted", { rhodes, pianoCopy } },
+        { "Restore Factory Preset", keys,
+          [&]
+          {
+              choose = 7;
+              Presets().ShowPresetMenu (Entry ("Piano"), {});
+          },
+          "Preset Not Restored", { pianoCopy } },
+        { "Restore the collection, Yes", keys,
+          [&] { Presets().OnDialogResult ("restore_factory", yes, "Alpha"); }, "Factory Presets Not Restored",
+          { pianoCopy } },
+        { "Restore all, Yes", keys, [&] { Presets().OnDialogResult ("restore_factory", yes, {}); },
+          "Factory Presets Not Restored", { pianoCopy } },
+        { "Favorite", UserPresetRoot(),
+          [&]
+          {
+              choose = 3;
+              Presets().ShowPresetMenu (Entry ("Rhodes"), {});
+          },
+          "Favorite Not Saved", { favourites } },
+    };
+
+    const auto presetsStay = [&]
+    {
+        Presets().SelectCategory ("<All Presets>");
+        EXPECT_TRUE (juce::File (rhodes).existsAsFile());
+        EXPECT_EQ (Entry ("Rhodes").location, rhodes);
+        EXPECT_TRUE (Entry ("Piano").bIsEditedFactoryPreset);
+        EXPECT_EQ (Entry ("Piano").location, pianoCopy);
+        EXPECT_FALSE (Presets().IsFavorite (Entry ("Rhodes").presetID));
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        SetUp();
+        Presets().SelectCategory ("<All Presets>");
+        auto& box = Presets().GetMessageBox();
+        {
+            LockedFolder lock (c.locked);
+            if (! lock.IsActive())
+                GTEST_SKIP() << "the folder cannot be locked here";
+
+            c.act();
+            ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+            PumpMessages (50);
+
+            ASSERT_TRUE (box.IsOpen());
+            EXPECT_EQ (box.GetFrame()->GetTitle(), c.title);
+            const auto body = box.GetBody().getText();
+            for (const auto& file : c.named)
+                EXPECT_TRUE (body.contains (file)) << body;
+            EXPECT_TRUE (body.endsWith ("Please check that the folder can be written to.")) << body;
+            box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+            EXPECT_FALSE (box.IsOpen());
+
+            presetsStay();
+            Rescan();
+            presetsStay();
+        }
+        Rescan();
+        presetsStay();
+    }
+}
+
+// Every preset new to the recents is written to the favourites file: when that fails the player hears of it once,
+// and again only after a write has succeeded in between.
+TEST_F (PresetMenus, RecentsThatCannotBeWrittenAreToldOnceUntilAWriteSucceeds)
+{
+    auto& presets = Presets();
+    auto& box = presets.GetMessageBox();
+    presets.SelectCategory ("<All Presets>");
+    ASSERT_GE (presets.GetNumPresetsInCurrentList(), 4);
+    const auto favourites = UserPresetRoot().getChildFile ("Favorites-And-Recents.xml").getFullPathName();
+    const auto load = [&] (const juce::String& name)
+    {
+        instance->Gui().SetPresetModified (false, false);
+        EXPECT_TRUE (presets.LoadPresetAtIndex (presets.FindPresetByID (Entry (name).presetID))) << name;
+        PumpMessages (50);
+    };
+    const auto told = [&]
+    {
+        const bool open = box.IsOpen() && box.GetFrame()->GetTitle() == "Recent Presets Not Saved"
+                          && box.GetBody().getText().contains (favourites);
+        if (box.IsOpen())
+            box.buttonClicked (box.FindShownButton (SafeMsgDialog::resultOk));
+        return open;
+    };
+
+    {
+        LockedFolder lock (UserPresetRoot());
+        if (! lock.IsActive())
+            GTEST_SKIP() << "the folder cannot be locked here";
+        load ("Rhodes");
+        EXPECT_TRUE (told());
+        EXPECT_EQ (PresetDB::GetInstance()->GetRecents().getFirst().presetID, Entry ("Rhodes").presetID)
+            << "the preset was used all the same";
+        load ("Sub");
+        EXPECT_FALSE (told()) << "once";
+    }
+    load ("Wurli");
+    EXPECT_FALSE (told());
+    {
+        LockedFolder lock (UserPresetRoot());
+        load ("Organ");
+        EXPECT_TRUE (told()) << "after a write that succeeded";
+    }
 }
 
 TEST_F (PresetMenus, ShowFileOpensTheFolderAsOneArgument)
