@@ -244,7 +244,10 @@ public:
     const juce::ValueTree& GetHeldPluginState() const noexcept { return heldPluginState; }
 
     /** In the standalone application, records the last preset and saves the session preset (when modified);
-        saves the global controller mappings. Nothing in a plug-in. Called first by the processor's destructor. */
+        saves the global controller mappings. Nothing in a plug-in. Called first by the processor's destructor.
+        A session without the module, or whose last-session restore has not run (and was not replaced by a file
+        the player opened), leaves the stored session as it is (settings and session file); the global mappings
+        are saved only with the module loaded and once they were read. */
     void SaveSessionState();
 
     /** Start-up counterpart of SaveSessionState for the first standalone instance: raises the last-preset job
@@ -474,6 +477,9 @@ private:
     void RunJob (Job job);
     void RunLastPresetJob();
     void RunCommandLineFileJob();
+
+    /** Tells the player, as the browser does, that the file named on the command line did not load and why. */
+    void ShowCommandLineFileNotLoaded (const juce::String& name, const juce::String& why);
     void UpdateShowingFlag();
     bool IsRunningStandalone() const;
     bool IsModuleLoaded() const;
