@@ -322,6 +322,10 @@ public:
         holding its lock). */
     void ShowNoModuleMessage (const juce::String& reason);
 
+    /** Opens a web page in the player's browser. When it cannot be opened (no link opener, an address that is no
+        web address) the player is told on the message box which page did not open and why. Message thread. */
+    bool OpenWebPage (const juce::String& pageName, const juce::String& address);
+
     /** Closes the preset browser when it is open, keeping its search (a zoom to a control, the toolbar). */
     void ClosePresetBrowser();
 

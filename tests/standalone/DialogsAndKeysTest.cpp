@@ -29,6 +29,8 @@
 #include "services/AudioPrefs.h"
 #include "services/GeneralPrefs.h"
 #include "services/InterfacePrefs.h"
+#include "services/JYInternet.h"
+#include "platform/ProductInfoSource.h"
 #include "services/JYPreferencePanel.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
@@ -434,6 +436,45 @@ TEST (StandaloneApplication, SettingsThatCannotBeCarriedOutSayWhyOnScreen)
 
 //==================================================================================================================
 // The computer-keyboard tab in the running application.
+
+TEST (StandaloneApplication, TheAboutBoxsLinkWithoutALinkOpenerSaysWhyOverTheBox)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    UpdateInfo record;
+    record.key = JYPrefs::GetInstance()->GetPluginId();
+    record.installedBuild = record.installerBuild = record.serverBuild = 12;
+    record.productPageURL = "https://example.com/oxnel";
+    ASSERT_TRUE (JYInternet::GetInstance()->GetProductInfo().StoreRecord (record));
+
+    probe.Function<void (*) (int32_t)> ("ProbeCallVoid") (hostabi::op::showAboutBox);
+    auto* about = gui.GetAboutBox();
+    ASSERT_NE (about, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return about->GetLink().isShowing(); }));
+
+    // "Learn More" without a link opener: the player is told over the box which page did not open and why.
+    auto& box = gui.GetMessageDialog();
+    {
+        const PathWithoutFileOpener noOpener;
+        ASSERT_TRUE (ClickButtonUntil (&about->GetLink(), [&] { return box.IsOpen() && box.isShowing(); }));
+    }
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Open Web Page!");
+    EXPECT_EQ (box.GetBody().getText(), "The product page https://example.com/oxnel could not be opened: xdg-open was "
+                                        "not found on the PATH (it comes with the xdg-utils package).");
+    ASSERT_TRUE (ClickOk (box));
+    EXPECT_TRUE (about->GetDialog()->IsOpen()) << "the about box stays";
+    JYInternet::GetInstance()->GetProductInfo().GetRecordsFile().deleteFile();
+}
 
 TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
 {
