@@ -160,8 +160,42 @@ public:
     double GetZoom() const noexcept { return zoom; }
 
     /** Resizes the active editor (or the standalone window) for the scale, keeping the panel's aspect ratio;
-        with store, a plug-in keeps the scale in "lastPluginZoom". */
+        with store, a plug-in keeps the scale in "lastPluginZoom". In the standalone application the scale becomes
+        the chosen zoom. */
     void SetZoom (double scale, bool store);
+
+    /** The zoom the player chose. In the standalone application: the last zoom set (the zoom menu, the zoom keys),
+        a size the player gave the window, or at start-up the stored window size; a size the window takes only for
+        the moment (ScopedViewResize: fitted to the screen's work area, a page shown or hidden beside the panel)
+        leaves it, so the zoom menu shows it and the window comes back to it. In a plug-in: the editor's scale. */
+    double GetChosenZoom() const;
+
+    /** Records the standalone application's chosen zoom; a scale that is not a positive number is ignored. */
+    void SetChosenZoom (double scale) noexcept;
+
+    /** While one lives, the sizes the editor and the window take are views of the moment, not a zoom the player
+        chose (see GetChosenZoom). Message thread; nests. */
+    class ScopedViewResize
+    {
+    public:
+        explicit ScopedViewResize (GuiManager* manager) noexcept : gui (manager)
+        {
+            if (gui != nullptr)
+                ++gui->viewResizes;
+        }
+        ~ScopedViewResize()
+        {
+            if (gui != nullptr)
+                --gui->viewResizes;
+        }
+
+    private:
+        GuiManager* gui;
+        JUCE_DECLARE_NON_COPYABLE (ScopedViewResize)
+    };
+
+    /** True while a ScopedViewResize lives. */
+    bool IsViewResizing() const noexcept { return viewResizes > 0; }
 
     /** The panel's default width, plus the tabbed panel's width while it exists; at least 1. */
     int GetDefaultWidth() const override;
@@ -561,6 +595,8 @@ private:
     bool tabShown = false;
     int tabIndex = 2;
     double zoom = 1.0;
+    double chosenZoom = 1.0;
+    int viewResizes = 0;
     bool recordZoomOnResize = false;
     bool mpeMode = false;
     juce::ValueTree heldPluginState;
