@@ -3,7 +3,8 @@
 # module, and starts the instrument with it. When no module is stored in the
 # preferences yet, the example module's library and resource file become the
 # stored module (a module stored earlier stays). Arguments go to the
-# application (a file to open).
+# application (a file to open; a name without its folder is looked for in the
+# folder the command was started in).
 #
 # With --cables as the first argument it builds and starts the cables test
 # build instead: every deliverable with the cables switch on, in a build folder
@@ -21,6 +22,8 @@
 # OXNEL_RUN_SKIP_BUILD=1 nothing is installed or built: the build folder must
 # hold a build already.
 set -euo pipefail
+# The application starts in the caller's folder, so that a file named without its folder is the caller's.
+start_dir="$PWD"
 cd "$(dirname "$0")/.."
 
 cables=OFF
@@ -88,4 +91,6 @@ fi
 "$build_dir/tools/oxnel-module-locations" \
     "$build_dir/modules/OxnelExample.so" "$build_dir/modules/OxnelExample.module"
 
-exec "$build_dir/src/Oxnel_artefacts/$build_type/Standalone/Oxnel" "$@"
+app="$(cd "$build_dir" && pwd)/src/Oxnel_artefacts/$build_type/Standalone/Oxnel"
+cd "$start_dir"
+exec "$app" "$@"

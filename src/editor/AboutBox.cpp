@@ -41,11 +41,15 @@ UpdateInfo ProductRecord()
 
 void AboutBox::Link::clicked()
 {
-    LinkOpener::OpenLink (address);
+    if (auto* gui = core != nullptr ? core->GetGuiManager() : nullptr)
+        gui->OpenWebPage ("product page", address);
+    else
+        LinkOpener::OpenLink (address);
 }
 
 AboutBox::AboutBox (JYCore& c) : core (c)
 {
+    link.core = &core;
     setSize (boxWidth, boxHeight);
 
     SetUp (*this, productName, { 8, 8, 344, 24 }, "Bold", 19.8f, juce::Justification::centred);

@@ -40,12 +40,14 @@ public:
     void resized() override {}
 
 private:
-    /** A link that opens its address through the platform's link opener, never through a shell. */
+    /** A link that opens its address through the platform's link opener, never through a shell; when the page does
+        not open, the instance's message box says why. */
     struct Link : juce::HyperlinkButton
     {
         void clicked() override;
         void clicked (const juce::ModifierKeys&) override { clicked(); }
         juce::String address;  ///< as the product information gives it (the URL class re-encodes)
+        JYCore* core = nullptr;
     };
 
     JYCore& core;

@@ -106,6 +106,12 @@ struct GuiManager::UpdatePromptsHost final : UpdatePrompts::Host
         owner.ShowMsgDialog (dialogId, title, text, iconKind, true, {});
     }
 
+    void ShowMessage (const juce::String& dialogId, int iconKind, const juce::String& title,
+                      const juce::String& text) override
+    {
+        owner.ShowMsgDialog (dialogId, title, text, iconKind, false, {});
+    }
+
     void ShowUpdateItem (bool show) override { owner.ShowUpdateItem (show); }
     juce::Component* GetNotificationParent() override { return &owner; }
     JYCore* GetDialogOwner() override { return &owner.core; }

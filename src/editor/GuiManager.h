@@ -160,8 +160,42 @@ public:
     double GetZoom() const noexcept { return zoom; }
 
     /** Resizes the active editor (or the standalone window) for the scale, keeping the panel's aspect ratio;
-        with store, a plug-in keeps the scale in "lastPluginZoom". */
+        with store, a plug-in keeps the scale in "lastPluginZoom". In the standalone application the scale becomes
+        the chosen zoom. */
     void SetZoom (double scale, bool store);
+
+    /** The zoom the player chose. In the standalone application: the last zoom set (the zoom menu, the zoom keys),
+        a size the player gave the window, or at start-up the stored window size; a size the window takes only for
+        the moment (ScopedViewResize: fitted to the screen's work area, a page shown or hidden beside the panel)
+        leaves it, so the zoom menu shows it and the window comes back to it. In a plug-in: the editor's scale. */
+    double GetChosenZoom() const;
+
+    /** Records the standalone application's chosen zoom; a scale that is not a positive number is ignored. */
+    void SetChosenZoom (double scale) noexcept;
+
+    /** While one lives, the sizes the editor and the window take are views of the moment, not a zoom the player
+        chose (see GetChosenZoom). Message thread; nests. */
+    class ScopedViewResize
+    {
+    public:
+        explicit ScopedViewResize (GuiManager* manager) noexcept : gui (manager)
+        {
+            if (gui != nullptr)
+                ++gui->viewResizes;
+        }
+        ~ScopedViewResize()
+        {
+            if (gui != nullptr)
+                --gui->viewResizes;
+        }
+
+    private:
+        GuiManager* gui;
+        JUCE_DECLARE_NON_COPYABLE (ScopedViewResize)
+    };
+
+    /** True while a ScopedViewResize lives. */
+    bool IsViewResizing() const noexcept { return viewResizes > 0; }
 
     /** The panel's default width, plus the tabbed panel's width while it exists; at least 1. */
     int GetDefaultWidth() const override;
@@ -244,7 +278,10 @@ public:
     const juce::ValueTree& GetHeldPluginState() const noexcept { return heldPluginState; }
 
     /** In the standalone application, records the last preset and saves the session preset (when modified);
-        saves the global controller mappings. Nothing in a plug-in. Called first by the processor's destructor. */
+        saves the global controller mappings. Nothing in a plug-in. Called first by the processor's destructor.
+        A session without the module, or whose last-session restore has not run (and was not replaced by a file
+        the player opened), leaves the stored session as it is (settings and session file); the global mappings
+        are saved only with the module loaded and once they were read. */
     void SaveSessionState();
 
     /** Start-up counterpart of SaveSessionState for the first standalone instance: raises the last-preset job
@@ -318,6 +355,10 @@ public:
         application's window); nothing is shown when a module is loaded by then. Message thread (or a thread
         holding its lock). */
     void ShowNoModuleMessage (const juce::String& reason);
+
+    /** Opens a web page in the player's browser. When it cannot be opened (no link opener, an address that is no
+        web address) the player is told on the message box which page did not open and why. Message thread. */
+    bool OpenWebPage (const juce::String& pageName, const juce::String& address);
 
     /** Closes the preset browser when it is open, keeping its search (a zoom to a control, the toolbar). */
     void ClosePresetBrowser();
@@ -474,6 +515,9 @@ private:
     void RunJob (Job job);
     void RunLastPresetJob();
     void RunCommandLineFileJob();
+
+    /** Tells the player, as the browser does, that the file named on the command line did not load and why. */
+    void ShowCommandLineFileNotLoaded (const juce::String& name, const juce::String& why);
     void UpdateShowingFlag();
     bool IsRunningStandalone() const;
     bool IsModuleLoaded() const;
@@ -551,6 +595,8 @@ private:
     bool tabShown = false;
     int tabIndex = 2;
     double zoom = 1.0;
+    double chosenZoom = 1.0;
+    int viewResizes = 0;
     bool recordZoomOnResize = false;
     bool mpeMode = false;
     juce::ValueTree heldPluginState;

@@ -242,8 +242,8 @@ bool GuiManager::perform (const InvocationInfo& info)
 
 void GuiManager::StepZoom (int percent)
 {
-    // The current scale is rounded to a whole percent first, so 1.234 zooms in to 1.33 and out to 1.13.
-    const int current = (int) (GetComponentScale (*this) * 100.0 + 0.5);
+    // The chosen zoom is rounded to a whole percent first, so 1.234 zooms in to 1.33 and out to 1.13.
+    const int current = (int) (GetChosenZoom() * 100.0 + 0.5);
     const int target = juce::jlimit (smallestZoomPercent, largestZoomPercent, current + percent);
     SetZoom (target / 100.0, true);
 }

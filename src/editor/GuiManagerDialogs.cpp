@@ -5,6 +5,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
+#include "platform/LinkOpener.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/AboutBox.h"
 #include "dialogs/SafeMsgDialog.h"
@@ -21,6 +22,7 @@ const juce::String mpeWarning { "mpeWarning" };
 const juce::String unlearnAll { "unlearnall" };
 const juce::String moduleQuestion { "ModuleQuestion" };
 const juce::String noModule { "noModule" };
+const juce::String webPageNotOpened { "webPageNotOpened" };
 } // namespace DialogIds
 } // namespace
 
@@ -38,6 +40,17 @@ void GuiManager::ShowMsgDialog (const juce::String& dialogId, const juce::String
         box.ShowMessageWithToggle (dialogId, iconKind, title, message, toggleText, {}, userData);
     else
         box.ShowMessage (dialogId, iconKind, title, message, {}, userData);
+}
+
+bool GuiManager::OpenWebPage (const juce::String& pageName, const juce::String& address)
+{
+    juce::String why;
+    if (LinkOpener::OpenLink (address, &why))
+        return true;
+
+    ShowMsgDialog (DialogIds::webPageNotOpened, LinkOpener::pageNotOpenedTitle,
+                   LinkOpener::DescribePageNotOpened (pageName, address, why), SafeMsgDialog::warningIcon, false, {});
+    return false;
 }
 
 void GuiManager::ShowNoModuleMessage (const juce::String& reason)

@@ -138,9 +138,23 @@ double GuiManager::GetComponentScale (const juce::Component& component)
 //==================================================================================================================
 // Zoom
 
+double GuiManager::GetChosenZoom() const
+{
+    return IsRunningStandalone() ? chosenZoom : GetComponentScale (*this);
+}
+
+void GuiManager::SetChosenZoom (double scale) noexcept
+{
+    if (scale > 0.0 && std::isfinite (scale))
+        chosenZoom = scale;
+}
+
 void GuiManager::SetZoom (double scale, bool store)
 {
     TimeStampLogger::Write ("GuiManager::SetZoom(" + juce::String (scale) + "," + (store ? "true" : "false") + ")");
+
+    if (IsRunningStandalone())
+        SetChosenZoom (scale);
 
     const auto area = GetPanelDefaultArea();
     const int tabWidth = tabbedPanel != nullptr ? tabPanelWidth : 0;
@@ -169,8 +183,12 @@ void GuiManager::SetZoom (double scale, bool store)
         if (window == nullptr)
             window = findParentComponentOfClass<juce::DocumentWindow>();
 
+        // The size asked for is the chosen zoom itself: the scale it works out at is not recorded over it.
         if (window != nullptr)
+        {
+            const ScopedViewResize view (this);
             window->setSize ((int) (width + 0.5), (int) (height + 0.5));
+        }
 
         if (constrainer != nullptr && IsModuleLoaded())
             constrainer->setFixedAspectRatio (juce::jmax (0.0, GetContentAspectRatio()));

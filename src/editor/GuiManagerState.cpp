@@ -8,6 +8,8 @@
 #include "core/JYPrefs.h"
 #include "core/ProcessorSide.h"
 #include "core/SharedStringConstants.h"
+#include "dialogs/SafeMsgDialog.h"
+#include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/StandaloneAppSide.h"
 #include "mapping/ControlMappingManager.h"
@@ -314,7 +316,18 @@ void GuiManager::SaveSessionState()
 
     auto& values = JYPrefs::GetInstance()->values;
 
-    if (values.LoadLastPresetStandalone && presetManager != nullptr)
+    // The stored session (the last-preset settings and the session file) is replaced only by a session that took
+    // it over: with the module loaded, once the last-session restore has run or a file the player opened has taken
+    // its place. Without the module, or before the restore, the current preset is nothing the player chose.
+    if (! IsModuleLoaded() || IsJobRaised (Job::lastPreset))
+    {
+        if (values.LoadLastPresetStandalone && values.LastPresetLoadedForStandalone.isNotEmpty())
+            TimeStampLogger::Write ("The last preset " + values.LastPresetLoadedForStandalone.quoted()
+                                    + " stays stored: "
+                                    + (IsModuleLoaded() ? "it was not restored in this session"
+                                                        : "no module was loaded in this session"));
+    }
+    else if (values.LoadLastPresetStandalone && presetManager != nullptr)
     {
         auto record = presetManager->GetCurrentPreset();
         const auto original = record;
@@ -333,8 +346,11 @@ void GuiManager::SaveSessionState()
         }
     }
 
-    if (auto* mapping = core.GetMappingManager())
-        mapping->SaveControllerSettings (true);
+    // The global mappings are written back only once they were read: a session that never read them (no module)
+    // would write an empty list over the player's.
+    if (IsModuleLoaded() && ! IsJobRaised (Job::controllerSettingsGlobal))
+        if (auto* mapping = core.GetMappingManager())
+            mapping->SaveControllerSettings (true);
 }
 
 void GuiManager::RestoreStandaloneSession()
@@ -396,16 +412,39 @@ void GuiManager::RunCommandLineFileJob()
     if (app == nullptr || presetManager == nullptr || app->GetCommandLineTokens().isEmpty())
         return;
 
+    // A file that arrives while a load is being finished waits for its end.
+    if (presetManager->IsLoading())
+    {
+        RaiseJob (Job::commandLineFile);
+        return;
+    }
+
     const auto& token = app->GetCommandLineTokens()[0];
     if (! IsUsableFileName (token, "GuiManager::RunCommandLineFileJob"))
+    {
+        ShowCommandLineFileNotLoaded (FileNames::StandIn (token), "its name is not UTF-8 text");
         return;
+    }
 
-    const auto path = token.removeCharacters ("\"");
-    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    // A name without its folder is looked for where the application was started.
+    const auto named = token.removeCharacters ("\"");
+    const auto file = juce::File::isAbsolutePath (named) ? juce::File (named)
+                                                         : juce::File::getCurrentWorkingDirectory().getChildFile (named);
+    const auto path = file.getFullPathName();
+
+    // A file that does not load leaves the sound as it was, and the last session's restore (waiting behind this
+    // job at start-up) still runs: the player is told which file did not load.
+    if (! file.existsAsFile())
+    {
+        ShowCommandLineFileNotLoaded (path, "its file is missing");
         return;
+    }
 
     if (! presetManager->LoadPresetFile (path, true))
+    {
+        ShowCommandLineFileNotLoaded (path, "its file is damaged or is no preset of this instrument");
         return;
+    }
 
     // The file the player started with replaces the last session's preset, whose restore (waiting behind this job
     // at start-up) would find this load still under way: it does not run, and the last preset stays remembered.
@@ -420,6 +459,14 @@ void GuiManager::RunCommandLineFileJob()
     const auto userRoot = GetUserPresetRoot();
     if (userRoot.isNotEmpty() && ! path.contains (userRoot))
         ShowSaveWindow();
+}
+
+void GuiManager::ShowCommandLineFileNotLoaded (const juce::String& name, const juce::String& why)
+{
+    // As the browser tells a preset that does not load.
+    TimeStampLogger::Write ("The preset " + name.quoted() + " was not loaded: " + why);
+    presetManager->GetMessageBox().ShowMessage ("preset_not_loaded", SafeMsgDialog::warningIcon, "Preset Not Loaded",
+                                                "The preset " + name.quoted() + " could not be loaded: " + why + ".");
 }
 
 bool GuiManager::ConfirmQuitWithDownloads()

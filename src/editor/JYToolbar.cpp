@@ -276,7 +276,7 @@ void JYToolbar::RefreshItems()
 
         if (auto* button = dynamic_cast<CustomToolbarButton*> (FindItem (Ids::zoom)))
         {
-            const int percent = (int) (GuiManager::GetComponentScale (*gui) * 100.0 + 0.5);
+            const int percent = (int) (gui->GetChosenZoom() * 100.0 + 0.5);
             button->SetTooltipText (TRANS ("Zoom") + " (" + juce::String (percent) + "%)");
         }
     }

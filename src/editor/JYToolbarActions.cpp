@@ -14,7 +14,6 @@
 #include "editor/toolbar/ToolbarPictures.h"
 #include "editor/toolbar/ToolbarPresetDisplay.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
-#include "platform/LinkOpener.h"
 #include "platform/ModalFileChooser.h"
 #include "platform/ProductInfoSource.h"
 #include "presets/PresetManager.h"
@@ -198,7 +197,8 @@ void JYToolbar::RunHelp()
     auto address = JYInternet::GetInstance()->GetProductInfo().GetHelpAddress();
     if (address.isEmpty())
         address = GetDocumentationAddress();
-    LinkOpener::OpenLink (address);
+    if (auto* gui = core.GetGuiManager())
+        gui->OpenWebPage ("help page", address);
 }
 
 void JYToolbar::RunTempoChange (juce::ToolbarItemComponent* item)

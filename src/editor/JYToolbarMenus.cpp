@@ -26,7 +26,7 @@ constexpr int highestQuality = 4;
 
 int CurrentZoomPercent (const GuiManager& gui)
 {
-    return (int) (GuiManager::GetComponentScale (gui) * 100.0 + 0.5);
+    return (int) (gui.GetChosenZoom() * 100.0 + 0.5);
 }
 } // namespace
 

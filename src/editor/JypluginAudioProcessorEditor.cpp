@@ -61,10 +61,13 @@ JypluginAudioProcessorEditor::~JypluginAudioProcessorEditor()
         auto& values = JYPrefs::GetInstance()->values;
         values.bShowingTab = gui->HasTabWindow();
 
+        // The window's size at the player's chosen zoom: a window fitted to the screen for the moment is not kept.
         if (processor.IsStandalone())
         {
-            values.WindowWidth = getWidth();
-            values.WindowHeight = getHeight();
+            const double chosen = gui->GetChosenZoom();
+            const bool atChosenZoom = std::abs (GuiManager::GetComponentScale (*gui) - chosen) < 0.005;
+            values.WindowWidth = atChosenZoom ? getWidth() : juce::roundToInt (gui->GetDefaultWidth() * chosen);
+            values.WindowHeight = atChosenZoom ? getHeight() : juce::roundToInt (gui->GetDefaultHeight() * chosen);
             values.bLastStandaloneShowTab = gui->HasTabWindow();
         }
     }
@@ -173,6 +176,10 @@ void JypluginAudioProcessorEditor::ApplyFirstSize()
                                 + juce::String (width) + "," + juce::String (height) + ")");
     }
 
+    // The stored size is the player's zoom, also when the screen is too small for it now.
+    if (processor.IsStandalone())
+        gui->SetChosenZoom ((double) width / gui->GetDefaultWidth());
+
     const auto fitted = FitToMainDisplay (width, height, constructorName);
     setSize (fitted.x, fitted.y);
     ApplyResizeLimits();
@@ -260,6 +267,11 @@ void JypluginAudioProcessorEditor::resized()
     // the return to a scale of exactly 1, which removes the transform).
     if (! sizeChanges)
         gui->resized();
+
+    // In the standalone application a size the window was given from outside (the player resizing it) is the
+    // zoom the player chose; the sizes the application gives it mark themselves as views of the moment.
+    if (processor.IsStandalone() && gui->GetRecordZoomOnResize() && ! gui->IsViewResizing())
+        gui->SetChosenZoom (GuiManager::GetComponentScale (*gui));
 }
 
 void JypluginAudioProcessorEditor::focusGained (FocusChangeType)
@@ -278,7 +290,13 @@ void JypluginAudioProcessorEditor::actionListenerCallback (const juce::String& m
     if (gui == nullptr)
         return;
 
-    if (message == Ids::TabPanelShown || message == Ids::TabPanelHidden)
+    if ((message == Ids::TabPanelShown || message == Ids::TabPanelHidden) && processor.IsStandalone())
+    {
+        // The page comes and goes at the player's chosen zoom: a window fitted to the screen while the page was
+        // open comes back to that zoom once it closes.
+        gui->SetZoom (gui->GetChosenZoom(), false);
+    }
+    else if (message == Ids::TabPanelShown || message == Ids::TabPanelHidden)
     {
         const int managerWidth = juce::jmax (1, gui->getWidth());
         const int managerHeight = juce::jmax (1, gui->getHeight());
@@ -299,6 +317,10 @@ void JypluginAudioProcessorEditor::actionListenerCallback (const juce::String& m
     }
     else if (message == Ids::PluginInitialResize)
     {
+        // The module's new size is shown at zoom 1; a fit to the screen is a view of the moment.
+        if (processor.IsStandalone())
+            gui->SetChosenZoom (1.0);
+        const GuiManager::ScopedViewResize view (gui);
         ApplyResizeLimits();
         const auto fitted = FitToMainDisplay (gui->GetDefaultWidth(), gui->GetDefaultHeight(),
                                               callbackName + " message == PLUGIN_INITIAL_RESIZE");

@@ -101,11 +101,13 @@ bool IsOpenableLink (const juce::String& link)
     return host.isNotEmpty() && ! host.startsWithChar ('@') && ! host.startsWithChar (':');
 }
 
-bool OpenLink (const juce::String& link)
+bool OpenLink (const juce::String& link, juce::String* why)
 {
     if (! IsOpenableLink (link))
     {
         TimeStampLogger::Write ("Refused to open a link that is not an http or https address");
+        if (why != nullptr)
+            *why = "it is not an http or https address";
         return false;
     }
 
@@ -118,6 +120,8 @@ bool OpenLink (const juce::String& link)
     if (const auto failure = Launch (link); failure.isNotEmpty())
     {
         TimeStampLogger::Write ("Could not open the link " + link + ": " + failure);
+        if (why != nullptr)
+            *why = failure;
         return false;
     }
     return true;
@@ -147,6 +151,11 @@ bool OpenFolder (const juce::String& folder, juce::String* why)
         return false;
     }
     return true;
+}
+
+juce::String DescribePageNotOpened (const juce::String& pageName, const juce::String& link, const juce::String& why)
+{
+    return "The " + pageName + (link.isNotEmpty() ? " " + link : juce::String()) + " could not be opened: " + why + ".";
 }
 
 void SetRecorder (std::function<void (const juce::String&)> recorder)

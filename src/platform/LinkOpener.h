@@ -15,13 +15,18 @@ namespace LinkOpener
 bool IsOpenableLink (const juce::String& link);
 
 /** Opens the link in the default browser; false when it is refused or the opener cannot be started, with a log line
-    that names the link and the reason. */
-bool OpenLink (const juce::String& link);
+    that names the link and the reason (which goes to why too, when given, for the player). */
+bool OpenLink (const juce::String& link, juce::String* why = nullptr);
 
 /** Opens an existing local folder (a full path) in the file manager; false for anything else or when the opener
     cannot be started, with a log line that names the folder and the reason (which goes to why too, when given, for
     the player). */
 bool OpenFolder (const juce::String& folder, juce::String* why = nullptr);
+
+/** The title and text that tell the player that a web page did not open: "The <page name> <link> could not be opened:
+    <why>." (without the link when it is empty). */
+inline constexpr const char* pageNotOpenedTitle = "Unable To Open Web Page!";
+juce::String DescribePageNotOpened (const juce::String& pageName, const juce::String& link, const juce::String& why);
 
 /** While set, links and folders that pass the check are handed to the recorder instead of the browser (tests). Null restores
     the browser. */

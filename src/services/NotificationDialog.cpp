@@ -1,5 +1,8 @@
 #include "services/NotificationDialog.h"
 
+#include "controls/PanelEditorSide.h"
+#include "core/JYCore.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "platform/TimeStampLogger.h"
 #include "platform/LinkOpener.h"
 #include "services/JYInternet.h"
@@ -139,8 +142,15 @@ bool NotificationDialog::IsFrameShowing() const
 
 void NotificationDialog::mouseUp (const juce::MouseEvent& event)
 {
-    if (imageComponent != nullptr && event.eventComponent == imageComponent.get())
-        LinkOpener::OpenLink (record.link);
+    if (imageComponent == nullptr || event.eventComponent != imageComponent.get())
+        return;
+
+    juce::String why;
+    if (! LinkOpener::OpenLink (record.link, &why))
+        if (auto* side = owner != nullptr ? owner->GetEditorSide() : nullptr)
+            side->ShowMsgDialog ("notificationLinkNotOpened", LinkOpener::pageNotOpenedTitle,
+                                 LinkOpener::DescribePageNotOpened ("notification's page", record.link, why),
+                                 SafeMsgDialog::warningIcon, false, {});
 }
 
 void NotificationDialog::paint (juce::Graphics& g)

@@ -154,7 +154,7 @@ juce::String SoftwareUpdater::GetDownloadPageAddress()
     return address;
 }
 
-void SoftwareUpdater::OpenDownloadPage()
+bool SoftwareUpdater::OpenDownloadPage (juce::String* why)
 {
-    LinkOpener::OpenLink (GetDownloadPageAddress());
+    return LinkOpener::OpenLink (GetDownloadPageAddress(), why);
 }

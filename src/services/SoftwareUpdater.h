@@ -34,8 +34,8 @@ public:
     int GetDownloadProgress();
 
     /** Opens the product's download page in the browser: the page record's address, else the maker's web site's
-        product download page. */
-    static void OpenDownloadPage();
+        product download page. False when it did not open, with the reason in why when given. */
+    static bool OpenDownloadPage (juce::String* why = nullptr);
 
     /** The page OpenDownloadPage opens. */
     static juce::String GetDownloadPageAddress();

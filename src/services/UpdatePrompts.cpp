@@ -1,6 +1,7 @@
 #include "services/UpdatePrompts.h"
 
 #include "core/JYPrefs.h"
+#include "platform/LinkOpener.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"
 #include "services/NotificationDialog.h"
@@ -9,6 +10,8 @@
 namespace
 {
 constexpr int questionIcon = 1;
+constexpr int warningIcon = 2;
+const juce::String downloadPageNotOpenedId { "downloadPageNotOpened" };
 constexpr int answerYes = 3;
 
 const juce::String installTitle { "Install updates?" };
@@ -107,8 +110,11 @@ void UpdatePrompts::AskToUpdateNow()
 void UpdatePrompts::OnAnswer (int result)
 {
     const auto records = Fetch (updater);
-    if (result == answerYes && updater.CheckVersion())
-        SoftwareUpdater::OpenDownloadPage();
+    juce::String why;
+    if (result == answerYes && updater.CheckVersion() && ! SoftwareUpdater::OpenDownloadPage (&why))
+        host.ShowMessage (downloadPageNotOpenedId, warningIcon, LinkOpener::pageNotOpenedTitle,
+                          LinkOpener::DescribePageNotOpened ("download page", SoftwareUpdater::GetDownloadPageAddress(),
+                                                             why));
     RememberAskedBuilds (records);
 }
 

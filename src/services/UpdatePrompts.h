@@ -34,6 +34,10 @@ public:
         virtual void AskYesNo (const juce::String& dialogId, int iconKind, const juce::String& title,
                                const juce::String& text) = 0;
 
+        /** Shows a message (OK) on the user interface's message box. */
+        virtual void ShowMessage (const juce::String& dialogId, int iconKind, const juce::String& title,
+                                  const juce::String& text) = 0;
+
         /** Shows or removes the toolbar's "Update Available!" item. */
         virtual void ShowUpdateItem (bool show) = 0;
 
@@ -57,7 +61,8 @@ public:
     /** The question of the toolbar's "Update Available!" item. */
     void AskToUpdateNow();
 
-    /** The answer to "askToUpdate" (3 Yes): opens the download page on Yes; remembers the builds asked about. */
+    /** The answer to "askToUpdate" (3 Yes): opens the download page on Yes (a page that does not open is told on
+        the message box, with the reason); remembers the builds asked about. */
     void OnAnswer (int result);
 
     /** After the preferences changed the update mode: clears the update marker when an update is available and the

@@ -29,6 +29,8 @@
 #include "services/AudioPrefs.h"
 #include "services/GeneralPrefs.h"
 #include "services/InterfacePrefs.h"
+#include "services/JYInternet.h"
+#include "platform/ProductInfoSource.h"
 #include "services/JYPreferencePanel.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
@@ -174,6 +176,103 @@ TEST (StandaloneApplication, TheWindowStaysOnTheScreensWorkAreaWhenTheMidiPageOp
         ASSERT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
         PumpMessages();
     }
+}
+
+TEST (StandaloneApplication, OnASmallScreenTheMidiPageLowersTheZoomOnlyWhileItIsOpen)
+{
+    // The player's screen is 1600 pixels wide: the panel fits it at 120 %, the panel with the MIDI page does not.
+    if (! OnScreenOfSize (1600, 900))
+        return;
+
+    const CentredStart centred;
+    const ExampleModuleLocations module;
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+    const auto scaleIs = [] (GuiManager& gui, double zoom)
+    { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.005; };
+
+    // The zoom menu as the player opens it, with a click on the toolbar's zoom item; it picks the item with this
+    // text, or nothing. Answers what the menu showed.
+    const auto zoomMenu = [] (GuiManager& gui, const juce::String& pick)
+    {
+        auto& toolbar = gui.GetToolbar();
+        juce::String shown;
+        toolbar.SetMenuPresenter ([&] (const juce::PopupMenu& menu, juce::Rectangle<int>)
+                                  {
+                                      shown = DescribeMenu (menu);
+                                      return pick.isNotEmpty() ? MenuItemId (menu, pick) : 0;
+                                  });
+        auto* item = toolbar.FindItem (12);
+        for (int attempt = 0; attempt < 3 && shown.isEmpty() && item != nullptr; ++attempt)
+            if (ClickAt (*item, item->getLocalBounds().getCentre().translated (attempt * 2, 0)))
+                PumpUntil ([&] { return shown.isNotEmpty(); }, 3000);
+        toolbar.SetMenuPresenter (nullptr);
+        return shown;
+    };
+
+    int zoomedWidth = 0;
+    {
+        RunningApp run;
+        PumpMessages();
+        auto& gui = guiOf (run);
+        auto& window = run.Window();
+        ASSERT_NE (gui.GetModulePanel(), nullptr);
+
+        // The player picks 120 % in the zoom menu.
+        EXPECT_TRUE (zoomMenu (gui, "120%").contains ("Current Zoom: 100%"));
+        ASSERT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2); }));
+        PumpMessages();
+        zoomedWidth = window.getWidth();
+        ASSERT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+
+        // Ctrl+2 opens the MIDI page: the window keeps to the screen, smaller for the moment. The zoom menu still
+        // names and ticks the player's zoom.
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow() && gui.GetTabbedPanel()->isShowing(); }));
+        ASSERT_TRUE (PumpUntil ([&] { return window.getWidth() > zoomedWidth; }));
+        PumpMessages();
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_LT (GuiManager::GetComponentScale (gui), 1.15);
+        auto shown = zoomMenu (gui, {});
+        EXPECT_TRUE (shown.contains ("Current Zoom: 120%")) << shown;
+        EXPECT_TRUE (shown.contains ("120%#121+")) << shown;
+
+        // Ctrl+2 closes it: the window comes back to the player's zoom.
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2); }));
+        EXPECT_EQ (window.getWidth(), zoomedWidth);
+        EXPECT_TRUE (zoomMenu (gui, {}).contains ("Current Zoom: 120%"));
+
+        // A zoom the player picks while the page is open is the one the window comes back to: Ctrl+= from 120 %.
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow() && window.getWidth() > zoomedWidth; }));
+        ASSERT_TRUE (TypeKeys (window, "ctrl+equal"));
+        EXPECT_TRUE (PumpUntil ([&] { return zoomMenu (gui, {}).contains ("Current Zoom: 130%"); }));
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow(); }));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.3); }));
+
+        // Back to 120 % with Ctrl+-, and the page opened and closed once more before the player quits.
+        ASSERT_TRUE (TypeKeys (window, "ctrl+minus"));
+        ASSERT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2); }));
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return gui.HasTabWindow() && window.getWidth() > zoomedWidth; }));
+        ASSERT_TRUE (TypeKeys (window, "ctrl+2"));
+        ASSERT_TRUE (PumpUntil ([&] { return ! gui.HasTabWindow() && scaleIs (gui, 1.2); }));
+    }
+
+    // The next start opens at the player's zoom.
+    RunningApp next;
+    PumpMessages();
+    auto& gui = guiOf (next);
+    EXPECT_TRUE (scaleIs (gui, 1.2)) << GuiManager::GetComponentScale (gui);
+    EXPECT_EQ (next.Window().getWidth(), zoomedWidth);
+    EXPECT_TRUE (zoomMenu (gui, {}).contains ("Current Zoom: 120%"));
 }
 
 TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
@@ -434,6 +533,45 @@ TEST (StandaloneApplication, SettingsThatCannotBeCarriedOutSayWhyOnScreen)
 
 //==================================================================================================================
 // The computer-keyboard tab in the running application.
+
+TEST (StandaloneApplication, TheAboutBoxsLinkWithoutALinkOpenerSaysWhyOverTheBox)
+{
+    StoreWindowPosition (-1, -1);
+    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
+                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+    oxnel::test::ProbeLibrary probe;
+    probe.Reset();
+    RunningApp run;
+    PumpMessages();
+
+    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    UpdateInfo record;
+    record.key = JYPrefs::GetInstance()->GetPluginId();
+    record.installedBuild = record.installerBuild = record.serverBuild = 12;
+    record.productPageURL = "https://example.com/oxnel";
+    ASSERT_TRUE (JYInternet::GetInstance()->GetProductInfo().StoreRecord (record));
+
+    probe.Function<void (*) (int32_t)> ("ProbeCallVoid") (hostabi::op::showAboutBox);
+    auto* about = gui.GetAboutBox();
+    ASSERT_NE (about, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return about->GetLink().isShowing(); }));
+
+    // "Learn More" without a link opener: the player is told over the box which page did not open and why.
+    auto& box = gui.GetMessageDialog();
+    {
+        const PathWithoutFileOpener noOpener;
+        ASSERT_TRUE (ClickButtonUntil (&about->GetLink(), [&] { return box.IsOpen() && box.isShowing(); }));
+    }
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Open Web Page!");
+    EXPECT_EQ (box.GetBody().getText(), "The product page https://example.com/oxnel could not be opened: xdg-open was "
+                                        "not found on the PATH (it comes with the xdg-utils package).");
+    ASSERT_TRUE (ClickOk (box));
+    EXPECT_TRUE (about->GetDialog()->IsOpen()) << "the about box stays";
+    JYInternet::GetInstance()->GetProductInfo().GetRecordsFile().deleteFile();
+}
 
 TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
 {

@@ -1,5 +1,6 @@
 // Presets in the running application: the browser and the save window with the player's pointer and keys, files and
-// zipped collections dropped on the window, and the last session's preset.
+// zipped collections dropped on the window, the last session's preset, and starts that do not load what they are
+// asked to.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "presets/PresetDropList.h"
 #include "presets/PresetManager.h"
 #include "presets/SavePresetWindow.h"
+#include "support/FileChoosers.h"
 #include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
@@ -1015,4 +1017,231 @@ TEST (StandaloneApplication, AFavoriteThatCannotBeWrittenIsNamedOnScreenAndNotSh
     EXPECT_TRUE (PumpUntil ([&] { return presets.IsFavorite (id); }));
     EXPECT_FALSE (box.IsOpen());
     JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+}
+
+//==================================================================================================================
+// The stored session across starts that did not load what they were asked to.
+
+namespace
+{
+/** The stored session as the settings file holds it: "LastPresetLoadedForStandalone" and the "last-preset-" record. */
+juce::StringPairArray StoredSession()
+{
+    juce::StringPairArray session;
+    JYPrefs::AddUser();
+    auto* prefs = JYPrefs::GetInstance();
+    ApplyProductConfiguration (*prefs, true);
+    prefs->SetupPropertiesFile();
+    const auto& all = prefs->GetSettingsFile()->getAllProperties();
+    for (const auto& key : all.getAllKeys())
+        if (key == "LastPresetLoadedForStandalone" || key.startsWith ("last-preset-"))
+            session.set (key, all[key]);
+    JYPrefs::RemoveUser();
+    return session;
+}
+
+GuiManager& GuiOf (RunningApp& run)
+{
+    return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+}
+
+JYComponent* CutoffOf (RunningApp& run)
+{
+    auto* panel = GuiOf (run).GetModulePanel();
+    return panel != nullptr ? panel->FindComponentByName ("Cutoff").get() : nullptr;
+}
+
+/** Lets the start-up's jobs run: the last session's restore, the command-line file, the global mappings. */
+bool StartUpDone (RunningApp& run)
+{
+    auto& gui = GuiOf (run);
+    return PumpUntil ([&] { return ! gui.IsJobRaised (GuiManager::Job::lastPreset)
+                                   && ! gui.IsJobRaised (GuiManager::Job::commandLineFile)
+                                   && ! gui.IsJobRaised (GuiManager::Job::controllerSettingsGlobal)
+                                   && ! gui.GetPresetManager()->IsLoading(); },
+                      30000);
+}
+
+/** The player's last session: "Warm Pad" of the library with the cutoff at 0.3, not saved. */
+void PlayWarmPadUnsaved (RunningApp& run)
+{
+    auto& gui = GuiOf (run);
+    PresetInfo warm;
+    warm.name = warm.displayName = "Warm Pad";
+    warm.collection = "Mine";
+    warm.category = "Pads";
+    warm.location = juce::File (oxnel::test::ConfigHome())
+                        .getChildFile ("TamselAudio/Oxnel/Presets/Mine/Pads/Warm Pad.oxnelpreset")
+                        .getFullPathName();
+    gui.GetPresetManager()->SetCurrentPreset (warm);
+    CutoffOf (run)->SetNormalizedValue (0.3, true, true, false);
+    gui.SetPresetModified (true, false);
+}
+
+/** The last session plays: the edited sound, marked as modified, under the name of its preset. */
+void ExpectWarmPadUnsaved (RunningApp& run)
+{
+    auto& gui = GuiOf (run);
+    ASSERT_NE (CutoffOf (run), nullptr);
+    EXPECT_NEAR (CutoffOf (run)->GetNormalizedValue(), 0.3, 1e-3);
+    EXPECT_TRUE (gui.IsPresetModified());
+    EXPECT_EQ (gui.GetPresetManager()->GetCurrentPreset().name, "Warm Pad");
+}
+
+/** Closes a message box with a click on its OK button. */
+bool ClickOkOf (SafeMsgDialog& box)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+        if (ok == nullptr || ! ClickAt (*ok, ok->getLocalBounds().getCentre().translated (attempt * 2, 0)))
+            return false;
+        if (PumpUntil ([&] { return ! box.IsOpen(); }, 3000))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST (StandaloneApplication, AStartWithoutTheModuleKeepsTheLastSessionAndTheMappingsForTheNextStart)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const juce::File example (OXNEL_EXAMPLE_MODULE_PATH), resources (OXNEL_EXAMPLE_RESOURCE_PATH);
+    const auto cache = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Cache");
+    const auto sessionFile = cache.getChildFile ("LastSession.preset");
+    const auto mappingsFile = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/Oxnel/Settings/controllers");
+
+    // The player plays an edited preset, lets controller 21 turn the cutoff in every preset (a global mapping) and
+    // quits.
+    {
+        const StoredLocations stored (example, resources);
+        RunningApp run;
+        ASSERT_TRUE (StartUpDone (run));
+        ASSERT_NE (CutoffOf (run), nullptr);
+        PlayWarmPadUnsaved (run);
+        MappingData controller;
+        controller.controlType = MappingData::midi;
+        controller.message = juce::MidiMessage::controllerEvent (1, 21, 0);
+        controller.isGlobal = true;
+        controller.controlName = "Cutoff";
+        GuiOf (run).GetCore().GetMappingManager()->AddMappingData (controller);
+    }
+    const auto session = StoredSession();
+    ASSERT_EQ (session["LastPresetLoadedForStandalone"], sessionFile.getFullPathName());
+    ASSERT_EQ (session["last-preset-name"], "Warm Pad") << session.getDescription();
+    juce::MemoryBlock sessionBytes, mappingBytes;
+    ASSERT_TRUE (sessionFile.loadFileAsData (sessionBytes));
+    ASSERT_TRUE (mappingsFile.loadFileAsData (mappingBytes));
+    const auto sessionWritten = sessionFile.getLastModificationTime();
+
+    // A start without the module: no module is stored, the player cancels both choosers, presses OK on the message
+    // and quits.
+    {
+        ScriptedFileChoosers choosers;
+        RunningApp run;
+        EXPECT_EQ (choosers.titles.size(), 2) << choosers.titles.joinIntoString (", ");
+        ASSERT_EQ (dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->module, nullptr);
+        auto& box = GuiOf (run).GetMessageDialog();
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "No Module Loaded");
+        ASSERT_TRUE (ClickOkOf (box));
+    }
+
+    // The stored session, its file and the mappings are as the player left them.
+    EXPECT_EQ (StoredSession().getDescription(), session.getDescription());
+    juce::MemoryBlock sessionAfter, mappingsAfter;
+    ASSERT_TRUE (sessionFile.loadFileAsData (sessionAfter));
+    EXPECT_EQ (sessionAfter, sessionBytes);
+    EXPECT_EQ (sessionFile.getLastModificationTime(), sessionWritten);
+    ASSERT_TRUE (mappingsFile.loadFileAsData (mappingsAfter));
+    EXPECT_EQ (mappingsAfter, mappingBytes);
+
+    // The next start with the module plays the last session again, and the controller still turns the cutoff.
+    {
+        const StoredLocations stored (example, resources);
+        RunningApp run;
+        ASSERT_TRUE (StartUpDone (run));
+        PumpMessages();
+        ExpectWarmPadUnsaved (run);
+        const auto mappings = GuiOf (run).GetCore().GetMappingManager()->GetMappings();
+        ASSERT_EQ (mappings.size(), 1u);
+        EXPECT_EQ (mappings[0].controlName, "Cutoff");
+        EXPECT_TRUE (mappings[0].isGlobal);
+    }
+}
+
+TEST (StandaloneApplication, APresetFileNamedAtStartThatDoesNotLoadIsNamedOnScreenAndTheLastSessionPlays)
+{
+    StoreWindowPosition (-1, -1);
+    StorePreferences ([] (JYPrefs& prefs) { prefs.values.LoadLastPresetStandalone = true; });
+    const StoredLocations stored (juce::File (OXNEL_EXAMPLE_MODULE_PATH), juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
+
+    // The player's downloads: a preset cut short. The last session has unsaved changes.
+    const auto downloads = juce::File (oxnel::test::ConfigHome()).getChildFile ("TamselAudio/My Downloads");
+    ASSERT_TRUE (downloads.createDirectory().wasOk());
+    juce::File damaged;
+    {
+        RunningApp run;
+        ASSERT_TRUE (StartUpDone (run));
+        damaged = WritePreset (*GuiOf (run).GetPresetManager(), downloads, "Damaged");
+        PlayWarmPadUnsaved (run);
+    }
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (damaged.loadFileAsData (bytes));
+    ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+
+    // Started with the damaged file, or with a name that is not there (without its folder: it is looked for in the
+    // folder the application starts in), the window names the file and why, the file is not loaded, and the last
+    // session plays.
+    struct Case
+    {
+        const char* what;
+        juce::String commandLine;
+        juce::File named;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "a damaged file", damaged.getFullPathName().quoted(), damaged,
+          "its file is damaged or is no preset of this instrument" },
+        { "a missing file", "missing.oxnelpreset", downloads.getChildFile ("missing.oxnelpreset"),
+          "its file is missing" },
+    };
+    const auto startFolder = juce::File::getCurrentWorkingDirectory();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (downloads.setAsCurrentWorkingDirectory());
+        {
+            const LogCapture log;
+            RunningApp run (c.commandLine);
+            ASSERT_TRUE (StartUpDone (run));
+            auto& box = GuiOf (run).GetPresetManager()->GetMessageBox();
+            ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+            EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Loaded");
+            EXPECT_EQ (box.GetBody().getText(),
+                       "The preset " + c.named.getFullPathName().quoted() + " could not be loaded: " + c.why + ".");
+            EXPECT_EQ (log.CountLinesContaining ("The preset " + c.named.getFullPathName().quoted() + " was not loaded: "
+                                                 + c.why),
+                       1)
+                << log.Lines().joinIntoString ("\n");
+            ExpectWarmPadUnsaved (run);
+            EXPECT_NE (GuiOf (run).GetPresetManager()->GetCurrentPreset().location, c.named.getFullPathName());
+            EXPECT_TRUE (ClickOkOf (box));
+        }
+        ASSERT_TRUE (startFolder.setAsCurrentWorkingDirectory());
+    }
+
+    // The damaged file handed over by a later start while the application runs: told the same way, the sound stays.
+    RunningApp run;
+    ASSERT_TRUE (StartUpDone (run));
+    ExpectWarmPadUnsaved (run);
+    run.app->anotherInstanceStarted (damaged.getFullPathName().quoted());
+    auto& box = GuiOf (run).GetPresetManager()->GetMessageBox();
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Preset Not Loaded");
+    EXPECT_TRUE (box.GetBody().getText().contains (damaged.getFullPathName().quoted() + " could not be loaded"))
+        << box.GetBody().getText();
+    ExpectWarmPadUnsaved (run);
+    EXPECT_TRUE (ClickOkOf (box));
 }

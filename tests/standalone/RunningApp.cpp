@@ -1,5 +1,7 @@
 #include "standalone/RunningApp.h"
 
+#include <gtest/gtest.h>
+
 #include "core/JYPrefs.h"
 #include "entry/standalone/JYStandaloneFilterWindow.h"
 #include "core/ProductConfiguration.h"
@@ -179,6 +181,38 @@ double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi, int block
             energy += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
     }
     return energy;
+}
+
+bool OnScreenOfSize (int width, int height)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display != nullptr && display->totalArea.getWidth() == width && display->totalArea.getHeight() == height)
+        return true;
+
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr)
+    {
+        ADD_FAILURE() << "OnScreenOfSize runs inside a test";
+        return false;
+    }
+
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const juce::StringArray command { "env", "OXNEL_TEST_SCREEN=" + juce::String (width) + "x" + juce::String (height),
+                                      OXNEL_OWN_DISPLAY_SCRIPT, program,
+                                      juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() };
+    juce::ChildProcess run;
+    if (! run.start (command))
+    {
+        ADD_FAILURE() << "the test could not be started on a screen of its own";
+        return false;
+    }
+
+    const auto output = run.readAllProcessOutput();
+    run.waitForProcessToFinish (10000);
+    EXPECT_FALSE (run.isRunning());
+    EXPECT_EQ (run.getExitCode(), 0u) << "on a " << width << "x" << height << " screen:\n" << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    return false;
 }
 
 OtherWindow::OtherWindow() : juce::TopLevelWindow ("Other", true)

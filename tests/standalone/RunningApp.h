@@ -97,6 +97,11 @@ juce::Image ScreenPixels (juce::Rectangle<int> area);
 /** The energy of the processor's output over some blocks, with the given MIDI in the first block. */
 double Energy (juce::AudioProcessor& processor, juce::MidiBuffer midi = {}, int blocks = 8);
 
+/** Whether the test runs on a primary display of this size. When it does not, the test runs once more, alone, in a
+    test program of its own on a virtual screen of that size (own-display.sh with OXNEL_TEST_SCREEN), and that run's
+    result becomes this test's: the caller returns at once when this is false. */
+bool OnScreenOfSize (int width, int height);
+
 /** A small window of its own in the display's top-left corner, as another program's window would be. */
 struct OtherWindow : juce::TopLevelWindow
 {

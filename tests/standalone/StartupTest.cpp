@@ -41,6 +41,31 @@ TEST (StandaloneApplication, CommandLinesSplitAtBlanksWithQuotesGrouping)
         EXPECT_EQ (JYStandaloneFilterApp::SplitCommandLine (c.commandLine), c.tokens) << c.commandLine;
 }
 
+TEST (StandaloneApplication, ALaterStartHandsOverItsFileNamesAsFullPaths)
+{
+    // The running copy was started in another folder: a name without its folder is the later start's.
+    const juce::File folder ("/home/player/My Presets");
+    struct Case
+    {
+        juce::StringArray arguments;
+        juce::String handedOver;
+    };
+    const Case cases[] = {
+        { { "warm pad.oxnelpreset" }, "\"/home/player/My Presets/warm pad.oxnelpreset\"" },
+        { { "../bright.oxnelpreset" }, "/home/player/bright.oxnelpreset" },
+        { { "/tmp/a.oxnelpreset", "b" }, "/tmp/a.oxnelpreset \"/home/player/My Presets/b\"" },
+        { { "/tmp/a b.oxnelpreset" }, "\"/tmp/a b.oxnelpreset\"" },
+        { {}, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto handedOver = JYStandaloneFilterApp::MakeHandOverCommandLine (c.arguments, folder);
+        EXPECT_EQ (handedOver, c.handedOver) << c.arguments.joinIntoString ("|");
+        EXPECT_EQ (JYStandaloneFilterApp::SplitCommandLine (handedOver).size(), c.arguments.size());
+    }
+}
+
 TEST (StandaloneApplication, ACommandLineIsAnnouncedAndAnEmptyOneChangesNothing)
 {
     RunningApp run ("\"/tmp/a b.oxnelpreset\"");

@@ -16,6 +16,7 @@
 #include "editor/AboutBox.h"
 #include "editor/JYToolbar.h"
 #include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "editor/toolbar/CableToolbarItems.h"
 #include "editor/toolbar/JYToolbarItemFactory.h"
 #include "editor/toolbar/ToolbarTempoControl.h"
@@ -30,7 +31,7 @@
 
 using namespace oxnel::test;
 
-TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALink)
+TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAndHelpOpensALinkOrSaysWhyNot)
 {
     ExampleApp run;
 
@@ -102,8 +103,8 @@ TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAnd
     ASSERT_EQ (arguments.size(), 1);
     EXPECT_TRUE (arguments[0].startsWith ("[https://")) << arguments[0];
 
-    // On a PATH without the link opener, a click on Help logs the link it could not open and why. (The PATH keeps
-    // only the pointer's tool.)
+    // On a PATH without the link opener, a click on Help logs the link it could not open and why, and tells the
+    // player on screen. (The PATH keeps only the pointer's tool.)
     const auto link = arguments[0].substring (1, arguments[0].length() - 1);
     const auto tools = folder.getFile().getChildFile ("tools");
     ASSERT_TRUE (tools.createDirectory());
@@ -122,6 +123,16 @@ TEST (StandaloneApplication, TheToolbarShowsEveryItemItsTempoReachesTheModuleAnd
     ASSERT_TRUE (clicked);
     EXPECT_TRUE (logged) << log.Lines().joinIntoString ("\n");
     EXPECT_EQ (log.CountLinesContaining ("Could not open the link " + link + ": xdg-open was not found on the PATH"), 1);
+
+    auto& box = gui.GetMessageDialog();
+    ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }));
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Open Web Page!");
+    EXPECT_EQ (box.GetBody().getText(), "The help page " + link + " could not be opened: xdg-open was not found on the "
+                                        "PATH (it comes with the xdg-utils package).");
+    auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+    EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
 }
 
 TEST (StandaloneApplication, TheCableColourPaletteOpensWhollyInsideTheEditorAndItsLastColourIsPicked)

@@ -6,8 +6,27 @@ namespace oxnel::test
 {
 TestOwnerRecord::TestOwnerRecord (const juce::String& name)
 {
+    // Every field starts as a module that fills only the texts leaves it: zero, false and null (the host skips the
+    // MPE values and the voice record without their pointers).
     std::memset (controlName, 0, sizeof (controlName));
     std::memset (displayText, 0, sizeof (displayText));
+    std::memset (lineBounds, 0, sizeof (lineBounds));
+    std::memset (moduleArea1232, 0, sizeof (moduleArea1232));
+    polyVoiceRecord = nullptr;
+    std::memset (moduleArea1264, 0, sizeof (moduleArea1264));
+    mpeActive = false;
+    mpeRelativeMode = false;
+    mpeAssignable = false;
+    moduleArea1435 = 0;
+    std::memset (mpeChannelMarks, 0, sizeof (mpeChannelMarks));
+    std::memset (moduleArea1468, 0, sizeof (moduleArea1468));
+    mpeMinimum = 0.0;
+    mpeMaximum = 0.0;
+    mpeAmount = 0.0;
+    mpeChannelValues = nullptr;
+    std::memset (moduleArea1504, 0, sizeof (moduleArea1504));
+    std::memset (&kindData, 0, sizeof (kindData));
+
     name.copyToUTF8 (controlName, sizeof (controlName));
     name.copyToUTF8 (displayText, sizeof (displayText));
 }

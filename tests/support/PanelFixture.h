@@ -14,7 +14,8 @@
 
 namespace oxnel::test
 {
-/** An owner record as a module would fill it: the control's name and display text, nothing else. */
+/** An owner record as a module would fill it: the control's name and display text; every other field zero, false or
+    null. */
 struct TestOwnerRecord final : ModuleControlOwner
 {
     explicit TestOwnerRecord (const juce::String& name);

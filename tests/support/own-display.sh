@@ -4,11 +4,18 @@
 # The standalone application's tests send real pointer and key events through the X server. When tests run in
 # parallel on one shared display, windows of other tests overlap and take those events or the input focus; a private
 # server per test keeps every event where the test sent it. The server picks a free display number itself
-# (-displayfd), so parallel starts never race for one.
+# (-displayfd), so parallel starts never race for one. OXNEL_TEST_SCREEN gives the screen's size (default
+# 1920x1080).
 set -u
 
+screen="${OXNEL_TEST_SCREEN:-1920x1080}"
+case "$screen" in
+    [0-9]*x[0-9]*) ;;
+    *) echo "own-display: OXNEL_TEST_SCREEN must be WIDTHxHEIGHT, not '$screen'" >&2; exit 1 ;;
+esac
+
 dir="$(mktemp -d "${TMPDIR:-/tmp}/oxnel-display.XXXXXX")"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/server.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 trap 'exit 143' TERM INT

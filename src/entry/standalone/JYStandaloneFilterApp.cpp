@@ -47,7 +47,8 @@ bool JYStandaloneFilterApp::initialiseApp()
     switch (instanceChannel->ClaimRunningCopy())
     {
         case SingleInstanceChannel::Claim::anotherCopyRuns:
-            if (! instanceChannel->SendToRunningCopy (getCommandLineParameters()))
+            if (! instanceChannel->SendToRunningCopy (MakeHandOverCommandLine (
+                    getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory())))
             {
                 TimeStampLogger::Write ("Another copy of " + getApplicationName()
                                         + " runs but did not take the command line");
@@ -74,6 +75,20 @@ bool JYStandaloneFilterApp::initialiseApp()
 juce::StringArray JYStandaloneFilterApp::SplitCommandLine (const juce::String& commandLine)
 {
     return juce::StringArray::fromTokens (commandLine, " \n\r\t", "\"");
+}
+
+juce::String JYStandaloneFilterApp::MakeHandOverCommandLine (const juce::StringArray& arguments,
+                                                             const juce::File& startFolder)
+{
+    juce::StringArray handed;
+    for (auto argument : arguments)
+    {
+        const auto name = argument.unquoted();
+        if (name.isNotEmpty() && ! juce::File::isAbsolutePath (name))
+            argument = startFolder.getChildFile (name).getFullPathName();
+        handed.add (argument.containsAnyOf (" \t\r\n") && ! argument.isQuotedString() ? argument.quoted() : argument);
+    }
+    return handed.joinIntoString (" ");
 }
 
 void JYStandaloneFilterApp::TakeCommandLine (const juce::String& commandLine)

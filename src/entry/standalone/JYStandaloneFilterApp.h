@@ -75,6 +75,11 @@ public:
         stay part of it. */
     static juce::StringArray SplitCommandLine (const juce::String& commandLine);
 
+    /** The command line a later start hands to the running copy: its arguments with every name that is not a full
+        path taken as one inside the folder the later start was started in (the running copy was started
+        elsewhere), and double quotes around an argument that holds a blank. */
+    static juce::String MakeHandOverCommandLine (const juce::StringArray& arguments, const juce::File& startFolder);
+
 private:
     void TakeCommandLine (const juce::String& commandLine);
 

@@ -87,8 +87,12 @@ void JYStandaloneFilterWindow::KeepOnWorkArea()
     if (display == nullptr)
         return;
 
-    // Making the editor smaller resizes the window again through its content.
+    // Making the editor smaller resizes the window again through its content. The smaller size is a view of the
+    // moment: the player's chosen zoom stays.
     const juce::ScopedValueSetter<bool> scope (keepingOnWorkArea, true);
+    auto* processor = dynamic_cast<JypluginAudioProcessor*> (getAudioProcessor());
+    auto* core = processor != nullptr ? processor->GetCore() : nullptr;
+    const GuiManager::ScopedViewResize view (core != nullptr ? core->GetGuiManager() : nullptr);
     const auto area = display->userArea;
 
     auto* content = GetMainContent();

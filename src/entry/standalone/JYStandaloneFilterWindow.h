@@ -38,7 +38,8 @@ public:
 
     /** The window keeps to the work area of its display when its content makes it bigger (a page opened beside
         the panel, a zoom): it moves left and up as far as it must and no further, and becomes smaller (the
-        editor in its own proportions) only when it is bigger than the work area. */
+        editor in its own proportions) only when it is bigger than the work area. That smaller size is a view of the
+        moment: the instance's chosen zoom stays (GuiManager::GetChosenZoom). */
     void childBoundsChanged (juce::Component* child) override;
 
     /** Quits the application when MayQuit allows it. */

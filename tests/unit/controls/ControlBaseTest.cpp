@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include "controls/JYEllipse.h"
@@ -218,6 +220,45 @@ TEST (MpeFields, AssignmentsAndChannelValuesGoIntoTheOwnerRecord)
 
     owner.mpeChannelValues = nullptr;   // a record without values takes none
     control.SetMpeChannelValue (4, 0.5, false, false);
+}
+
+TEST (MpeFields, ATestControlsRecordIsDefinedWhateverItsMemoryHeldBefore)
+{
+    // Made where other bytes were (as a control made where another one was): none of them shows through.
+    alignas (TestOwnerRecord) unsigned char memory[sizeof (TestOwnerRecord)];
+    std::memset (memory, 0xbe, sizeof (memory));
+    auto* record = new (memory) TestOwnerRecord ("knob");
+
+    EXPECT_STREQ (record->controlName, "knob");
+    EXPECT_STREQ (record->displayText, "knob");
+    EXPECT_FALSE (record->mpeActive);
+    EXPECT_FALSE (record->mpeRelativeMode);
+    EXPECT_FALSE (record->mpeAssignable);
+    EXPECT_EQ (record->mpeMinimum, 0.0);
+    EXPECT_EQ (record->mpeMaximum, 0.0);
+    EXPECT_EQ (record->mpeAmount, 0.0);
+    EXPECT_EQ (record->mpeChannelValues, nullptr);
+    EXPECT_EQ (record->polyVoiceRecord, nullptr);
+    for (auto mark : record->mpeChannelMarks)
+        EXPECT_EQ (mark, 0);
+    for (auto bound : record->lineBounds)
+        EXPECT_EQ (bound, 0);
+    EXPECT_EQ (record->kindData.labelText[0], '\0');
+
+    // An assignment that brings nothing new to an inactive record marks no channel.
+    {
+        PanelInstance instance;
+        TestControl control (instance.Core(), "knob");
+        control.AttachOwner (record);
+        MPEAssignment assignment;
+        assignment.min = assignment.max = assignment.amount = 0.0;
+        control.SetMpeAssignment (&assignment);
+        for (auto mark : record->mpeChannelMarks)
+            EXPECT_EQ (mark, 0);
+        control.SetMpeAssignment (nullptr);
+        control.AttachOwner (&control.ownerRecord);
+    }
+    record->~TestOwnerRecord();
 }
 
 TEST (ControlWidget, TransformAlphaOrderAndChildren)

@@ -1,5 +1,6 @@
 // The about box in its dialog frame over the instance's user interface: one box and one frame per instance, fresh
-// texts at every showing, its place over the panel, and its link opened through an "xdg-open" of the test's own.
+// texts at every showing, its place over the panel, and its link opened through an "xdg-open" of the test's own (or
+// the reason it was not opened told on the message box).
 #include "support/EditorFixture.h"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "editor/AboutBox.h"
 #include "dialogs/SafeDialog.h"
 #include "dialogs/SafeDialogManager.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "platform/ProductInfoSource.h"
 #include "services/JYInternet.h"
 
@@ -171,6 +173,15 @@ TEST_F (AboutBoxTest, TheLinkStartsTheOpenerWithTheAddressAsItsOnlyArgument)
     gui.GetAboutBox()->GetLink().triggerClick();
     PumpMessages (200);
     EXPECT_TRUE (opener.Calls().isEmpty());
+
+    // The player is told why nothing opened.
+    auto& box = gui.GetMessageDialog();
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Open Web Page!");
+    EXPECT_EQ (box.GetBody().getText(), "The product page https://example.com/a b;touch x could not be opened: it is not "
+                                        "an http or https address.");
+    box.GetFrame()->CloseDialog();
+    PumpMessages();
 
     StoreRecord (7, "https://example.com/oxnel?x=1&y=$(id)");
     gui.ShowAboutBox();

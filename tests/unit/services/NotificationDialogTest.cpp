@@ -5,7 +5,10 @@
 #include "platform/LinkOpener.h"
 #include "services/JYInternet.h"
 #include "services/NotificationDialog.h"
+#include "dialogs/SafeDialog.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "support/DialogHost.h"
+#include "support/EditorFixture.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
@@ -137,6 +140,33 @@ TEST_F (NotificationDialogTest, AClickOnTheImageOpensOnlyWebLinks)
         Release (*dialog, *dialog->GetImageComponent());
         EXPECT_EQ (opened.size(), c.opens ? 1 : 0) << c.link;
     }
+}
+
+TEST_F (NotificationDialogTest, AClickOnAnImageWhoseLinkDoesNotOpenSaysWhyOnTheInstancesMessageBox)
+{
+    StartedProcessor run;
+    auto& box = run.Gui().GetMessageDialog();
+    {
+        NotificationDialog owned (&run.Core());
+        auto record = Record ({});
+        record.link = "file:///etc/passwd";
+        owned.SetNotification (&parent, record);
+        ASSERT_NE (owned.GetImageComponent(), nullptr);
+        Release (owned, *owned.GetImageComponent());
+        EXPECT_TRUE (opened.isEmpty());
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Unable To Open Web Page!");
+        EXPECT_EQ (box.GetBody().getText(), "The notification's page file:///etc/passwd could not be opened: it is not an "
+                                            "http or https address.");
+        box.GetFrame()->CloseDialog();
+
+        // A link that opens tells nothing.
+        owned.SetNotification (&parent, Record ({}));
+        Release (owned, *owned.GetImageComponent());
+        EXPECT_EQ (opened, juce::StringArray ("https://example.com/news"));
+        EXPECT_FALSE (box.IsOpen());
+    }
+    PumpMessages();
 }
 
 TEST_F (NotificationDialogTest, ItWaitsForItsOwnImageOnly)

@@ -1,6 +1,8 @@
 // The update offer, the toolbar's update question and its answer, and the notification window's opening.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/JYPrefs.h"
 #include "core/ProductConfiguration.h"
 #include "platform/LinkOpener.h"
@@ -19,11 +21,16 @@ struct FakeHost : UpdatePrompts::Host
     {
         asked.add (id + "|" + juce::String (icon) + "|" + title);
     }
+    void ShowMessage (const juce::String& id, int icon, const juce::String& title, const juce::String& text) override
+    {
+        shown.add (id + "|" + juce::String (icon) + "|" + title + "|" + text);
+    }
     void ShowUpdateItem (bool show) override { item = show ? 1 : 0; }
     juce::Component* GetNotificationParent() override { return &parent; }
 
     bool boxOpen = false;
     juce::StringArray asked;
+    juce::StringArray shown;
     int item = -1; // -1: not touched
     juce::Component parent;
 };
@@ -159,6 +166,20 @@ TEST_F (UpdatePromptsTest, TheToolbarQuestionAndItsAnswer)
     EXPECT_EQ (values().lastInstallerBuildWeAskedAbout, 4);
     prompts->OnAnswer (3);
     EXPECT_EQ (opened, juce::StringArray ("https://www.tamsel-audio.com/products/oxnel/download"));
+    EXPECT_TRUE (host.shown.isEmpty());
+
+    // A page that does not open (no link opener on the PATH) is told on the message box with the reason.
+    LinkOpener::SetRecorder (nullptr);
+    const juce::TemporaryFile empty;
+    ASSERT_TRUE (empty.getFile().createDirectory());
+    const juce::String oldPath (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    setenv ("PATH", empty.getFile().getFullPathName().toRawUTF8(), 1);
+    prompts->OnAnswer (3);
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+    EXPECT_EQ (host.shown, juce::StringArray ("downloadPageNotOpened|2|Unable To Open Web Page!|The download page "
+                                              "https://www.tamsel-audio.com/products/oxnel/download could not be "
+                                              "opened: xdg-open was not found on the PATH (it comes with the "
+                                              "xdg-utils package)."));
 }
 
 TEST_F (UpdatePromptsTest, ClearingTheUpdateMarker)

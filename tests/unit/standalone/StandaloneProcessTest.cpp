@@ -1,7 +1,7 @@
 // The built standalone application, started as separate processes under the virtual display through the README's
 // run command (without its build step): the first start runs with the example module, a second start hands its
-// command line to the running copy and ends without a window of its own, and a copy that crashed does not keep the
-// next one from starting.
+// command line (its file names as full paths) to the running copy and ends without a window of its own, and a copy
+// that crashed does not keep the next one from starting.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,8 @@ struct ProcessFolders
 class AppProcess
 {
 public:
-    AppProcess (const ProcessFolders& folders, const juce::StringArray& arguments)
+    /** Started in the test's working folder, or in startFolder when one is given. */
+    AppProcess (const ProcessFolders& folders, const juce::StringArray& arguments, const juce::File& startFolder = {})
     {
         std::vector<std::string> args { OXNEL_RUN_SCRIPT_PATH };
         for (const auto& a : arguments)
@@ -103,6 +104,9 @@ public:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto folder = startFolder.getFullPathName().toStdString();
+        if (startFolder != juce::File())
+            posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
         if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
@@ -204,6 +208,22 @@ TEST (StandaloneProcess, ASecondStartHandsOverItsCommandLineAndEnds)
     EXPECT_EQ (folders.LogFiles().size(), 1);
     EXPECT_EQ (folders.AllLogs().indexOf ("Instance type = Standalone"),
                folders.AllLogs().lastIndexOf ("Instance type = Standalone"));
+
+    // The file is not there: the running copy says so, naming it.
+    EXPECT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains (
+                                      "The preset \"/tmp/My Presets/warm pad.oxnelpreset\" was not loaded: its file is "
+                                      "missing"); }))
+        << folders.AllLogs();
+
+    // A name without its folder is the later start's folder's: the running copy was started elsewhere.
+    const auto elsewhere = folders.root.getChildFile ("home");
+    AppProcess third (folders, { "bright.oxnelpreset" }, elsewhere);
+    ASSERT_TRUE (third.Started());
+    EXPECT_EQ (third.WaitForExit (20000), 0);
+    const auto named = elsewhere.getChildFile ("bright.oxnelpreset").getFullPathName();
+    EXPECT_TRUE (WaitUntil ([&] { return folders.AllLogs().contains ("The preset " + named.quoted()
+                                                                     + " was not loaded: its file is missing"); }))
+        << folders.AllLogs();
 }
 
 TEST (StandaloneProcess, ACrashedCopyDoesNotBlockTheNextStart)
