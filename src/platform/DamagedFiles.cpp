@@ -92,7 +92,7 @@ juce::File KeptName (const juce::File& file, int number)
 
 juce::File SetAside (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.exists())
         return {};
 
     bool moveFailed = false;
@@ -109,7 +109,7 @@ juce::File SetAside (const juce::File& file)
                 continue;
 
             moveFailed = true;
-            if (! file.loadFileAsData (bytes))
+            if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
                 return {};
         }
 

@@ -21,7 +21,7 @@ juce::File KeptName (const juce::File& file, int number);
 
 /** Moves the file to the first kept name that is free, or copies it there when it cannot be moved. Returns the
     kept copy; an invalid File when the file is missing or neither worked (then nothing was made and the file is
-    untouched). */
+    untouched). A folder in the file's place is moved the same way (it is never copied). */
 juce::File SetAside (const juce::File& file);
 
 /** Why the reader of a file refuses its bytes; empty when it takes them. */

@@ -96,7 +96,14 @@ TEST_F (DamagedFilesTest, EveryKeptCopyStaysAndTakesTheNextFreeName)
     EXPECT_EQ (Names(), juce::StringArray ({ "Favorites-And-Recents.xml (2).damaged", "Favorites-And-Recents.xml.damaged" }));
 
     EXPECT_EQ (DamagedFiles::SetAside (folder.getChildFile ("missing")), juce::File());
-    EXPECT_EQ (DamagedFiles::SetAside (folder), juce::File()) << "a folder is not a file to keep";
+
+    // A folder in a file's place (the settings file's reader meets one) is moved aside whole.
+    const auto inTheWay = folder.getChildFile ("Oxnel.settings");
+    ASSERT_TRUE (inTheWay.createDirectory());
+    ASSERT_TRUE (inTheWay.getChildFile ("notes.txt").replaceWithText ("mine"));
+    EXPECT_EQ (DamagedFiles::SetAside (inTheWay), folder.getChildFile ("Oxnel.settings.damaged"));
+    EXPECT_EQ (folder.getChildFile ("Oxnel.settings.damaged/notes.txt").loadFileAsString(), "mine");
+    EXPECT_FALSE (inTheWay.exists());
 }
 
 TEST_F (DamagedFilesTest, AFileThatCannotBeMovedIsCopied)
