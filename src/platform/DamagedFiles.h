@@ -11,8 +11,10 @@
     "<name> (3).damaged", ... is used, so every kept copy stays. When the file cannot be moved (the move is refused
     for the file itself), it is copied there instead and the original stays where it is.
 
-    Plain functions with no state: any thread. Two threads or processes that set aside files at the same time never
-    take the same kept name (the name is claimed by the move or the copy itself, which fails when it is taken).
+    Plain functions with no state: any thread. Two threads or processes that set aside files at the same time do not
+    take the same kept name: the name is claimed by the move or the copy itself, which fails when it is taken (on a
+    file system whose renames cannot refuse to replace and that has no links, a name found free a moment before is
+    used).
 */
 namespace DamagedFiles
 {
