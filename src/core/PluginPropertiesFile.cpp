@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/DamagedFiles.h"
 #include "platform/TimeStampLogger.h"
 #include "platform/SafeNumbers.h"
 #include "platform/Utf8Check.h"
@@ -94,6 +95,11 @@ bool PluginPropertiesFile::Save()
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return fail ("the folder cannot be created");
+
+    // A file there that the reader refuses is kept aside before this one replaces it.
+    if (! DamagedFiles::KeepBeforeWriting (target, "plugin_properties", SafeValueTreeReader::maxFileBytes,
+                                           SafeValueTreeReader::PlayerDataProblem))
+        return fail ("the file there is kept as it is");
 
     juce::MemoryOutputStream bytes;
     if (tree.isValid())

@@ -18,7 +18,9 @@
       change made within the same second as the previous one is seen. The stamp of this instance's own write is
       taken before the rename, so the poll does not take that write for another instance's.
     - A file that cannot be read (damaged, or not a value tree; see SafeValueTreeReader) is logged and leaves the
-      tree as it was; only an instance that holds no tree yet starts from an empty one.
+      tree as it was; only an instance that holds no tree yet starts from an empty one. Reading leaves the file as
+      it is; the next write first sets it aside to "plugin_properties.damaged" (DamagedFiles::KeepBeforeWriting),
+      and writes nothing when it cannot.
     - Setting names are strictly valid UTF-8 and not empty: any other name reads as missing, and setting it is
       refused with a log line.
 
@@ -43,7 +45,8 @@ public:
     LoadResult Load();
 
     /** Writes the whole tree (an invalid tree as an empty one), creating the folder when missing. Returns whether
-        the file now holds the tree; a failed write is logged and keeps the earlier file. */
+        the file now holds the tree; a failed write is logged and keeps the earlier file. A file there that the
+        reader refuses is set aside first; when it cannot be, or cannot be read now, nothing is written. */
     bool Save();
 
     /** Whether the location kept by the last Load names an existing file whose version differs from the one last

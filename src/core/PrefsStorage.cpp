@@ -1,6 +1,7 @@
 #include "core/PrefsStorage.h"
 
 #include "core/SharedStringConstants.h"
+#include "platform/DamagedFiles.h"
 #include "platform/PlatformFolders.h"
 #include "platform/XmlInput.h"
 
@@ -180,10 +181,9 @@ juce::String PrefsStorage::TakeOpenProblem()
 
 bool PrefsStorage::SetAsideUnreadableFile (const juce::File& file, const juce::String& reason)
 {
-    const auto keptAs = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling();
     const auto because = reason.isNotEmpty() ? " (" + reason + ")" : juce::String();
 
-    if (file.moveFileTo (keptAs) || file.copyFileTo (keptAs))
+    if (const auto keptAs = DamagedFiles::SetAside (file); keptAs != juce::File())
     {
         openProblem = "Settings file " + file.getFullPathName().quoted() + " could not be read" + because
                       + "; the defaults are used. The unreadable file was kept as " + keptAs.getFullPathName().quoted()

@@ -22,7 +22,8 @@ juce::File GetPrefsFileLocation (const juce::PropertiesFile::Options& options);
 
     A settings file that exists but cannot be read (damaged, half-written, unreadable, or XML that XmlInput refuses
     to hand to JUCE's reader) is moved aside to a
-    sibling named after it with ".damaged" appended before the store uses the location, so that writing the
+    sibling named after it with ".damaged" appended (DamagedFiles::SetAside, which keeps earlier kept copies)
+    before the store uses the location, so that writing the
     preferences never destroys it; the store then starts empty and TakeOpenProblem() reports what happened.
     If it cannot be moved or copied aside, the store never writes over it. The file itself is always written
     through a temporary sibling that replaces it when complete.

@@ -460,7 +460,7 @@ juce::ValueTree ReadPlayerData (const void* data, size_t numBytes, const juce::S
     Reader reader (data, numBytes, true, fieldDefault);
     auto tree = reader.ReadTree();
     Report (problem, tree.isValid() ? juce::String() : reader.GetProblem());
-    if (! tree.isValid())
+    if (! tree.isValid() || where.isEmpty())
         return tree;
 
     for (const auto& name : reader.GetLeftOut())
@@ -471,6 +471,14 @@ juce::ValueTree ReadPlayerData (const void* data, size_t numBytes, const juce::S
         TimeStampLogger::Write (where + ": " + juce::String (more)
                                 + " more numbers that are NaN or infinite read as their fields' defaults");
     return tree;
+}
+
+juce::String PlayerDataProblem (const juce::MemoryBlock& bytes)
+{
+    juce::String problem;
+    if (! ReadPlayerData (bytes.getData(), bytes.getSize(), {}, &problem).isValid() && problem.isEmpty())
+        problem = "it holds no tree";
+    return problem;
 }
 
 juce::ValueTree ReadPlayerFile (const juce::File& file, juce::String* problem, FieldDefault fieldDefault)

@@ -46,9 +46,14 @@ using FieldDefault = juce::var (*) (const juce::StringArray& treeTypes, const ju
 
 /** As Read, for the player's own data: a number that is NaN or infinite is left out (see above), or takes the
     value fieldDefault gives when one is given, and is logged as found in `where` (a text such as "The plug-in
-    state" or "The preset file \"...\""). */
+    state" or "The preset file \"...\""); an empty `where` logs nothing (for a check of data that is read, and
+    logged, elsewhere). */
 juce::ValueTree ReadPlayerData (const void* data, size_t numBytes, const juce::String& where,
                                 juce::String* problem = nullptr, FieldDefault fieldDefault = nullptr);
+
+/** Why ReadPlayerData refuses the bytes, or empty when it reads them; nothing is logged. The check of a file of
+    the player's own data before it is written over (DamagedFiles::KeepBeforeWriting). */
+juce::String PlayerDataProblem (const juce::MemoryBlock& bytes);
 
 /** As ReadFile, for the player's own data (see ReadPlayerData); the log names the file. */
 juce::ValueTree ReadPlayerFile (const juce::File& file, juce::String* problem = nullptr,

@@ -143,11 +143,14 @@ public:
     void RemovePresetMappings();
 
     /** Writes the global mappings to "controllers" (true) or, when "bRememberLastPluginControllerInfo" is on, to
-        "controllers-new-plugins" (false). The file is replaced only once the new one is complete. */
+        "controllers-new-plugins" (false). The file is replaced only once the new one is complete. A file there
+        that the reader refuses is set aside first (DamagedFiles::KeepBeforeWriting); when it cannot be, or cannot
+        be read now, nothing is written. */
     void SaveControllerSettings (bool standaloneFile);
 
     /** Adds the global mappings of "controllers" (true) or, when "bRememberLastPluginControllerInfo" is on,
-        "controllers-new-plugins" (false). A damaged file loads nothing, is logged and stays as it is. */
+        "controllers-new-plugins" (false). A damaged file loads nothing, is logged and stays as it is (until the
+        next save sets it aside). */
     void LoadControllerSettings (bool standaloneFile);
 
     /** The file of the global mappings ("controllers" or "controllers-new-plugins" in the settings folder). */

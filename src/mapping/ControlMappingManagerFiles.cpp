@@ -2,6 +2,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/SafeValueTreeReader.h"
+#include "platform/DamagedFiles.h"
 #include "platform/TimeStampLogger.h"
 #include "mapping/ControlMappingManager.h"
 
@@ -125,6 +126,12 @@ void ControlMappingManager::SaveControllerSettings (bool standaloneFile)
         return;
     }
 
+    // A file that the reader refuses is the player's all the same: it is kept aside before this one replaces it
+    // (an instance whose state the host restored never read it).
+    if (! DamagedFiles::KeepBeforeWriting (file, "Controller mappings", SafeValueTreeReader::maxFileBytes,
+                                           SafeValueTreeReader::PlayerDataProblem))
+        return;
+
     // The old file stays until the new one is complete.
     juce::TemporaryFile temporary (file);
     bool written = false;
@@ -176,8 +183,9 @@ void ControlMappingManager::LoadControllerSettings (bool standaloneFile)
     const auto tree = SafeValueTreeReader::ReadPlayerFile (file, &problem);
     if (! tree.isValid())
     {
-        TimeStampLogger::Write ("Controller mappings in " + file.getFullPathName().quoted()
-                                + " could not be read (" + problem + "); nothing was loaded and the file is kept.");
+        TimeStampLogger::Write ("Controller mappings in " + file.getFullPathName().quoted() + " could not be read ("
+                                + problem + "); nothing was loaded and the file is kept (it is set aside before"
+                                + " mappings are saved there).");
         return;
     }
 

@@ -59,6 +59,60 @@ bool IsWholeReference (const char* p, const char* end)
     return false;
 }
 
+constexpr const char* byteOrderMark = "\xef\xbb\xbf";
+
+/** At most this many characters of the text are quoted in a problem. */
+constexpr int maxQuotedCharacters = 24;
+
+/** The text between p and end (valid UTF-8) as a problem quotes it: its first characters, each control character,
+    and each character that does not show (the byte-order mark, the zero-width spaces), as "U+XXXX". */
+juce::String Quoted (const char* p, const char* end)
+{
+    juce::String quoted;
+    auto c = juce::CharPointer_UTF8 (p);
+    int count = 0;
+    for (; c.getAddress() < end && count < maxQuotedCharacters; ++count)
+    {
+        const auto character = c.getAndAdvance();
+        const bool shows = character >= 0x20 && (character < 0x7f || character > 0x9f) && character != 0xfeff
+                           && (character < 0x200b || character > 0x200f);
+        if (shows)
+            quoted += juce::String::charToString (character);
+        else
+            quoted += "U+" + juce::String::toHexString ((int) character).paddedLeft ('0', 4).toUpperCase();
+    }
+    return quoted.quoted() + (c.getAddress() < end ? "..." : "");
+}
+
+/** What JUCE's reader met where the document element should begin, when it gave no reason of its own for finding
+    none: nothing, only white space, or the text after the XML declaration, the comments and processing
+    instructions and the document type declaration before it (which JUCE's reader skips, as XML does). */
+juce::String WhatStandsForTheElement (const char* p, const char* end)
+{
+    const auto skipSpace = [&p, end]
+    {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+            ++p;
+    };
+
+    for (const auto* start = p;; start = p)
+    {
+        skipSpace();
+        if (StartsWith (p, end, "<?"))
+            p = After (p + 2, end, "?>");
+        else if (StartsWith (p, end, "<!--"))
+            p = After (p + 4, end, "-->");
+        else if (StartsWith (p, end, "<!DOCTYPE"))
+            p = After (p + 9, end, ">");
+        if (p == start)
+            break;
+    }
+
+    if (p == end)
+        return "it holds no element";
+    return "where the document element should begin, it holds " + Quoted (p, end);
+}
+
 /** Checks every "&" of text or of a tag between p and end. */
 bool CheckReferences (const char* p, const char* end, juce::String& problem)
 {
@@ -197,6 +251,11 @@ std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size
     const auto* text = static_cast<const char*> (data);
     const auto* end = numBytes > 0 ? std::find (text, text + numBytes, '\0') : text;
 
+    // A byte-order mark at the start says only that the text is UTF-8, and XML reads it so; JUCE's reader would take
+    // it for text before the document element.
+    if (StartsWith (text, end, byteOrderMark))
+        text += std::strlen (byteOrderMark);
+
     juce::String parsedText;
     if (end != text)
         parsedText = juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (end));
@@ -204,7 +263,10 @@ std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size
     juce::XmlDocument document (parsedText);
     auto root = document.getDocumentElement();
     if (root == nullptr)
-        problem = "it is not XML: " + document.getLastParseError();
+    {
+        const auto& error = document.getLastParseError();
+        problem = "it is not XML: " + (error.isNotEmpty() ? error : WhatStandsForTheElement (text, end));
+    }
     return root;
 }
 

@@ -17,7 +17,8 @@
     (which XML does not allow either), every "&" outside comments and character data sections must start a whole reference ended by ";" (one of the five predefined entities, or a decimal or
     hexadecimal character reference of a character above zero, up to U+10FFFF and not a surrogate, in no more
     digits than JUCE reads), and elements must nest no deeper than maxDepth; only then are they parsed. Text ends
-    at its first zero byte (a file without one reads the same).
+    at its first zero byte (a file without one reads the same). A UTF-8 byte-order mark at the very start is read as
+    XML reads it: it is skipped (elsewhere it is text, which cannot stand before the document element).
 
     Any thread; no state.
 */
@@ -31,7 +32,9 @@ constexpr int maxDepth = 64;
 bool Check (const void* data, size_t numBytes, juce::String& problem);
 
 /** The document element of the bytes, or null with problem set (for a log line) when they are refused or do not
-    parse. */
+    parse. The problem always says what was wrong or what was found: text that does not parse gives "it is not
+    XML: " followed by JUCE's reason or, when JUCE gives none, by what stands where the document element should
+    begin ("it holds no element", or the first characters found there). */
 std::unique_ptr<juce::XmlElement> Parse (const void* data, size_t numBytes, size_t maxBytes, juce::String& problem);
 
 /** Parse over every byte of the file; a missing or unreadable file, or one larger than maxBytes, gives null. */

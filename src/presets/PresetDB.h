@@ -162,7 +162,9 @@ public:
     bool Load();
 
     /** Writes "Favorites-And-Recents.xml" and, with saveCollections, every collection file, each through a
-        temporary file renamed over the old one. True when a collection file was written. favouritesWritten (when
+        temporary file renamed over the old one. True when a collection file was written. A file there that its
+        reader refuses (a favourites file, or a collection file that Load skipped) is first set aside to
+        "<name>.damaged", and is not written over when it cannot be (see PresetDBFiles.cpp). favouritesWritten (when
         given) tells whether "Favorites-And-Recents.xml" was written. */
     bool Save (bool saveCollections, bool* favouritesWritten = nullptr);
 
@@ -319,6 +321,7 @@ private:
     juce::StringArray favourites;
     juce::StringArray excludedFolderNames;
     juce::Array<PresetCollection> collections;
+    juce::StringArray skippedCollectionFiles; // the paths of collection files that Load refused, until set aside
     bool rescanRequested = false;
     bool scanningEnabled = false;
     juce::String userPresetFolder;

@@ -8,9 +8,15 @@
 // child "f" + i per favourite found at save time (attributes "id", "name", "category", "collection",
 // "location"), then "RecentPresets", one child "r" + i per entry ("presetID", "timeUsed" as ISO 8601 without
 // dividers); each list only when not empty. The text is followed by one byte 0.
+//
+// Load leaves a file it refuses where it is. Before a save writes at the place of a refused file, the file is set
+// aside to "<name>.damaged" (DamagedFiles::KeepBeforeWriting): the favourites file is checked before every write;
+// a collection file is checked when Load skipped it, before the collection rebuilt from its folders is first
+// written there. A file that cannot be set aside is not written over.
 #include "presets/PresetDB.h"
 
 #include "core/SafeValueTreeReader.h"
+#include "platform/DamagedFiles.h"
 #include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "platform/XmlInput.h"
@@ -27,6 +33,46 @@ const juce::Identifier recentsList { "RecentPresets" };
 
 /** The favourites file is small; anything far larger is not ours. */
 constexpr size_t maxFavouritesFileBytes = 16 * 1024 * 1024;
+
+/** The favourites tree of the parsed document; invalid when there is none (problem then says why). */
+juce::ValueTree FavouritesOf (std::unique_ptr<juce::XmlElement> xml, juce::String& problem)
+{
+    if (xml == nullptr)
+        return {};
+
+    auto root = juce::ValueTree::fromXml (*xml);
+    if (! root.isValid())
+        problem = "it is not a favourites file";
+    return root;
+}
+
+/** Why the favourites reader refuses the bytes; empty when it takes them. */
+juce::String FavouritesProblem (const juce::MemoryBlock& bytes)
+{
+    juce::String problem;
+    FavouritesOf (XmlInput::Parse (bytes.getData(), bytes.getSize(), maxFavouritesFileBytes, problem), problem);
+    return problem;
+}
+
+/** Why the reader of a collection file refuses what it read (the root, or the reader's problem when the root is
+    invalid); empty when it takes it. */
+juce::String CollectionProblem (const juce::ValueTree& root, const juce::String& readProblem)
+{
+    if (! root.isValid())
+        return readProblem.isNotEmpty() ? readProblem : juce::String ("it holds no tree");
+    if (! root.getChildWithName (PresetNode::collectionTree).isValid())
+        return "it holds no preset tree";
+    if (root[collectionNameKey].toString().isEmpty())
+        return "it has no collection name";
+    return {};
+}
+
+juce::String CollectionFileProblem (const juce::MemoryBlock& bytes)
+{
+    juce::String problem;
+    const auto root = SafeValueTreeReader::ReadPlayerData (bytes.getData(), bytes.getSize(), {}, &problem);
+    return CollectionProblem (root, problem);
+}
 } // namespace
 
 //==================================================================================================================
@@ -108,6 +154,17 @@ bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
         {
             if (! juce::File::isAbsolutePath (record.filePath) || ! record.tree.isValid())
                 continue;
+
+            // A file that Load skipped is kept aside before the collection rebuilt from the folders replaces it:
+            // it may hold what the folders cannot give back (the ids, the factory presets the player deleted).
+            if (skippedCollectionFiles.contains (record.filePath))
+            {
+                if (! DamagedFiles::KeepBeforeWriting (juce::File (record.filePath), "PresetDB",
+                                                       SafeValueTreeReader::maxFileBytes, CollectionFileProblem))
+                    continue;
+                skippedCollectionFiles.removeString (record.filePath);
+            }
+
             if (DatabaseFileWriter::Write (juce::File (record.filePath), MakeCollectionFile (record)))
                 result = true;
         }
@@ -116,8 +173,13 @@ bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
     bool favouritesOk = false;
     const auto folder = GetUserPresetFolder();
     if (juce::File::isAbsolutePath (folder))
-        favouritesOk = DatabaseFileWriter::Write (juce::File (folder).getChildFile (favouritesFileName),
-                                                  MakeFavouritesFile());
+    {
+        // A favourites file that the reader refuses is kept aside before this one replaces it.
+        const auto favouritesFile = juce::File (folder).getChildFile (favouritesFileName);
+        if (DamagedFiles::KeepBeforeWriting (favouritesFile, "PresetDB", (juce::int64) maxFavouritesFileBytes,
+                                             FavouritesProblem))
+            favouritesOk = DatabaseFileWriter::Write (favouritesFile, MakeFavouritesFile());
+    }
     if (favouritesWritten != nullptr)
         *favouritesWritten = favouritesOk;
 
@@ -149,12 +211,11 @@ bool PresetDB::Load()
             const auto tree = root.getChildWithName (PresetNode::collectionTree);
             const auto name = root[collectionNameKey].toString();
 
-            if (! root.isValid() || ! tree.isValid() || name.isEmpty())
+            if (const auto refused = CollectionProblem (root, problem); refused.isNotEmpty())
             {
                 TimeStampLogger::Write ("PresetDB::Load() skipped the collection file " + file.getFullPathName().quoted()
-                                        + ": " + (! root.isValid() ? problem
-                                                  : ! tree.isValid() ? juce::String ("it holds no preset tree")
-                                                                     : juce::String ("it has no collection name")));
+                                        + ": " + refused);
+                skippedCollectionFiles.addIfNotAlreadyThere (file.getFullPathName());
                 continue;
             }
 
@@ -185,18 +246,11 @@ void PresetDB::LoadFavouritesAndRecents (const juce::File& file)
         return;
 
     juce::String problem;
-    const auto xml = XmlInput::ParseFile (file, maxFavouritesFileBytes, problem);
-    if (xml == nullptr)
-    {
-        TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted() + ": " + problem);
-        return;
-    }
-
-    const auto root = juce::ValueTree::fromXml (*xml);
+    const auto root = FavouritesOf (XmlInput::ParseFile (file, maxFavouritesFileBytes, problem), problem);
     if (! root.isValid())
     {
-        TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted()
-                                + ": it is not a favourites file");
+        // Left as it is: the next save sets it aside before writing there.
+        TimeStampLogger::Write ("PresetDB::Load() ignored " + file.getFullPathName().quoted() + ": " + problem);
         return;
     }
 

@@ -96,6 +96,9 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
     favourites.insert ("\1", 1, 0);
     seeds.Add ("collection", collection);
     seeds.Add ("favourites", favourites);
+    juce::MemoryBlock marked (favourites);
+    marked.insert ("\xef\xbb\xbf", 3, 1); // after the selector byte
+    seeds.Add ("favourites-with-a-byte-order-mark", marked);
     UserFolder().deleteRecursively();
 
     // A collection file whose preset's numbers are NaN and infinite: they read as their fields' defaults.

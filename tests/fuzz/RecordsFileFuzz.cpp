@@ -63,4 +63,9 @@ void OxnelFuzzSeeds (FuzzSeeds& seeds)
                                           "<Product key=\"5056\" installedBuild=\"&#52;\"/></ProductRecords>");
     seeds.AddText ("fault-entity-named-as-a-tag",
                    "<ProductRecords>&<Product key=\"5056\" installedBuild=\"3\"/>;</ProductRecords>");
+    // A byte-order mark before the records (read as XML reads it), and one before text that is not XML.
+    juce::MemoryBlock marked ("\xef\xbb\xbf", 3);
+    marked.append (bytes.getData(), bytes.getSize());
+    seeds.Add ("byte-order-mark", marked);
+    seeds.AddText ("byte-order-mark-before-text", "\xef\xbb\xbfProduct records\r\n");
 }

@@ -863,6 +863,105 @@ TEST_P (HostedDeliverable, PresetNamesThatAreNotTextAreSkippedAndEveryPresetKeep
 }
 
 //==================================================================================================================
+// Files of the player's own that the reader refuses
+
+static juce::MemoryBlock BytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+/** The first half of a file's bytes, as a disk that failed in the middle of a write leaves it. */
+static juce::MemoryBlock CutInHalf (const juce::File& file)
+{
+    const auto bytes = BytesOf (file);
+    return juce::MemoryBlock (bytes.getData(), bytes.getSize() / 2);
+}
+
+TEST_P (HostedDeliverable, AFavouritesFileWithAByteOrderMarkIsReadAndADamagedOneIsKeptAside)
+{
+    WritePresetsOfCutoffs (GetParam(), 2);
+    if (HasFatalFailure())
+        return;
+    const auto presets = PadsFolder().getParentDirectory().getParentDirectory();
+    const auto favourites = presets.getChildFile ("Favorites-And-Recents.xml");
+    const auto kept = presets.getChildFile ("Favorites-And-Recents.xml.damaged");
+
+    // One session: the instance lists the presets (its scanner's pass has saved the database), then closes (and,
+    // being the last, saves it again).
+    const auto session = [this] (bool playP1)
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (Listed (*plugin, 1));
+        if (playP1)
+        {
+            SendProgramChange (*plugin, 1);
+            ASSERT_EQ (CurrentPresetName (*plugin), "P1");
+        }
+    };
+
+    // Session 1 makes P1 a recent preset.
+    session (true);
+    if (HasFatalFailure())
+        return;
+    const auto recent = FavouritesAndRecents (favourites);
+    ASSERT_TRUE (recent.startsWith ("| ") && recent.length() > 2) << recent;
+
+    // A text editor saved the file again with a byte-order mark: session 2 reads it and keeps what it holds.
+    {
+        auto bytes = BytesOf (favourites);
+        bytes.insert ("\xef\xbb\xbf", 3, 0);
+        ASSERT_TRUE (favourites.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    session (false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ (FavouritesAndRecents (favourites), recent);
+    EXPECT_FALSE (kept.exists()) << "nothing was refused";
+
+    // A damaged file: session 3 cannot read it, and its bytes are kept aside before the database writes there.
+    const auto damaged = CutInHalf (favourites);
+    ASSERT_TRUE (favourites.replaceWithData (damaged.getData(), damaged.getSize()));
+    session (false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE (BytesOf (kept) == damaged) << "the damaged bytes are still on disk";
+    EXPECT_EQ (FavouritesAndRecents (favourites), "|") << "the session's own (empty) lists were written";
+    EXPECT_TRUE (Logged ("it was kept as " + kept.getFullPathName().quoted()));
+}
+
+TEST_P (HostedDeliverable, ADamagedRememberedMappingFileIsKeptAside)
+{
+    ASSERT_NO_FATAL_FAILURE (RememberCutoffOnController74());
+    const auto damaged = CutInHalf (RememberedMappingsFile());
+    ASSERT_TRUE (RememberedMappingsFile().replaceWithData (damaged.getData(), damaged.getSize()));
+    const auto kept = RememberedMappingsFile().getSiblingFile ("controllers-new-plugins.damaged");
+
+    // A session that cannot read the file: its controller moves nothing. When the host restores the project's
+    // state, the instance remembers the mappings it then holds (none): that write does not destroy the file.
+    {
+        auto plugin = oxnel::host::OpenPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        WaitForThePluginsMessageThread();
+        SendController (*plugin, 74, 0);
+        EXPECT_NEAR (plugin->GetParameter (cutoffParameter), 0.55f, 1e-6f) << "no mapping was read";
+        EXPECT_TRUE (Logged ("could not be read"));
+
+        plugin->RestoreState (plugin->SaveState());
+        WaitForThePluginsMessageThread();
+    }
+
+    EXPECT_TRUE (BytesOf (kept) == damaged) << "the damaged bytes are still on disk";
+    EXPECT_TRUE (Logged ("it was kept as " + kept.getFullPathName().quoted()));
+    juce::FileInputStream in (RememberedMappingsFile());
+    const auto written = juce::ValueTree::readFromStream (in);
+    EXPECT_EQ (written.getType().toString(), "mappings") << "the session's own (empty) list was written";
+    EXPECT_EQ (written.getNumChildren(), 0);
+}
+
+//==================================================================================================================
 // Numbers that are NaN or infinite
 
 /** The example module's volume knob's automation index. */

@@ -29,8 +29,17 @@ juce::ValueTree FileContents()
 class PluginProperties : public ::testing::Test
 {
 protected:
-    void SetUp() override { PropertiesFile().deleteFile(); }
-    void TearDown() override { PropertiesFile().deleteFile(); }
+    void SetUp() override { RemoveFiles(); }
+    void TearDown() override { RemoveFiles(); }
+
+    /** The file and the kept copies of refused ones. */
+    static void RemoveFiles()
+    {
+        PropertiesFile().deleteFile();
+        for (const auto& kept : PropertiesFile().getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                                       "plugin_properties*.damaged"))
+            kept.deleteFile();
+    }
 };
 } // namespace
 
@@ -124,6 +133,64 @@ TEST_F (PluginProperties, CorruptAtStartResetsOnceAndTheFirstWriteRepairs)
 
     instance.Panel().SetPluginProperty ("repaired", true);
     EXPECT_TRUE ((bool) FileContents()["repaired"]);
+}
+
+TEST_F (PluginProperties, ADamagedFileIsKeptAsideBeforeTheNextWriteReplacesIt)
+{
+    PanelInstance instance;
+    instance.Panel().SetPluginProperty ("a", 1);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (PropertiesFile().loadFileAsData (whole));
+    const juce::MemoryBlock cut (whole.getData(), whole.getSize() / 2);
+    ASSERT_TRUE (PropertiesFile().replaceWithData (cut.getData(), cut.getSize()));
+
+    // Read (and refused) by a new instance, then written by it: the damaged bytes are kept first.
+    LogCapture log;
+    PanelInstance later;
+    juce::MemoryBlock after;
+    ASSERT_TRUE (PropertiesFile().loadFileAsData (after));
+    EXPECT_EQ (after, cut) << "reading leaves it as it is";
+
+    later.Panel().SetPluginProperty ("b", 2);
+    const auto kept = PropertiesFile().getSiblingFile ("plugin_properties.damaged");
+    juce::MemoryBlock keptBytes;
+    ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+    EXPECT_EQ (keptBytes, cut);
+    EXPECT_TRUE (log.ContainsText ("plugin_properties: " + PropertiesFile().getFullPathName().quoted()
+                                   + " could not be read ("))
+        << log.Lines().joinIntoString ("\n");
+    EXPECT_TRUE (log.ContainsText ("it was kept as " + kept.getFullPathName().quoted()));
+    EXPECT_EQ ((int) FileContents()["b"], 2) << "the new file holds the instance's settings";
+
+    // The instance that read the file before it was damaged writes too: it finds the new file, which it may replace.
+    instance.Panel().SetPluginProperty ("c", 3);
+    EXPECT_FALSE (PropertiesFile().getSiblingFile ("plugin_properties (2).damaged").exists());
+}
+
+TEST (PluginPropertiesFileWrites, ADamagedFileThatCannotBeKeptIsNotWrittenOver)
+{
+    // No kept name can be made beside a file whose name is nearly as long as a name may be.
+    const auto folder = juce::File (IsolatedRoot()).getChildFile ("long-names");
+    const auto file = folder.getChildFile (juce::String::repeatedString ("p", 250));
+    ASSERT_TRUE (folder.createDirectory());
+    {
+        juce::FileOutputStream out (file); // in place: a temporary sibling's name would be too long
+        ASSERT_TRUE (out.openedOk() && out.writeText ("not a value tree", false, false, nullptr));
+    }
+
+    PluginPropertiesFile properties ([file] { return file; });
+    EXPECT_EQ (properties.Load(), PluginPropertiesFile::LoadResult::unreadable);
+    {
+        LogCapture log;
+        properties.Set ("kept", 1);
+        EXPECT_TRUE (log.ContainsText ("could not be set aside, so it is left as it is"))
+            << log.Lines().joinIntoString ("\n");
+        EXPECT_TRUE (log.ContainsText ("Could not write plugin_properties file"));
+    }
+    EXPECT_EQ (file.loadFileAsString(), "not a value tree");
+    EXPECT_EQ ((int) properties.Get ("kept"), 1) << "the change stays in memory";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else was made";
+    folder.deleteRecursively();
 }
 
 TEST_F (PluginProperties, RemovingAndLosingTheFile)

@@ -413,6 +413,14 @@ const FaultCase faultCases[] = {
     { "favouritesWithADocumentType",
       [] { return BytesOf ("<!DOCTYPE Stuff [<!ENTITY a \"aaaa\">]><Stuff><Favorites/></Stuff>"); }, LoadFavourites,
       "it holds a document type declaration" },
+    // A byte-order mark at the start is read as XML reads it (a text editor adds one); text that is no XML is
+    // refused with what stands where the document element should begin.
+    { "recordsWithAByteOrderMark",
+      [] { return BytesOf ("\xef\xbb\xbf<ProductRecords><Product key=\"5056\" installedBuild=\"4\"/></ProductRecords>"); },
+      ReadRecords, "record installed 4 server 0" },
+    { "favouritesOfPlainText", [] { return BytesOf ("Favourites: none"); }, LoadFavourites,
+      "it is not XML: where the document element should begin, it holds \"Favourites: none\"" },
+    { "recordsOfWhiteSpace", [] { return BytesOf ("\r\n"); }, ReadRecords, "it is not XML: it holds no element" },
     // JUCE's reader loops for ever on a processing instruction followed by text inside an element.
     { "favouritesWithAnInstructionInside", [] { return BytesOf ("<Stuff>x<?a?>y</Stuff>"); }, LoadFavourites,
       "it holds a processing instruction inside the document" },

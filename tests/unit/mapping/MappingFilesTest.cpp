@@ -173,6 +173,47 @@ TEST_F (MappingFiles, DamagedFileLoadsNothingAndStays)
     }
 }
 
+TEST_F (MappingFiles, ADamagedFileIsKeptAsideBeforeASaveWritesThere)
+{
+    ScopedPref<bool> remember (&JYPrefs::Values::bRememberLastPluginControllerInfo, true);
+    for (bool standalone : { true, false })
+    {
+        SCOPED_TRACE (standalone ? "controllers" : "controllers-new-plugins");
+        MappingInstance instance;
+        const auto file = ControlMappingManager::GetControllerSettingsFile (standalone);
+        ASSERT_NE (file, juce::File());
+        const auto kept = file.getSiblingFile (file.getFileName() + ".damaged");
+        kept.deleteFile();
+        AddTwo (instance);
+        instance.Mapping().SaveControllerSettings (standalone);
+        juce::MemoryBlock whole;
+        ASSERT_TRUE (file.loadFileAsData (whole));
+        const juce::MemoryBlock cut (whole.getData(), whole.getSize() / 2);
+        ASSERT_TRUE (file.replaceWithData (cut.getData(), cut.getSize()));
+
+        // The session that could not read it saves its own mappings: the damaged bytes are kept first.
+        instance.Mapping().RemoveAllMappings();
+        LogCapture log;
+        instance.Mapping().LoadControllerSettings (standalone);
+        instance.Mapping().AddMappingData (instance.MidiMapping ("Power", CC (80, 0), 0.0, 1.0, 0.0, true));
+        instance.Settle();
+        instance.Mapping().SaveControllerSettings (standalone);
+
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (keptBytes, cut) << "the damaged bytes are kept";
+        EXPECT_TRUE (log.ContainsText ("Controller mappings: " + file.getFullPathName().quoted() + " could not be read ("))
+            << log.Lines().joinIntoString ("\n");
+        EXPECT_TRUE (log.ContainsText ("it was kept as " + kept.getFullPathName().quoted()));
+
+        instance.Mapping().RemoveAllMappings();
+        instance.Mapping().LoadControllerSettings (standalone);
+        ASSERT_EQ (instance.Mapping().GetNumMappings(), 1) << "the new file holds the session's global mapping";
+        EXPECT_EQ (instance.Mapping().GetMappings()[0].controlName, "Power");
+        kept.deleteFile();
+    }
+}
+
 TEST_F (MappingFiles, FailedWriteKeepsTheOldFile)
 {
     MappingInstance instance;

@@ -1,5 +1,6 @@
-// The checks every reader of outside bytes rests on: strict UTF-8 (which JUCE's own check is not) and numbers
-// converted to int without the undefined behaviour of JUCE's conversions.
+// The checks every reader of outside bytes rests on: strict UTF-8 (which JUCE's own check is not), numbers
+// converted to int without the undefined behaviour of JUCE's conversions, and XML text read as XML reads it (a
+// byte-order mark at the start) with a reason for every refusal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "platform/SafeNumbers.h"
 #include "platform/Utf8Check.h"
+#include "platform/XmlInput.h"
 
 namespace
 {
@@ -73,6 +75,53 @@ const IntCase intCases[] = {
 class IntConversion : public ::testing::TestWithParam<IntCase>
 {
 };
+
+struct XmlCase
+{
+    const char* name;
+    std::string text;
+    const char* tag;     ///< the document element's tag; null when the text is refused
+    const char* problem; ///< what the problem of a refused text holds
+};
+
+const std::string byteOrderMark ("\xef\xbb\xbf");
+
+const XmlCase xmlCases[] = {
+    // A byte-order mark at the start is read as XML reads it.
+    { "byteOrderMarkBeforeTheElement", byteOrderMark + "<Stuff a=\"1\"/>", "Stuff", nullptr },
+    { "byteOrderMarkBeforeTheDeclaration",
+      byteOrderMark + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Stuff>\r\n  <Favorites/>\r\n</Stuff>\r\n" + '\0',
+      "Stuff", nullptr },
+    // Anywhere else it is text, which cannot stand before the element.
+    { "byteOrderMarkTwice", byteOrderMark + byteOrderMark + "<Stuff/>", nullptr,
+      "it is not XML: where the document element should begin, it holds \"U+FEFF<Stuff/>\"" },
+    { "byteOrderMarkAfterTheDeclaration", "<?xml version=\"1.0\"?>" + byteOrderMark + "<Stuff/>", nullptr,
+      "it is not XML: where the document element should begin, it holds \"U+FEFF<Stuff/>\"" },
+    // The checks stay as strict behind a byte-order mark.
+    { "byteOrderMarkBeforeAnInstructionInside", byteOrderMark + "<Stuff>x<?a?>y</Stuff>", nullptr,
+      "it holds a processing instruction inside the document" },
+    { "byteOrderMarkBeforeADocumentType", byteOrderMark + "<!DOCTYPE Stuff [<!ENTITY a \"a\">]><Stuff/>", nullptr,
+      "it holds a document type declaration" },
+    { "byteOrderMarkBeforeACutReference", byteOrderMark + "<a>&#x", nullptr, "it holds a reference that is cut off" },
+    // Every refusal says what was found.
+    { "plainText", "Hello, world", nullptr,
+      "it is not XML: where the document element should begin, it holds \"Hello, world\"" },
+    { "textAfterTheDeclarationAndAComment", "<?xml version=\"1.0\"?>\n<!-- mine -->\n  not XML\n", nullptr,
+      "it is not XML: where the document element should begin, it holds \"not XMLU+000A\"" },
+    { "longText", std::string (40, 'x'), nullptr,
+      "it is not XML: where the document element should begin, it holds \"xxxxxxxxxxxxxxxxxxxxxxxx\"..." },
+    { "controlCharacters", "\x01\x02" "abc", nullptr,
+      "it is not XML: where the document element should begin, it holds \"U+0001U+0002abc\"" },
+    { "whiteSpaceOnly", " \r\n\t ", nullptr, "it is not XML: it holds no element" },
+    { "declarationOnly", "<?xml version=\"1.0\"?>", nullptr, "it is not XML: it holds no element" },
+    { "byteOrderMarkOnly", byteOrderMark, nullptr, "it is not XML: not enough input" },
+    { "empty", "", nullptr, "it is not XML: not enough input" },
+    { "unclosedElement", "<Stuff><Favorites>", nullptr, "it is not XML: " },
+};
+
+class XmlText : public ::testing::TestWithParam<XmlCase>
+{
+};
 } // namespace
 
 TEST_P (Utf8Bytes, TakesOnlyWellFormedShortestForms)
@@ -106,3 +155,26 @@ TEST (SafeNumbers, FiniteAtEveryDepth)
     EXPECT_FALSE (SafeNumbers::IsFinite (std::nan ("")));
     EXPECT_FALSE (SafeNumbers::IsFinite (juce::Array<juce::var> { 1, juce::Array<juce::var> { HUGE_VAL } }));
 }
+
+TEST_P (XmlText, IsReadAsXmlReadsItOrRefusedWithItsReason)
+{
+    const auto& c = GetParam();
+    juce::String problem;
+    const auto root = XmlInput::Parse (c.text.data(), c.text.size(), 1024, problem);
+
+    if (c.tag != nullptr)
+    {
+        ASSERT_NE (root, nullptr) << problem;
+        EXPECT_EQ (root->getTagName(), c.tag);
+        EXPECT_TRUE (problem.isEmpty()) << problem;
+        return;
+    }
+
+    EXPECT_EQ (root, nullptr);
+    EXPECT_TRUE (problem.contains (c.problem)) << problem;
+    EXPECT_TRUE (problem.fromLastOccurrenceOf (":", false, false).trim().isNotEmpty())
+        << "the reason is named: " << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, XmlText, ::testing::ValuesIn (xmlCases),
+                          [] (const auto& info) { return std::string (info.param.name); });

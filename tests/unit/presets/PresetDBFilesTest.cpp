@@ -1,4 +1,7 @@
 // The database files: ".presetdb" collection files and "Favorites-And-Recents.xml", loaded and saved.
+#include <iterator>
+#include <string>
+
 #include "support/FailingWrites.h"
 #include "support/LogCapture.h"
 #include "support/PresetDBFixture.h"
@@ -16,6 +19,20 @@ protected:
     std::unique_ptr<juce::XmlElement> FavouritesXml() const
     {
         return juce::parseXML (FavouritesFile().loadFileAsString());
+    }
+
+    /** Where a refused favourites file is kept: number 1 is "Favorites-And-Recents.xml.damaged". */
+    juce::File KeptFavourites (int number = 1) const
+    {
+        return FavouritesFile().getSiblingFile (number == 1 ? juce::String ("Favorites-And-Recents.xml.damaged")
+                                                            : "Favorites-And-Recents.xml (" + juce::String (number)
+                                                                  + ").damaged");
+    }
+
+    static bool Holds (const juce::File& file, const std::string& bytes)
+    {
+        juce::MemoryBlock read;
+        return file.loadFileAsData (read) && read == juce::MemoryBlock (bytes.data(), bytes.size());
     }
 
     void WriteCollectionFile (const juce::String& fileName, const juce::String& name, bool withTree)
@@ -189,6 +206,123 @@ TEST_F (PresetDBFiles, DamagedOrNamelessCollectionFilesAreSkippedAndKept)
     db->StartScanner();
     Settle();
     EXPECT_TRUE (UserPresetRoot().getChildFile ("Nameless.presetdb").existsAsFile());
+}
+
+TEST_F (PresetDBFiles, ARefusedFavouritesFileIsKeptAsideBeforeASaveWritesThere)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "cut short", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Stuff>\r\n  <Favorites>\r\n    <f0 id=\"",
+          "it is not XML: " },
+        { "plain text", "my favourites: Deep, Round", "it holds \"my favourites: Deep, Rou\"..." },
+        { "not UTF-8", "<Stuff><Favorites><f0 name=\"Caf\xe9\"/></Favorites></Stuff>", "it is not valid UTF-8" },
+        { "entities of its own", "<!DOCTYPE Stuff [<!ENTITY a \"a\">]><Stuff/>", "it holds a document type declaration" },
+        { "a second refused file beside the kept first", "<Stuff>", "it is not XML: " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const bool second = &c == &cases[std::size (cases) - 1];
+        if (! second)
+            UserPresetRoot().deleteRecursively();
+        ASSERT_TRUE (UserPresetRoot().createDirectory());
+        const auto earlier = KeptFavourites().loadFileAsString();
+        ASSERT_TRUE (FavouritesFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        LogCapture log;
+        ReopenDatabase();
+        EXPECT_TRUE (Holds (FavouritesFile(), c.bytes)) << "loading leaves it as it is";
+        EXPECT_TRUE (log.ContainsText ("ignored " + FavouritesFile().getFullPathName().quoted() + ": "))
+            << log.Lines().joinIntoString ("\n");
+
+        db->Save (false);
+        const auto kept = KeptFavourites (second ? 2 : 1);
+        EXPECT_TRUE (Holds (kept, c.bytes)) << "the refused bytes are kept";
+        EXPECT_TRUE (log.ContainsText (FavouritesFile().getFullPathName().quoted() + " could not be read ("))
+            << log.Lines().joinIntoString ("\n");
+        EXPECT_TRUE (log.ContainsText (c.reason)) << log.Lines().joinIntoString ("\n");
+        EXPECT_TRUE (log.ContainsText ("it was kept as " + kept.getFullPathName().quoted()));
+        if (second)
+            EXPECT_EQ (KeptFavourites().loadFileAsString(), earlier) << "the earlier kept copy stays";
+
+        auto xml = FavouritesXml();
+        ASSERT_NE (xml, nullptr) << "a new file is written in its place";
+        EXPECT_EQ (xml->getTagName(), "Stuff");
+
+        // The new file is the database's own: the next save writes over it and keeps nothing more.
+        db->Save (false);
+        EXPECT_FALSE (KeptFavourites (second ? 3 : 2).exists());
+    }
+}
+
+TEST_F (PresetDBFiles, AFavouritesFileWithAByteOrderMarkIsReadAndItsContentKept)
+{
+    WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Deep");
+    WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Round");
+    StartUp();
+    const auto deep = Info ("Mine", "Bass", "Deep").presetID;
+    const auto round = Info ("Mine", "Bass", "Round").presetID;
+    db->SetFavorite (deep, true);
+    db->AddRecent (round, false);
+    db->Save (true);
+
+    // A text editor saved the file again with a byte-order mark in front.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (FavouritesFile().loadFileAsData (bytes));
+    bytes.insert ("\xef\xbb\xbf", 3, 0);
+    ASSERT_TRUE (FavouritesFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+    LogCapture log;
+    ReopenDatabase();
+    EXPECT_EQ (db->GetFavorites(), juce::StringArray (deep));
+    ASSERT_EQ (db->GetNumRecents(), 1);
+    EXPECT_EQ (db->GetRecents()[0].presetID, round);
+    EXPECT_FALSE (log.ContainsText ("ignored")) << log.Lines().joinIntoString ("\n");
+
+    db->Save (false);
+    EXPECT_FALSE (KeptFavourites().exists()) << "nothing was refused";
+    ReopenDatabase();
+    EXPECT_EQ (db->GetFavorites(), juce::StringArray (deep)) << "the save wrote the favourite back";
+    EXPECT_EQ (db->GetNumRecents(), 1);
+}
+
+TEST_F (PresetDBFiles, ASkippedCollectionFileIsKeptAsideBeforeTheRebuiltCollectionReplacesIt)
+{
+    WritePresetFile (UserPresetRoot(), "Mine", "Bass", "Deep");
+    StartUp();
+    const auto file = UserPresetRoot().getChildFile ("Mine.presetdb");
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (file.loadFileAsData (whole));
+
+    // Cut short, as a disk that failed mid-write leaves it.
+    const std::string cut (static_cast<const char*> (whole.getData()), whole.getSize() / 2);
+    ASSERT_TRUE (file.replaceWithData (cut.data(), cut.size()));
+    LogCapture log;
+    ReopenDatabase();
+    EXPECT_LT (db->FindCollection ("Mine"), 0);
+    EXPECT_TRUE (Holds (file, cut)) << "loading leaves it as it is";
+
+    // The pass rebuilds the collection from its folder and the save writes it: the cut file is kept aside first.
+    db->StartScanner();
+    Settle();
+    const auto kept = UserPresetRoot().getChildFile ("Mine.presetdb.damaged");
+    EXPECT_TRUE (Holds (kept, cut));
+    EXPECT_TRUE (log.ContainsText ("it was kept as " + kept.getFullPathName().quoted()))
+        << log.Lines().joinIntoString ("\n");
+    EXPECT_TRUE (Node ("Mine", "Bass", "Deep").isValid());
+    juce::FileInputStream in (file);
+    EXPECT_EQ (juce::ValueTree::readFromStream (in)["Collection_Name"].toString(), "Mine") << "the rebuilt file";
+
+    db->Save (true);
+    EXPECT_TRUE (Holds (kept, cut));
+    EXPECT_FALSE (UserPresetRoot().getChildFile ("Mine.presetdb (2).damaged").exists())
+        << "the rebuilt file is the database's own";
 }
 
 /** Writes that fail for whoever runs the test: the device is full part-way, or no new file can be opened. */
