@@ -40,9 +40,10 @@ void LogRefusedName (const juce::String& name)
 
 PluginPropertiesFile::PluginPropertiesFile (Locator locator) : locate (std::move (locator)) {}
 
-void PluginPropertiesFile::Remember (const FileStamp& newStamp)
+void PluginPropertiesFile::Remember (const FileStamp& newStamp, bool readable)
 {
     stamp = newStamp;
+    stampIsReadable = readable;
     fileTime = newStamp.exists ? newStamp.ModifiedMilliseconds() : 0;
 }
 
@@ -58,7 +59,7 @@ PluginPropertiesFile::LoadResult PluginPropertiesFile::Load()
     auto read = SafeValueTreeReader::ReadPlayerFile (file, &problem);
 
     // The version read is remembered even when it is damaged, so that the poll does not read it again and again.
-    Remember (current);
+    Remember (current, read.isValid());
 
     if (! read.isValid())
     {
@@ -88,7 +89,7 @@ bool PluginPropertiesFile::Save()
     auto fail = [this, &target] (const juce::String& what)
     {
         TimeStampLogger::Write ("Could not write plugin_properties file " + target.getFullPathName() + ": " + what);
-        Remember (FileStamp::Of (target));
+        Remember (FileStamp::Of (target), false);
         return false;
     };
 
@@ -96,9 +97,12 @@ bool PluginPropertiesFile::Save()
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return fail ("the folder cannot be created");
 
-    // A file there that the reader refuses is kept aside before this one replaces it.
-    if (! DamagedFiles::KeepBeforeWriting (target, "plugin_properties", SafeValueTreeReader::maxFileBytes,
-                                           SafeValueTreeReader::PlayerDataProblem))
+    // A file there that the reader refuses is kept aside before this one replaces it. The version this instance
+    // last read whole or wrote needs no second reading (a module may set many properties in a row).
+    const bool known = stampIsReadable && FileStamp::Of (target) == stamp;
+    if (! known
+        && ! DamagedFiles::KeepBeforeWriting (target, "plugin_properties", SafeValueTreeReader::maxFileBytes,
+                                              SafeValueTreeReader::PlayerDataProblem))
         return fail ("the file there is kept as it is");
 
     juce::MemoryOutputStream bytes;
@@ -128,7 +132,7 @@ bool PluginPropertiesFile::Save()
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("the file cannot be replaced");
 
-    Remember (written);
+    Remember (written, true);
     return true;
 }
 

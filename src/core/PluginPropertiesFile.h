@@ -88,13 +88,15 @@ public:
 private:
     void EnsureTree();
     void Replace (const juce::Identifier& name, const juce::var& value);
-    void Remember (const FileStamp& newStamp);
+    /** Keeps the stamp of the version last read or written here; readable when that version reads whole. */
+    void Remember (const FileStamp& newStamp, bool readable);
 
     Locator locate;
     juce::ValueTree tree;
     juce::File file;
     juce::int64 fileTime = 0;
     FileStamp stamp;
+    bool stampIsReadable = false;
 
     JUCE_DECLARE_NON_COPYABLE (PluginPropertiesFile)
 };
