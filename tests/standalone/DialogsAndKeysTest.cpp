@@ -42,15 +42,10 @@ using namespace oxnel::test;
 
 TEST (StandaloneApplication, ModuleQuestionsAndCommandKeysWorkInsideTheWindow)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    oxnel::test::ProbeLibrary probe;
-    probe.Reset();
-    RunningApp run;
-    PumpMessages();
+    ProbeApp run;
+    auto& probe = run.probe;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     ASSERT_NE (ours->GetCore()->module, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
@@ -277,15 +272,10 @@ TEST (StandaloneApplication, OnASmallScreenTheMidiPageLowersTheZoomOnlyWhileItIs
 
 TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    oxnel::test::ProbeLibrary probe;
-    probe.Reset();
-    RunningApp run;
-    PumpMessages();
+    ProbeApp run;
+    auto& probe = run.probe;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     ASSERT_NE (ours->GetCore()->module, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
@@ -315,7 +305,8 @@ TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAnd
 }
 
 //==================================================================================================================
-// The settings window in the running application.
+// The settings window in the running application, and what it and the about box say when they cannot carry a
+// request out.
 
 TEST (StandaloneApplication, TheSettingsWindowHasTheDevicePageAndWritesWhatChangedWhenClosed)
 {
@@ -531,20 +522,12 @@ TEST (StandaloneApplication, SettingsThatCannotBeCarriedOutSayWhyOnScreen)
     }
 }
 
-//==================================================================================================================
-// The computer-keyboard tab in the running application.
-
 TEST (StandaloneApplication, TheAboutBoxsLinkWithoutALinkOpenerSaysWhyOverTheBox)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    oxnel::test::ProbeLibrary probe;
-    probe.Reset();
-    RunningApp run;
-    PumpMessages();
+    ProbeApp run;
+    auto& probe = run.probe;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     ASSERT_NE (ours->GetCore()->module, nullptr);
     auto& gui = *ours->GetCore()->GetGuiManager();
@@ -572,6 +555,9 @@ TEST (StandaloneApplication, TheAboutBoxsLinkWithoutALinkOpenerSaysWhyOverTheBox
     EXPECT_TRUE (about->GetDialog()->IsOpen()) << "the about box stays";
     JYInternet::GetInstance()->GetProductInfo().GetRecordsFile().deleteFile();
 }
+
+//==================================================================================================================
+// The computer-keyboard tab in the running application.
 
 TEST (StandaloneApplication, CtrlKShowsTheComputerKeyboardWhoseKeysPlayTheExampleModule)
 {

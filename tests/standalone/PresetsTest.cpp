@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -796,6 +797,33 @@ TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyI
     PumpMessages();
 }
 
+namespace
+{
+/** Writes presets of these names into the category folder (made when missing), has the library scanned and opens
+    the browser: the files written, in the order of the names, once the browser lists them all; none otherwise. */
+juce::Array<juce::File> ListedInBrowser (GuiManager& gui, const juce::File& folder, const juce::StringArray& names)
+{
+    auto& presets = *gui.GetPresetManager();
+    if (! folder.createDirectory().wasOk())
+        return {};
+
+    juce::Array<juce::File> files;
+    for (const auto& name : names)
+        files.add (WritePreset (presets, folder, name));
+    presets.RequestRescan();
+    OpenPresetBrowser (gui);
+
+    const auto allListed = [&]
+    {
+        return std::all_of (names.begin(), names.end(),
+                            [&] (const juce::String& name) { return presets.FindPresetByDisplayName (name) >= 0; });
+    };
+    if (! PumpUntil ([&] { return presets.IsPresetDropListShowing(); }) || ! PumpUntil (allListed, 30000))
+        return {};
+    return files;
+}
+} // namespace
+
 TEST (StandaloneApplication, ADamagedPresetClickedInTheBrowserIsNamedOnScreenAndLeavesTheList)
 {
     ExampleApp run;
@@ -812,14 +840,10 @@ TEST (StandaloneApplication, ADamagedPresetClickedInTheBrowserIsNamedOnScreenAnd
 
     // Two presets of the library; the scan lists them.
     const auto folder = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Keys");
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto good = WritePreset (presets, folder, "Good Keys");
-    const auto bad = WritePreset (presets, folder, "Bad Keys");
-    presets.RequestRescan();
-    OpenPresetBrowser (gui);
-    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
-    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Bad Keys") >= 0
-                                         && presets.FindPresetByDisplayName ("Good Keys") >= 0; }, 30000));
+    const auto files = ListedInBrowser (gui, folder, { "Good Keys", "Bad Keys" });
+    ASSERT_EQ (files.size(), 2);
+    const auto good = files[0];
+    const auto bad = files[1];
 
     // The file is damaged afterwards; a click on it says so on screen, and the list drops it.
     juce::MemoryBlock bytes;
@@ -918,14 +942,10 @@ TEST (StandaloneApplication, APresetWhoseFileCannotBeDeletedIsNamedOnScreenAndSt
 
     // Two presets of the player's own category, listed in the browser.
     const auto folder = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Keys");
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto locked = WritePreset (presets, folder, "Locked Keys");
-    WritePreset (presets, folder, "Other Keys");
-    presets.RequestRescan();
-    OpenPresetBrowser (gui);
-    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
+    const auto files = ListedInBrowser (gui, folder, { "Locked Keys", "Other Keys" });
+    ASSERT_EQ (files.size(), 2);
+    const auto locked = files[0];
     const auto listed = [&] (const juce::String& name) { return presets.FindPresetByDisplayName (name) >= 0; };
-    ASSERT_TRUE (PumpUntil ([&] { return listed ("Locked Keys") && listed ("Other Keys"); }, 30000));
 
     {
         // The category's folder takes no change now. Right click on the preset, "Delete", "Yes".
@@ -983,12 +1003,7 @@ TEST (StandaloneApplication, AFavoriteThatCannotBeWrittenIsNamedOnScreenAndNotSh
     JYPrefs::GetInstance()->values.bPinPresetDrop = true;
 
     const juce::File root (database->GetUserPresetFolder());
-    ASSERT_TRUE (root.getChildFile ("Mine/Keys").createDirectory().wasOk());
-    WritePreset (presets, root.getChildFile ("Mine/Keys"), "Warm Keys");
-    presets.RequestRescan();
-    OpenPresetBrowser (gui);
-    ASSERT_TRUE (PumpUntil ([&] { return presets.IsPresetDropListShowing(); }));
-    ASSERT_TRUE (PumpUntil ([&] { return presets.FindPresetByDisplayName ("Warm Keys") >= 0; }, 30000));
+    ASSERT_EQ (ListedInBrowser (gui, root.getChildFile ("Mine/Keys"), { "Warm Keys" }).size(), 1);
     const auto id = presets.GetCurrentList()[presets.FindPresetByDisplayName ("Warm Keys")].presetID;
     ASSERT_TRUE (database->WaitForScanner (60000));
     const auto favourites = root.getChildFile ("Favorites-And-Recents.xml");

@@ -62,6 +62,12 @@ ExampleModuleLocations::ExampleModuleLocations()
 {
 }
 
+ProbeModuleStart::ProbeModuleStart()
+    : locations (juce::File (OXNEL_PROBE_MODULE_PATH), juce::File (OXNEL_EXAMPLE_RESOURCE_PATH))
+{
+    probe.Reset();
+}
+
 void PumpMessages()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -68,6 +68,26 @@ struct ExampleApp : private CentredStart, private ExampleModuleLocations, public
     }
 };
 
+/** Makes the start-up find the probe module (with the example module's resources), its record cleared. */
+struct ProbeModuleStart
+{
+    ProbeModuleStart();
+    const StoredLocations locations;
+    ProbeLibrary probe;
+};
+
+/** The application started with the probe module: the window centred, the start-up's messages handled; probe is
+    the library the application runs. */
+struct ProbeApp : private CentredStart, public ProbeModuleStart, public RunningApp
+{
+    ProbeApp() { PumpMessages(); }
+
+    JypluginAudioProcessor* Processor() const
+    {
+        return dynamic_cast<JypluginAudioProcessor*> (Window().getAudioProcessor());
+    }
+};
+
 /** JUCE handles the X server's events when its connection has new data to read. Events that an earlier request
     read along with its reply wait in the client's queue until more data comes: in an idle window, typed keys can
     wait there. A repaint of the windows brings data (its completion event), so the waiting events are handled. */

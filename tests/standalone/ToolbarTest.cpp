@@ -252,15 +252,10 @@ TEST (StandaloneApplication, TheToolbarsKeyboardItemShowsAndHidesTheComputerKeyb
 
 TEST (StandaloneApplication, AClickedToolbarItemLeavesTheKeysToTheEditorsCommands)
 {
-    StoreWindowPosition (-1, -1);
-    const oxnel::test::StoredLocations locations (juce::File (OXNEL_PROBE_MODULE_PATH),
-                                                  juce::File (OXNEL_EXAMPLE_RESOURCE_PATH));
-    oxnel::test::ProbeLibrary probe;
-    probe.Reset();
-    RunningApp run;
-    PumpMessages();
+    ProbeApp run;
+    auto& probe = run.probe;
 
-    auto* ours = dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor());
+    auto* ours = run.Processor();
     ASSERT_NE (ours, nullptr);
     ASSERT_NE (ours->GetCore()->module, nullptr);
     auto& toolbar = ours->GetCore()->GetGuiManager()->GetToolbar();
