@@ -515,9 +515,6 @@ private:
     void RunJob (Job job);
     void RunLastPresetJob();
     void RunCommandLineFileJob();
-
-    /** Tells the player, as the browser does, that the file named on the command line did not load and why. */
-    void ShowCommandLineFileNotLoaded (const juce::String& name, const juce::String& why);
     void UpdateShowingFlag();
     bool IsRunningStandalone() const;
     bool IsModuleLoaded() const;

@@ -8,7 +8,6 @@
 #include "core/JYPrefs.h"
 #include "core/ProcessorSide.h"
 #include "core/SharedStringConstants.h"
-#include "dialogs/SafeMsgDialog.h"
 #include "platform/FileNames.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/StandaloneAppSide.h"
@@ -422,7 +421,7 @@ void GuiManager::RunCommandLineFileJob()
     const auto& token = app->GetCommandLineTokens()[0];
     if (! IsUsableFileName (token, "GuiManager::RunCommandLineFileJob"))
     {
-        ShowCommandLineFileNotLoaded (FileNames::StandIn (token), "its name is not UTF-8 text");
+        presetManager->TellPresetNotLoaded (FileNames::StandIn (token), "its name is not UTF-8 text");
         return;
     }
 
@@ -436,13 +435,13 @@ void GuiManager::RunCommandLineFileJob()
     // job at start-up) still runs: the player is told which file did not load.
     if (! file.existsAsFile())
     {
-        ShowCommandLineFileNotLoaded (path, "its file is missing");
+        presetManager->TellPresetNotLoaded (path, "its file is missing");
         return;
     }
 
     if (! presetManager->LoadPresetFile (path, true))
     {
-        ShowCommandLineFileNotLoaded (path, "its file is damaged or is no preset of this instrument");
+        presetManager->TellPresetNotLoaded (path, "its file is damaged or is no preset of this instrument");
         return;
     }
 
@@ -459,14 +458,6 @@ void GuiManager::RunCommandLineFileJob()
     const auto userRoot = GetUserPresetRoot();
     if (userRoot.isNotEmpty() && ! path.contains (userRoot))
         ShowSaveWindow();
-}
-
-void GuiManager::ShowCommandLineFileNotLoaded (const juce::String& name, const juce::String& why)
-{
-    // As the browser tells a preset that does not load.
-    TimeStampLogger::Write ("The preset " + name.quoted() + " was not loaded: " + why);
-    presetManager->GetMessageBox().ShowMessage ("preset_not_loaded", SafeMsgDialog::warningIcon, "Preset Not Loaded",
-                                                "The preset " + name.quoted() + " could not be loaded: " + why + ".");
 }
 
 bool GuiManager::ConfirmQuitWithDownloads()

@@ -147,6 +147,10 @@ public:
         a write of the favourites file succeeds again. */
     void AddRecent (const juce::String& presetID, bool broadcast);
 
+    /** Tells the player on the message box ("Preset Not Loaded", and the log) that the preset of this name (or
+        path) could not be loaded, and why. Message thread. */
+    void TellPresetNotLoaded (const juce::String& name, const juce::String& why);
+
     /** Up to eight lines of the list, one per line, then how many more there are: for a message to the player. */
     static juce::String ListForMessage (const juce::StringArray& lines);
 
@@ -340,7 +344,8 @@ private:
     /** The common path of the two list loads. */
     bool LoadEntry (int index, bool overBlank, bool byProgramChange);
 
-    /** Tells the player on the message box (and the log) that an entry of the list could not be loaded, and why. */
+    /** Tells the player on the message box (and the log) that an entry of the list could not be loaded, and why;
+        the library is scanned again. */
     void ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why);
 
     /** Tells the player on the message box (and the log) that preset files stayed on disk, so that the presets

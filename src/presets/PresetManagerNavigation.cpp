@@ -67,12 +67,16 @@ bool PresetManager::LoadPresetAtIndex (int index, bool byProgramChange)
     return LoadEntry (index, false, byProgramChange);
 }
 
-void PresetManager::ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why)
+void PresetManager::TellPresetNotLoaded (const juce::String& name, const juce::String& why)
 {
-    const auto name = entry.displayName.isNotEmpty() ? entry.displayName : entry.name;
     TimeStampLogger::Write ("The preset " + name.quoted() + " was not loaded: " + why);
     GetMessageBox().ShowMessage ("preset_not_loaded", SafeMsgDialog::warningIcon, "Preset Not Loaded",
                                  "The preset " + name.quoted() + " could not be loaded: " + why + ".");
+}
+
+void PresetManager::ShowPresetNotLoaded (const PresetInfo& entry, const juce::String& why)
+{
+    TellPresetNotLoaded (entry.displayName.isNotEmpty() ? entry.displayName : entry.name, why);
 
     // The library is read again, so that a file that no longer reads leaves the list.
     RequestRescan();
