@@ -75,7 +75,7 @@ void PresetDB::RemoveUser()
 //==================================================================================================================
 // Folders
 
-bool PresetDB::SetUserPresetFolder (const juce::String& path)
+bool PresetDB::SetUserPresetFolder (const juce::String& path, juce::StringArray* filesNotSaved)
 {
     auto* db = instance;
     if (db == nullptr || path.isEmpty())
@@ -115,11 +115,67 @@ bool PresetDB::SetUserPresetFolder (const juce::String& path)
         return false;
     }
 
-    db->userPresetFolder = folder.isDirectory() ? AsFolderText (path) : db->defaultPresetFolder;
+    juce::StringArray notSaved;
+    db->SwitchLibrary (folder.isDirectory() ? AsFolderText (path) : db->defaultPresetFolder, notSaved);
     PresetDBSettings::StoreUserPresetFolder (db->userPresetFolder);
 
-    db->RequestRescan();
+    if (filesNotSaved != nullptr)
+        filesNotSaved->addArray (notSaved);
     return true;
+}
+
+void PresetDB::SwitchLibrary (const juce::String& folder, juce::StringArray& filesNotSaved)
+{
+    const auto previous = GetUserPresetFolder();
+    if (juce::File (folder) == juce::File (previous))
+        return;
+
+    if (! loaded)
+    {
+        // The start-up names the stored folder before anything is read: there is no library to leave yet.
+        userPresetFolder = folder;
+        RequestRescan();
+        return;
+    }
+
+    TimeStampLogger::Write ("PresetDB: the user preset folder changes from " + previous.quoted() + " to "
+                            + folder.quoted());
+
+    // A pass over the old folder ends at its next folder or file; what it found is the old library's.
+    StopScanner();
+    rescanRequested = false;
+
+    // The old library's files are brought up to date where they belong. A folder that is gone (a drive taken
+    // away) is not made again: its files are named as not saved.
+    if (juce::File (previous).isDirectory())
+    {
+        Save (true, nullptr, &filesNotSaved);
+    }
+    else
+    {
+        for (const auto& record : collections)
+            filesNotSaved.addIfNotAlreadyThere (record.filePath);
+        filesNotSaved.add (juce::File (previous).getChildFile (favouritesFileName).getFullPathName());
+    }
+
+    if (! filesNotSaved.isEmpty())
+        TimeStampLogger::Write ("PresetDB: the files of the previous preset folder that could not be written: "
+                                + filesNotSaved.joinIntoString (", "));
+
+    // The new folder is read as a start reads it; imports queued for the old folder are found by a full pass
+    // there when it is in use again.
+    collections.clear();
+    favourites.clear();
+    recents.clear();
+    skippedCollectionFiles.clear();
+    importedFolders.clear();
+    passEdits = {};
+    userPresetFolder = folder;
+    loaded = false;
+
+    Load();
+    sendActionMessage (updateEverythingMessage);
+    RequestRescan();
 }
 
 juce::String PresetDB::GetUserPresetFolder() const

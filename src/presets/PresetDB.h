@@ -73,8 +73,20 @@ public:
     /** Makes the folder the user preset folder of the process-wide database and records it in the preference
         "UserPresetFolder". Refused (false, nothing changes, one log line) for "", the factory preset folder, a
         folder inside it, a path that is not a full path, and an existing file. A folder that does not exist gives
-        the default preset folder. Starts a pass, or asks the running one for another. */
-    static bool SetUserPresetFolder (const juce::String& path);
+        the default preset folder.
+
+        Each folder holds a library of its own (its collection files, favourites and recents). Before the database
+        has loaded (the start-up sets the stored folder first) only the folder changes. Once it has loaded, a
+        different folder is a switch of library: a pass under way ends (what it found belongs to the old
+        library), the old library's files are written in the folder they belong to, the database is emptied and
+        loaded from the new folder as a start loads it, "pdb_update_everything" goes to every listener, and a full
+        pass over the new folder starts. Nothing of one folder is written into the other. The folder already in
+        use changes nothing (the preference is stored again).
+
+        The old library's files that could not be written (a folder that is read-only, full or gone: a vanished
+        folder is not made again) are added to filesNotSaved, for the caller to name to the player; the switch
+        happens all the same. */
+    static bool SetUserPresetFolder (const juce::String& path, juce::StringArray* filesNotSaved = nullptr);
 
     /** The user preset folder, ending in a separator. */
     juce::String GetUserPresetFolder() const;
@@ -158,15 +170,20 @@ public:
     // Database files (PresetDBFiles.cpp)
 
     /** Fills the empty database from the files in the user preset folder; true when a collection file loaded.
-        "User Presets" exists afterwards. Damaged files are skipped with a log line and left on disk. */
+        "User Presets" exists afterwards. Damaged files are skipped with a log line and left on disk. From then on a
+        change of the user preset folder is a switch of library (SetUserPresetFolder). */
     bool Load();
+
+    /** True once Load has filled the database from its folder. */
+    bool IsLoaded() const noexcept { return loaded; }
 
     /** Writes "Favorites-And-Recents.xml" and, with saveCollections, every collection file, each through a
         temporary file renamed over the old one. True when a collection file was written. A file there that its
         reader refuses (a favourites file, or a collection file that Load skipped) is first set aside to
         "<name>.damaged", and is not written over when it cannot be (see PresetDBFiles.cpp). favouritesWritten (when
-        given) tells whether "Favorites-And-Recents.xml" was written. */
-    bool Save (bool saveCollections, bool* favouritesWritten = nullptr);
+        given) tells whether "Favorites-And-Recents.xml" was written; filesNotWritten (when given) gets the path of
+        every file that was to be written and was not. */
+    bool Save (bool saveCollections, bool* favouritesWritten = nullptr, juce::StringArray* filesNotWritten = nullptr);
 
     //==============================================================================================================
     // Edits (PresetDBEdits.cpp)
@@ -194,6 +211,8 @@ public:
         entry stays in the recents in memory also when the write failed. */
     FavouritesWrite AddRecent (const juce::String& presetID, bool notify);
 
+    /** Adds or updates the entry of a preset file just written. A file outside the user preset folder (and not a
+        factory file) is no preset of this library: nothing is added (logged). */
     void AddPreset (PresetInfo& info);
 
     /** Deletes the preset's file (a factory file is never deleted: the entry is marked deleted instead) and its
@@ -279,6 +298,9 @@ private:
         bool Touches (const juce::String& folderName) const;
     };
 
+    /** The switch of library to another folder (see SetUserPresetFolder). */
+    void SwitchLibrary (const juce::String& folder, juce::StringArray& filesNotSaved);
+
     // Collection records (PresetDBCollections.cpp)
     static int FindByFolderName (const juce::Array<PresetCollection>& list, const juce::String& folderName);
     static PresetCollection MakeRecord (const juce::String& name, const juce::String& folderName,
@@ -324,6 +346,7 @@ private:
     juce::StringArray skippedCollectionFiles; // the paths of collection files that Load refused, until set aside
     bool rescanRequested = false;
     bool scanningEnabled = false;
+    bool loaded = false;
     juce::String userPresetFolder;
     juce::StringArray importedFolders;
     int userCount = 0;

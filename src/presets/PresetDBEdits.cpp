@@ -84,6 +84,15 @@ void PresetDB::StopScannerForRestore()
 
 void PresetDB::AddPreset (PresetInfo& info)
 {
+    // A file saved outside this library (into the folder in use before a switch, or beside a preset loaded from
+    // elsewhere) is not one of its presets.
+    if (! IsInUserPresetFolder (info.location) && ! IsInFactoryPresetFolder (info.location))
+    {
+        TimeStampLogger::Write ("PresetDB::AddPreset: " + info.location.quoted()
+                                + " lies outside the user preset folder and is not listed");
+        return;
+    }
+
     const int c = FindOrAddCollection (info.collection);
     const int k = FindCategory (c, info.category, true);
     if (k < 0)

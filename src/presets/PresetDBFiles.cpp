@@ -142,8 +142,14 @@ juce::MemoryBlock PresetDB::MakeFavouritesFile() const
     return bytes;
 }
 
-bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
+bool PresetDB::Save (bool saveCollections, bool* favouritesWritten, juce::StringArray* filesNotWritten)
 {
+    const auto notWritten = [filesNotWritten] (const juce::File& file)
+    {
+        if (filesNotWritten != nullptr)
+            filesNotWritten->addIfNotAlreadyThere (file.getFullPathName());
+    };
+
     TimeStampLogger::Write ("PresetDB::Save : saveCollections = " + juce::String (saveCollections ? "true" : "false")
                             + " saveRecentsAndFavs = true");
     bool result = false;
@@ -161,12 +167,17 @@ bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
             {
                 if (! DamagedFiles::KeepBeforeWriting (juce::File (record.filePath), "PresetDB",
                                                        SafeValueTreeReader::maxFileBytes, CollectionFileProblem))
+                {
+                    notWritten (juce::File (record.filePath));
                     continue;
+                }
                 skippedCollectionFiles.removeString (record.filePath);
             }
 
             if (DatabaseFileWriter::Write (juce::File (record.filePath), MakeCollectionFile (record)))
                 result = true;
+            else
+                notWritten (juce::File (record.filePath));
         }
     }
 
@@ -179,6 +190,8 @@ bool PresetDB::Save (bool saveCollections, bool* favouritesWritten)
         if (DamagedFiles::KeepBeforeWriting (favouritesFile, "PresetDB", (juce::int64) maxFavouritesFileBytes,
                                              FavouritesProblem))
             favouritesOk = DatabaseFileWriter::Write (favouritesFile, MakeFavouritesFile());
+        if (! favouritesOk)
+            notWritten (favouritesFile);
     }
     if (favouritesWritten != nullptr)
         *favouritesWritten = favouritesOk;
@@ -235,6 +248,7 @@ bool PresetDB::Load()
     }
 
     FindOrAddCollectionByFolder (userCollectionName);
+    loaded = true;
 
     TimeStampLogger::Write ("PresetDB::Load() exit");
     return loadedAny;

@@ -108,27 +108,37 @@ bool PresetDB::ApplyFindings (bool allowNextPass)
     if (pass == nullptr)
         return false;
 
-    for (auto& scanned : pass->collections)
-        MergeCollection (scanned);
-
-    if (pass->completed)
+    // A pass over a folder that is no longer in use found nothing of this library: it is left out.
+    const bool ofThisLibrary = juce::File (pass->userFolder) == juce::File (GetUserPresetFolder());
+    if (! ofThisLibrary)
     {
-        for (const auto& name : pass->removedNames)
-        {
-            const int index = FindCollection (name);
-            if (index >= 0 && ! passEdits.Touches (collections.getReference (index).folderName))
-                RemoveCollection (name);
-        }
+        TimeStampLogger::Write ("PresetDB: a pass over " + pass->userFolder.quoted()
+                                + " ended after the user preset folder changed; what it found is left out");
     }
+    else
+    {
+        for (auto& scanned : pass->collections)
+            MergeCollection (scanned);
 
-    // Imported folders that a stopped pass did not reach wait for the next one.
-    for (const auto& folder : pass->importedFolders)
-        importedFolders.addIfNotAlreadyThere (folder);
+        if (pass->completed)
+        {
+            for (const auto& name : pass->removedNames)
+            {
+                const int index = FindCollection (name);
+                if (index >= 0 && ! passEdits.Touches (collections.getReference (index).folderName))
+                    RemoveCollection (name);
+            }
+        }
+
+        // Imported folders that a stopped pass did not reach wait for the next one.
+        for (const auto& folder : pass->importedFolders)
+            importedFolders.addIfNotAlreadyThere (folder);
+    }
 
     passOutstanding = false;
     passEdits = {};
 
-    if (pass->completed)
+    if (pass->completed && ofThisLibrary)
         sendActionMessage (updateEverythingMessage);
 
     if (allowNextPass && rescanRequested && scanningEnabled)

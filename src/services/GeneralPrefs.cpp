@@ -6,7 +6,9 @@
 #include "services/SettingsEditorSide.h"
 #include "platform/LinkOpener.h"
 #include "platform/ModalFileChooser.h"
+#include "dialogs/SafeMsgDialog.h"
 #include "presets/PresetDB.h"
+#include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"
 #include "services/JYInternet.h"
 #include "sound/JYSoundManager.h"
@@ -90,7 +92,13 @@ juce::String GeneralPrefs::FolderInUse()
 
 bool GeneralPrefs::ChangeUserPresetFolder (const juce::String& path)
 {
-    return PresetDB::SetUserPresetFolder (path);
+    juce::StringArray notSaved;
+    if (! PresetDB::SetUserPresetFolder (path, &notSaved))
+        return false;
+
+    if (! notSaved.isEmpty())
+        ShowPreviousFolderNotSaved (notSaved);
+    return true;
 }
 
 void GeneralPrefs::RefreshFromPrefs()
@@ -209,6 +217,18 @@ void GeneralPrefs::ShowInvalidFolder()
     if (auto* gui = editorSide)
         gui->ShowMsgDialog ("invalid_folder", "Unable To Set Folder!",
                             "Selected folder was not allowed. Reverting to previous folder.", 3, false, {});
+}
+
+void GeneralPrefs::ShowPreviousFolderNotSaved (const juce::StringArray& files)
+{
+    if (auto* gui = editorSide)
+        gui->ShowMsgDialog ("previous_folder_not_saved", "Previous Preset Folder Not Saved",
+                            "The preset folder is now " + FolderInUse()
+                                + ". These files of the previous preset folder could not be written:\n"
+                                + PresetManager::ListForMessage (files)
+                                + "\nThe favorites, recent presets and preset lists they hold are as they were "
+                                  "when last saved. Please check that the folder can be written to.",
+                            SafeMsgDialog::warningIcon, false, {});
 }
 
 void GeneralPrefs::ShowLogFolder()

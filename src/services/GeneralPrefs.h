@@ -25,8 +25,9 @@ public:
         path, or empty when nothing (or no existing folder) was chosen. Module dialogs are held off meanwhile. */
     juce::String ChoosePresetFolder();
 
-    /** Makes a path the user preset folder; false when the preset database refuses it. */
-    static bool ChangeUserPresetFolder (const juce::String& path);
+    /** Makes a path the user preset folder (a switch of preset library); false when the preset database refuses
+        it. The previous folder's files that could not be written are named to the player in one message. */
+    bool ChangeUserPresetFolder (const juce::String& path);
 
     /** The user preset folder in use, or the default one when there is none. */
     static juce::String FolderInUse();
@@ -44,6 +45,7 @@ private:
     juce::ToggleButton& AddToggle (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds);
     juce::TextButton& AddButton (const juce::String& name, const juce::String& text, juce::Rectangle<int> bounds);
     void ShowInvalidFolder();
+    void ShowPreviousFolderNotSaved (const juce::StringArray& files);
     void ShowLogFolder();
     void ClearCacheFiles();
 

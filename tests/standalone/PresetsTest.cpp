@@ -30,10 +30,14 @@
 #include "presets/PresetDropList.h"
 #include "presets/PresetManager.h"
 #include "presets/SavePresetWindow.h"
+#include "platform/ModalFileChooser.h"
+#include "services/GeneralPrefs.h"
+#include "services/JYPreferencePanel.h"
 #include "support/FileChoosers.h"
 #include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/MenuText.h"
+#include "support/PresetFiles.h"
 #include "support/SyntheticMouse.h"
 #include "standalone/MenuItemPick.h"
 #include "standalone/RunningApp.h"
@@ -1259,4 +1263,255 @@ TEST (StandaloneApplication, APresetFileNamedAtStartThatDoesNotLoadIsNamedOnScre
         << box.GetBody().getText();
     ExpectWarmPadUnsaved (run);
     EXPECT_TRUE (ClickOkOf (box));
+}
+
+//==================================================================================================================
+// The preset folder changed in the settings window: each folder keeps its own library.
+
+namespace
+{
+/** Two empty preset folders: A the default one, B a folder of the player's. */
+struct TwoLibraries
+{
+    TwoLibraries()
+    {
+        a.deleteRecursively();
+        b.deleteRecursively();
+        b.createDirectory();
+    }
+
+    const juce::File a = UserPresetRoot();
+    const juce::File b = juce::File (ConfigHome()).getChildFile ("Library B");
+};
+
+/** The settings window's General page, shown (the browser closed first, as a click elsewhere would). */
+GeneralPrefs* ShowGeneralPage (GuiManager& gui)
+{
+    gui.GetPresetManager()->DismissPresetDropList (true);
+    auto* panel = gui.GetPreferencePanel();
+    if (panel == nullptr)
+        return nullptr;
+    panel->Show();
+    panel->setCurrentPage ("General");
+    PumpUntil ([&] { return panel->isShowing() && dynamic_cast<GeneralPrefs*> (panel->GetCurrentPage()) != nullptr; });
+    return dynamic_cast<GeneralPrefs*> (panel->GetCurrentPage());
+}
+
+void CloseSettings (GuiManager& gui)
+{
+    if (auto* panel = gui.GetPreferencePanel(); panel != nullptr && panel->GetDialog() != nullptr)
+    {
+        panel->GetDialog()->GetCloseButton().triggerClick();
+        PumpUntil ([&] { return ! panel->GetDialog()->IsOpen(); });
+    }
+}
+
+bool InUse (const juce::File& folder)
+{
+    const auto* database = PresetDB::GetInstance();
+    return database != nullptr && juce::File (database->GetUserPresetFolder()) == folder;
+}
+
+/** The player clicks into the page's folder field, types the folder over what it shows and presses Return. */
+bool TypeFolder (RunningApp& run, GeneralPrefs& page, const juce::File& folder)
+{
+    auto& field = page.GetFolderLabel();
+    for (int attempt = 0; attempt < 3 && field.getCurrentTextEditor() == nullptr; ++attempt)
+    {
+        ClickAt (field, field.getLocalBounds().getCentre().translated (attempt * 3, 0));
+        PumpUntil ([&] { return field.getCurrentTextEditor() != nullptr; }, 3000);
+    }
+    auto* editor = field.getCurrentTextEditor();
+    return editor != nullptr && TypeInto (run.Window(), *editor, folder.getFullPathName())
+           && PressUntil (run.Window(), "Return", [&] { return InUse (folder); });
+}
+
+/** The player clicks a button of the page until the condition holds. */
+bool ClickPageButton (GeneralPrefs& page, const juce::String& name, const std::function<bool()>& condition)
+{
+    auto* button = page.FindControl (name);
+    for (int attempt = 0; button != nullptr && attempt < 3; ++attempt)
+        if (ClickAt (*button, button->getLocalBounds().getCentre().translated (attempt * 2, 0)) && PumpUntil (condition, 3000))
+            return true;
+    return false;
+}
+
+/** The display names the browser lists in a group. */
+juce::StringArray ListedIn (PresetManager& presets, const juce::String& group)
+{
+    presets.SelectCategory (group);
+    juce::StringArray names;
+    for (const auto& info : presets.GetCurrentList())
+        names.add (info.displayName);
+    return names;
+}
+
+/** A preset of the player's own in the library in use, made a favourite and played (so it is a recent) with the
+    pointer, as the player does. */
+::testing::AssertionResult AddFavouriteAndPlay (GuiManager& gui, const juce::String& name)
+{
+    auto& presets = *gui.GetPresetManager();
+    const juce::File root (PresetDB::GetInstance()->GetUserPresetFolder());
+    presets.SelectCategory ("<All Presets>");
+    if (ListedInBrowser (gui, root.getChildFile ("Mine/Keys"), { name }).size() != 1)
+        return ::testing::AssertionFailure() << name << " was not listed";
+    if (! PickInPresetMenu (gui, name, "Favorite")
+        || ! PumpUntil ([&] { return ListedIn (presets, "<Favorites>").contains (name); }))
+        return ::testing::AssertionFailure() << name << " did not become a favorite";
+    presets.SelectCategory ("<All Presets>");
+    if (! ClickPresetRow (presets, name, [&] { return presets.GetCurrentPreset().displayName == name; })
+        || ! PumpUntil ([&] { return ListedIn (presets, "<Recent>").contains (name); }))
+        return ::testing::AssertionFailure() << name << " was not played: the current preset is "
+                                             << presets.GetCurrentPreset().displayName;
+    return ::testing::AssertionSuccess();
+}
+
+/** Whether the browser shows exactly this one preset as favourite and as recent. */
+::testing::AssertionResult ShowsOnly (PresetManager& presets, const juce::String& name)
+{
+    PumpMessages();
+    const auto favourites = ListedIn (presets, "<Favorites>");
+    const auto recents = ListedIn (presets, "<Recent>");
+    const auto all = ListedIn (presets, "<All Presets>");
+    if (favourites == juce::StringArray (name) && recents == juce::StringArray (name) && all.contains (name))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "favorites: " << favourites.joinIntoString (", ")
+                                         << "; recents: " << recents.joinIntoString (", ")
+                                         << "; all: " << all.joinIntoString (", ");
+}
+} // namespace
+
+TEST (StandaloneApplication, EachPresetFolderKeepsItsOwnFavoritesAndRecentsBothWaysAndOverRestarts)
+{
+    const TwoLibraries libraries;
+    const auto &libraryA = libraries.a, &libraryB = libraries.b;
+    ModalFileChooser::SetFolderChooser ([&] (const juce::String&, const juce::File&) { return libraryB; });
+
+    {
+        ExampleApp run;
+        auto& gui = *run.Processor()->GetCore()->GetGuiManager();
+        auto& presets = *gui.GetPresetManager();
+        JYPrefs::GetInstance()->values.bPinPresetDrop = true;
+        JYPrefs::GetInstance()->values.bAskToSave = false;
+        ASSERT_TRUE (InUse (libraryA));
+        ASSERT_TRUE (AddFavouriteAndPlay (gui, "Alpha Keys"));
+
+        // B typed into the folder field: an empty library; its own favourite and recent.
+        auto* page = ShowGeneralPage (gui);
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (TypeFolder (run, *page, libraryB));
+        CloseSettings (gui);
+        EXPECT_EQ (ListedIn (presets, "<Favorites>"), juce::StringArray());
+        EXPECT_EQ (ListedIn (presets, "<Recent>"), juce::StringArray());
+        EXPECT_EQ (presets.GetCurrentPreset().displayName, "Alpha Keys") << "the sound in use stays";
+        ASSERT_TRUE (AddFavouriteAndPlay (gui, "Beta Keys"));
+        EXPECT_TRUE (ShowsOnly (presets, "Beta Keys"));
+
+        // "Set Default": A's library as it was left.
+        page = ShowGeneralPage (gui);
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (ClickPageButton (*page, "Set Default Preset Folder", [&] { return InUse (libraryA); }));
+        CloseSettings (gui);
+        EXPECT_TRUE (ShowsOnly (presets, "Alpha Keys"));
+        EXPECT_EQ (presets.GetCurrentPreset().displayName, "Beta Keys");
+
+        // "Browse...": B again, as it was left; the session ends there.
+        page = ShowGeneralPage (gui);
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (ClickPageButton (*page, "Choose Folder", [&] { return InUse (libraryB); }));
+        CloseSettings (gui);
+        EXPECT_TRUE (ShowsOnly (presets, "Beta Keys"));
+        ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+        JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    }
+
+    // Each file names only its own library's presets.
+    const auto favouritesA = libraryA.getChildFile (PresetDB::favouritesFileName).loadFileAsString();
+    const auto favouritesB = libraryB.getChildFile (PresetDB::favouritesFileName).loadFileAsString();
+    EXPECT_TRUE (favouritesA.contains ("Alpha Keys") && ! favouritesA.contains ("Beta Keys")) << favouritesA;
+    EXPECT_TRUE (favouritesB.contains ("Beta Keys") && ! favouritesB.contains ("Alpha Keys")) << favouritesB;
+
+    // A restart on B, then on A.
+    {
+        ExampleApp run;
+        auto& gui = *run.Processor()->GetCore()->GetGuiManager();
+        ASSERT_TRUE (InUse (libraryB));
+        ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+        EXPECT_TRUE (ShowsOnly (*gui.GetPresetManager(), "Beta Keys"));
+
+        auto* page = ShowGeneralPage (gui);
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (ClickPageButton (*page, "Set Default Preset Folder", [&] { return InUse (libraryA); }));
+        CloseSettings (gui);
+    }
+    {
+        ExampleApp run;
+        ASSERT_TRUE (InUse (libraryA));
+        ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+        EXPECT_TRUE (ShowsOnly (*run.Processor()->GetCore()->GetGuiManager()->GetPresetManager(), "Alpha Keys"));
+    }
+    ModalFileChooser::SetFolderChooser ([] (const juce::String&, const juce::File&) { return juce::File(); });
+}
+
+TEST (StandaloneApplication, APresetFolderSwitchFromOrToAFolderThatTakesNoFilesLosesNothingOfEither)
+{
+    const TwoLibraries libraries;
+    const auto &libraryA = libraries.a, &libraryB = libraries.b;
+
+    ExampleApp run;
+    auto& gui = *run.Processor()->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& box = gui.GetMessageDialog();
+    JYPrefs::GetInstance()->values.bPinPresetDrop = true;
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // A library in B, then one in A.
+    auto* page = ShowGeneralPage (gui);
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (TypeFolder (run, *page, libraryB));
+    CloseSettings (gui);
+    ASSERT_TRUE (AddFavouriteAndPlay (gui, "Beta Keys"));
+    page = ShowGeneralPage (gui);
+    ASSERT_TRUE (ClickPageButton (*page, "Set Default Preset Folder", [&] { return InUse (libraryA); }));
+    CloseSettings (gui);
+    ASSERT_TRUE (AddFavouriteAndPlay (gui, "Alpha Keys"));
+    ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+
+    juce::MemoryBlock storedA, storedB;
+    libraryA.getChildFile (PresetDB::favouritesFileName).loadFileAsData (storedA);
+    libraryB.getChildFile (PresetDB::favouritesFileName).loadFileAsData (storedB);
+    {
+        // Both folders take no new file now. Leaving A names A's files that were not written; B is read and
+        // shown, and keeps its files as they are.
+        LockedFolder lockA (libraryA), lockB (libraryB);
+        if (! lockA.IsActive() || ! lockB.IsActive())
+            GTEST_SKIP() << "the folders cannot be locked here";
+
+        page = ShowGeneralPage (gui);
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (TypeFolder (run, *page, libraryB));
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Previous Preset Folder Not Saved");
+        const auto body = box.GetBody().getText();
+        EXPECT_TRUE (body.contains (libraryA.getChildFile (PresetDB::favouritesFileName).getFullPathName())) << body;
+        EXPECT_FALSE (body.contains (libraryB.getChildFile (PresetDB::favouritesFileName).getFullPathName())) << body;
+        ASSERT_TRUE (Answer (box, SafeMsgDialog::resultOk));
+        CloseSettings (gui);
+        ASSERT_TRUE (PresetDB::GetInstance()->WaitForScanner (60000));
+        EXPECT_TRUE (ShowsOnly (presets, "Beta Keys"));
+        EXPECT_FALSE (box.IsOpen()) << "told once";
+    }
+    juce::MemoryBlock nowA, nowB;
+    libraryA.getChildFile (PresetDB::favouritesFileName).loadFileAsData (nowA);
+    libraryB.getChildFile (PresetDB::favouritesFileName).loadFileAsData (nowB);
+    EXPECT_EQ (nowA, storedA);
+    EXPECT_EQ (nowB, storedB);
+
+    // Back to A once it takes files again: its library as it was.
+    page = ShowGeneralPage (gui);
+    ASSERT_TRUE (ClickPageButton (*page, "Set Default Preset Folder", [&] { return InUse (libraryA); }));
+    CloseSettings (gui);
+    EXPECT_FALSE (box.IsOpen());
+    EXPECT_TRUE (ShowsOnly (presets, "Alpha Keys"));
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
 }

@@ -21,5 +21,24 @@ if grep -q "CMake Warning\|CMake Error\|CMake Deprecation Warning" "$log"; then
     cat "$log" >&2
     exit 1
 fi
+# Each option must have reached the configuration as given, and a switch must be one: an option split apart or glued
+# to another configures another build than the one this test is named after.
+for option in "$@"; do
+    if [[ ! "$option" =~ ^-D([A-Za-z0-9_]+)=(.*)$ ]]; then
+        echo "Not a cache option: $option" >&2
+        exit 1
+    fi
+    name="${BASH_REMATCH[1]}"
+    value="${BASH_REMATCH[2]}"
+    entry="$(grep -m1 "^$name:[A-Z]*=" "$scratch_dir/build/CMakeCache.txt" || true)"
+    if [ "${entry#*=}" != "$value" ]; then
+        echo "Configuring with $* did not set $name to $value: ${entry:-$name is not in the cache}" >&2
+        exit 1
+    fi
+    if [[ "$entry" == "$name:BOOL="* && ! "$value" =~ ^(ON|OFF)$ ]]; then
+        echo "The switch $name was given \"$value\", not ON or OFF" >&2
+        exit 1
+    fi
+done
 rm -rf "$scratch_dir/build"
 echo "Configured with: $*"

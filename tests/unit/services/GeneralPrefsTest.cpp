@@ -9,6 +9,7 @@
 #include "presets/PresetPaths.h"
 #include "services/GeneralPrefs.h"
 #include "sound/JYSoundManager.h"
+#include "support/PresetFiles.h"
 
 namespace
 {
@@ -110,6 +111,37 @@ TEST_F (GeneralPage, ThePresetFolderComesFromTheThreeRoadsAndBadOnesAreRefused)
     EXPECT_EQ (label.getText(), GeneralPrefs::FolderInUse());
     EXPECT_TRUE (label.getText().startsWith (GetDefaultPresetFolder()));
     Close (*run.Gui().GetPreferencePanel());
+}
+
+TEST_F (GeneralPage, EveryInstanceSeesTheNewLibraryAndKeepsItsPreset)
+{
+    StartedProcessor first, second;
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    ASSERT_TRUE (database->WaitForScanner (60000));
+    for (auto* run : { &first, &second })
+    {
+        PresetInfo playing;
+        playing.name = playing.displayName = "Playing";
+        playing.location = juce::File (database->GetUserPresetFolder()).getChildFile ("Mine/Bass/Playing.oxnelpreset").getFullPathName();
+        run->Presets().SetCurrentPreset (playing);
+    }
+
+    // Another library, switched to in the first instance's settings window.
+    const auto library = folders.getChildFile ("Library B");
+    WritePresetFile (library, "Mine", "Bass", "Beta");
+    Type (Page (first), library.getFullPathName());
+    ASSERT_TRUE (database->WaitForScanner (60000));
+    PumpMessages();
+
+    for (auto* run : { &first, &second })
+    {
+        auto& presets = run->Presets();
+        presets.SelectCategory ("<All Presets>");
+        EXPECT_GE (presets.FindPresetByDisplayName ("Beta"), 0);
+        EXPECT_EQ (presets.GetCurrentPreset().displayName, "Playing");
+    }
+    Close (*first.Gui().GetPreferencePanel());
 }
 
 TEST_F (GeneralPage, APluginHidesTheStandaloneToggleAndTheLogFolderFollowsLogging)
