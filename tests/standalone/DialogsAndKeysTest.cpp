@@ -270,6 +270,120 @@ TEST (StandaloneApplication, OnASmallScreenTheMidiPageLowersTheZoomOnlyWhileItIs
     EXPECT_TRUE (zoomMenu (gui, {}).contains ("Current Zoom: 120%"));
 }
 
+TEST (StandaloneApplication, TheWindowComesBackToThePlayersPlaceWhenTheMidiPageClosesAndThatPlaceIsStored)
+{
+    // The player's screen is 1600 pixels wide: at 120 % the panel fits with the window at x = 256; the panel with
+    // the MIDI page fits only made smaller, at the screen's left edge.
+    if (! OnScreenOfSize (1600, 900))
+        return;
+
+    const ExampleModuleLocations module;
+    const juce::Point<int> chosen (256, 120);
+    StorePreferences ([&] (JYPrefs& prefs)
+    {
+        prefs.values.WindowX = chosen.x;
+        prefs.values.WindowY = chosen.y;
+        prefs.values.WindowWidth = prefs.values.WindowHeight = -1;
+        prefs.values.bShowingTab = prefs.values.bLastStandaloneShowTab = false;
+    });
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+    const auto scaleIs = [] (GuiManager& gui, double zoom)
+    { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.005; };
+    juce::File settings;
+    const auto storedPlace = [&]
+    {
+        juce::PropertiesFile stored (settings, juce::PropertiesFile::Options());
+        return juce::Point<int> (stored.getIntValue ("WindowX", -1), stored.getIntValue ("WindowY", -1));
+    };
+    // Ctrl+2 as the player types it; answers when the page is shown or hidden and the window has its size.
+    const auto togglePage = [] (JYStandaloneFilterWindow& window, GuiManager& gui)
+    {
+        const bool open = ! gui.HasTabWindow();
+        const int width = window.getWidth();
+        return TypeKeys (window, "ctrl+2") && PumpUntil ([&]
+        {
+            return gui.HasTabWindow() == open && (open ? window.getWidth() > width : window.getWidth() < width);
+        });
+    };
+
+    juce::Rectangle<int> zoomed;
+    {
+        RunningApp run;
+        PumpMessages();
+        auto& window = run.Window();
+        auto& gui = guiOf (run);
+        ASSERT_NE (gui.GetModulePanel(), nullptr);
+        settings = JYPrefs::GetInstance()->GetSettingsFile()->getFile();
+        EXPECT_EQ (window.getPosition(), chosen);
+
+        // 120 % with Ctrl+= twice: the window grows where it stands.
+        for (const double zoom : { 1.1, 1.2 })
+        {
+            ASSERT_TRUE (TypeKeys (window, "ctrl+equal"));
+            ASSERT_TRUE (PumpUntil ([&] { return scaleIs (gui, zoom); }));
+        }
+        PumpMessages();
+        zoomed = window.getBounds();
+        EXPECT_EQ (zoomed.getPosition(), chosen);
+        ASSERT_TRUE (area.contains (zoomed)) << zoomed.toString();
+
+        // The page opens: for the moment the window is smaller and stands at the screen's left edge.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_EQ (window.getX(), area.getX());
+        EXPECT_LT (GuiManager::GetComponentScale (gui), 1.15);
+
+        // The page closes: the zoom and the place come back together.
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2) && window.getBounds() == zoomed; }))
+            << window.getBounds().toString() << " instead of " << zoomed.toString();
+
+        // The player quits while the page is open: his place is stored, not the one of the moment.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        EXPECT_EQ (window.getX(), area.getX());
+    }
+    EXPECT_EQ (storedPlace(), chosen) << storedPlace().toString();
+
+    juce::Point<int> dragged;
+    {
+        // The next start opens with the page, kept on the screen; closing the page brings the window to the
+        // player's place at his zoom.
+        RunningApp next;
+        PumpMessages();
+        auto& window = next.Window();
+        auto& gui = guiOf (next);
+        ASSERT_TRUE (gui.HasTabWindow());
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2) && window.getBounds() == zoomed; }))
+            << window.getBounds().toString() << " instead of " << zoomed.toString();
+
+        // A place the player drags the window to while the page is open is his: the window stays there when the
+        // page closes, and it is stored.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        ASSERT_EQ (window.getX(), area.getX());
+        const auto grip = window.localPointToGlobal (juce::Point<int> (window.getWidth() / 3, window.getTitleBarHeight() / 2));
+        dragged = window.getPosition() + juce::Point<int> (40, 30);
+        ASSERT_TRUE (Xdotool ({ "mousemove", "--sync", juce::String (grip.x), juce::String (grip.y), "mousedown", "1",
+                                "mousemove", "--sync", juce::String (grip.x + 20), juce::String (grip.y + 15),
+                                "mousemove", "--sync", juce::String (grip.x + 40), juce::String (grip.y + 30),
+                                "mouseup", "1" }));
+        ASSERT_TRUE (PumpUntil ([&] { return window.getPosition() == dragged; })) << window.getPosition().toString();
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2); }));
+        PumpMessages();
+        EXPECT_EQ (window.getPosition(), dragged);
+    }
+    EXPECT_EQ (storedPlace(), dragged) << storedPlace().toString();
+}
+
 TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
 {
     ProbeApp run;
