@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "cables/Cable.h"
@@ -504,6 +508,179 @@ TEST (StandaloneApplication, ReturnAfterAClickOnASettingsCheckboxLeavesItAsClick
     const bool was = wheel->getToggleState();
     ASSERT_TRUE (Xdotool ({ "key", "Return" }));
     EXPECT_TRUE (PumpUntil ([&] { return wheel->getToggleState() != was; }));
+}
+
+namespace
+{
+/** What a click on a settings page reaches that takes no keyboard focus itself: the page, labels, the read-only
+    number beside a slider, sliders, group boxes, the device selector's panels. Left out: buttons, choice boxes,
+    lists, text fields and scroll bars (a click on them presses, opens, picks or scrolls) and what they hold. */
+std::vector<juce::Component*> SpotsWithoutFocus (juce::Component& page)
+{
+    std::vector<juce::Component*> spots;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
+    {
+        if (! component.isShowing() || dynamic_cast<juce::Button*> (&component) != nullptr
+            || dynamic_cast<juce::ComboBox*> (&component) != nullptr || dynamic_cast<juce::ListBox*> (&component) != nullptr
+            || dynamic_cast<juce::TextEditor*> (&component) != nullptr
+            || dynamic_cast<juce::ScrollBar*> (&component) != nullptr)
+            return;
+        if (! component.getWantsKeyboardFocus())
+            spots.push_back (&component);
+        for (auto* child : component.getChildren())
+            visit (*child);
+    };
+    visit (page);
+    return spots;
+}
+
+/** A point of the component where a click reaches it rather than a child or a neighbour (its middle when it can),
+    or nothing. */
+std::optional<juce::Point<int>> PointReaching (juce::Component& component)
+{
+    auto* top = component.getTopLevelComponent();
+    const auto reaches = [&] (juce::Point<int> point)
+    { return top->getComponentAt (top->getLocalPoint (&component, point)) == &component; };
+
+    if (const auto middle = component.getLocalBounds().getCentre(); reaches (middle))
+        return middle;
+    for (int y = 1; y < component.getHeight() - 1; y += 2)
+        for (int x = 1; x < component.getWidth() - 1; x += 2)
+            if (reaches ({ x, y }))
+                return juce::Point<int> (x, y);
+    return std::nullopt;
+}
+
+/** The toggle state of every button in the component, in order. */
+std::vector<bool> ToggleStates (juce::Component& component)
+{
+    std::vector<bool> states;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            states.push_back (button->getToggleState());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (component);
+    return states;
+}
+
+juce::String Describe (const juce::Component* component)
+{
+    return component == nullptr ? juce::String ("nothing")
+                                : juce::String (typeid (*component).name()) + " \"" + component->getName() + "\"";
+}
+} // namespace
+
+TEST (StandaloneApplication, AClickInTheSettingsWindowGivesNoButtonTheFocusAndReturnPressesOnlyAButtonReachedWithTab)
+{
+    ExampleApp run;
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& window = run.Window();
+    const auto focusedButton = [] { return dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent()); };
+
+    // The player works at 120 %.
+    for (const double zoom : { 1.1, 1.2 })
+    {
+        ASSERT_TRUE (TypeKeys (window, "ctrl+equal"));
+        ASSERT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.005; }));
+    }
+    PumpMessages();
+    const auto zoomed = window.getBounds();
+
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->Show();
+    ASSERT_TRUE (PumpUntil ([&] { return panel->isShowing() && panel->GetCurrentPage() != nullptr; }));
+
+    // Clicks followed by Return on every page: the page's button, then every spot that takes no focus. No button
+    // gets the focus, and Return changes nothing: no page, no box, not the window's size.
+    for (auto* pageButton : panel->GetPageButtons())
+    {
+        const auto page = pageButton->getName();
+        SCOPED_TRACE (page);
+        ASSERT_TRUE (ClickAt (*pageButton, pageButton->getLocalBounds().getCentre()));
+        ASSERT_TRUE (PumpUntil ([&] { return panel->GetCurrentPage() != nullptr && panel->GetCurrentPage()->getName() == page; }));
+        auto& shown = *panel->GetCurrentPage();
+
+        const auto spots = SpotsWithoutFocus (shown);
+        if (auto* interface = dynamic_cast<InterfacePrefs*> (&shown))
+        {
+            auto* slider = interface->FindControl ("Tooltip delay time");
+            EXPECT_TRUE (std::any_of (spots.begin(), spots.end(), [&] (auto* spot) { return spot->getParentComponent() == slider; }))
+                << "the read-only number beside the tooltip delay";
+        }
+
+        std::vector<juce::Component*> clicked { pageButton };
+        clicked.insert (clicked.end(), spots.begin(), spots.end());
+        for (auto* spot : clicked)
+        {
+            const auto point = PointReaching (*spot);
+            if (! point)
+                continue;
+            SCOPED_TRACE (Describe (spot));
+            const auto toggles = ToggleStates (*panel);
+            ASSERT_TRUE (ClickAt (*spot, *point));
+            EXPECT_EQ (focusedButton(), nullptr) << Describe (focusedButton());
+            ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+            PumpMessages();
+            EXPECT_EQ (window.getBounds(), zoomed) << window.getBounds().toString();
+            ASSERT_EQ (panel->GetCurrentPage(), &shown);
+            EXPECT_EQ (ToggleStates (*panel), toggles);
+        }
+
+        // The folder field of the General page: a click edits it, Return ends the edit, and a second Return
+        // presses nothing.
+        if (auto* general = dynamic_cast<GeneralPrefs*> (&shown))
+        {
+            auto* folder = general->FindControl ("Preset Folder Edit");
+            ASSERT_NE (folder, nullptr);
+            const auto toggles = ToggleStates (*panel);
+            ASSERT_TRUE (ClickAt (*folder, folder->getLocalBounds().getCentre()));
+            ASSERT_TRUE (PumpUntil ([&] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+            for (int press = 0; press < 2; ++press)
+            {
+                ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+                PumpMessages();
+                EXPECT_EQ (focusedButton(), nullptr) << Describe (focusedButton());
+            }
+            EXPECT_EQ (ToggleStates (*panel), toggles);
+            ASSERT_EQ (panel->GetCurrentPage(), &shown);
+        }
+    }
+
+    // Tab brings the focus to a button, and then Return presses it: a box turns, "Reset To Default Window Size"
+    // gives the window its size at 100 %.
+    ASSERT_TRUE (ClickAt (*panel->GetPageButtons()[1], panel->GetPageButtons()[1]->getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage()) != nullptr; }));
+    auto& interface = *dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage());
+    const auto tabTo = [&] (juce::Component* target)
+    {
+        for (int presses = 0; presses < 40 && juce::Component::getCurrentlyFocusedComponent() != target; ++presses)
+            if (! Xdotool ({ "key", "Tab" }))
+                return false;
+        return juce::Component::getCurrentlyFocusedComponent() == target;
+    };
+
+    auto* askToSave = dynamic_cast<juce::Button*> (interface.FindControl ("askToSavePresets"));
+    ASSERT_NE (askToSave, nullptr);
+    const bool was = askToSave->getToggleState();
+    ASSERT_TRUE (tabTo (askToSave)) << Describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return askToSave->getToggleState() != was; }));
+
+    auto* reset = interface.FindControl ("SetDefaultWindowSize");
+    ASSERT_NE (reset, nullptr);
+    ASSERT_TRUE (tabTo (reset)) << Describe (juce::Component::getCurrentlyFocusedComponent());
+    EXPECT_EQ (window.getBounds(), zoomed);
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - 1.0) < 0.005; }))
+        << GuiManager::GetComponentScale (gui);
+    EXPECT_LT (window.getWidth(), zoomed.getWidth());
 }
 
 namespace
