@@ -298,9 +298,25 @@ bool SafeDialog::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    // With the focus on the frame itself its content still hears the keys (a message box's shortcuts).
+    // With the focus on the frame itself its content still hears the keys (a message box's shortcuts), and Tab
+    // goes into the content: to its first control, Shift+Tab to its last.
     if (auto* c = content.getComponent(); c != nullptr && Component::getCurrentlyFocusedComponent() == this)
-        return c->keyPressed (key);
+    {
+        if (c->keyPressed (key))
+            return true;
+
+        const auto modifiers = key.getModifiers().withoutMouseButtons();
+        if (key.isKeyCode (juce::KeyPress::tabKey)
+            && (modifiers == juce::ModifierKeys() || modifiers == juce::ModifierKeys (juce::ModifierKeys::shiftModifier)))
+        {
+            const auto controls = juce::KeyboardFocusTraverser().getAllComponents (c);
+            if (! controls.empty())
+            {
+                (modifiers.isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+                return true;
+            }
+        }
+    }
 
     return false;
 }

@@ -17,6 +17,9 @@ class SafeDialogManager;
 
     The frame never deletes its content; its creator deletes the frame. A closed frame can be shown again.
 
+    While the frame itself has the keyboard focus, its content hears the keys other than Escape (a message box's
+    shortcuts), and a Tab (Shift+Tab) the content does not take moves the focus to its first (last) control.
+
     Escape closes the frame the same way as its close button: the owner (SafeDialogListener::OnDialogClosed) may
     keep it open. The close handler never relies on the frame staying open or shown afterwards: an owner may close,
     reshow or hand the content to another frame from inside it.

@@ -28,7 +28,6 @@ AccountPrefs::AccountPrefs (SettingsEditorSide& e, JYCore& c, SoftwareUpdater* u
     addAndMakeVisible (group);
 
     checkButton = controls.Keep (new juce::TextButton (TRANS ("Check For Update")));
-    PrefPageControls::LeaveFocusOnClick (*checkButton);
     checkButton->setName ("check for update");
     checkButton->setBounds (43, 104, 150, 24);
     checkButton->addListener (this);

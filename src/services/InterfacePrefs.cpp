@@ -27,7 +27,6 @@ InterfacePrefs::InterfacePrefs (JYCore& c, SettingsEditorSide& e) : core (c), ed
     setSize (450, 400);
 
     windowSizeButton = controls.Keep (new juce::TextButton (TRANS ("Reset To Default Window Size")));
-    PrefPageControls::LeaveFocusOnClick (*windowSizeButton);
     windowSizeButton->setName ("SetDefaultWindowSize");
     windowSizeButton->setBounds (16, 8, 200, 24);
     windowSizeButton->addListener (this);

@@ -34,6 +34,13 @@ bool HasCables()
     return JYPrefs::GetInstance()->switches.cables;
 }
 
+// Tab and Shift+Tab as everywhere; no control is anyone's default.
+class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+};
+
 template <typename Visit>
 void ForEachPrefPage (juce::Component& panel, Visit&& visit)
 {
@@ -56,11 +63,25 @@ JYPreferencePanel::JYPreferencePanel (JYCore& c, SettingsEditorSide& e) : core (
         AddPage (Pages::audio);
 
     setButtonSize (pageButtonSize);
+    addMouseListener (&clickFocusRule, true);
 }
 
 JYPreferencePanel::~JYPreferencePanel()
 {
+    removeMouseListener (&clickFocusRule);
     delete dialog.getComponent();
+}
+
+std::unique_ptr<juce::ComponentTraverser> JYPreferencePanel::createKeyboardFocusTraverser()
+{
+    return std::make_unique<NoDefaultFocusTraverser>();
+}
+
+void JYPreferencePanel::ButtonsLeaveFocusOnClick::mouseEnter (const juce::MouseEvent& event)
+{
+    // The pointer reaches a component before it can press it.
+    if (auto* button = dynamic_cast<juce::Button*> (event.eventComponent))
+        button->setMouseClickGrabsKeyboardFocus (false);
 }
 
 void JYPreferencePanel::AddPage (const juce::String& name)

@@ -17,6 +17,12 @@ class SafeDialog;
     refreshes the pages when it opens and, when the dialog closes, lets them finish, remembers the page
     ("lastPrefPage"), sends "Prefs_Changed" once and writes the settings file.
 
+    The keyboard focus goes only where the player sends it. Tab and Shift+Tab move it through the controls, and a
+    control that takes the focus when clicked (a text field, a list, a choice box) takes it. A click on a button
+    leaves the focus where it was, and a click on anything that takes no focus (a label, a read-only number, a
+    slider, an empty spot) gives it to no other control: the focus then stays where it was or goes to the frame.
+    So Return presses a button only after Tab has brought the focus to it.
+
     The editor hub makes one, handing it its SettingsEditorSide, when it builds the user interface, and keeps it until
     the instance shuts down. Message thread only. */
 class JYPreferencePanel : public juce::PreferencesPanel,
@@ -53,7 +59,18 @@ public:
     /** The page buttons, in order. */
     juce::Array<juce::DrawableButton*> GetPageButtons() const;
 
+    /** Moves the focus as Tab does, but never offers a default control: a component asked for the focus that does
+        not want it passes the request up to the frame instead of to the first control of its page. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
 private:
+    /** Gives every button of the window, as the pointer comes over it, the rule that a click leaves the focus
+        where it was; buttons a page makes later (the audio device page) get it too. */
+    struct ButtonsLeaveFocusOnClick : juce::MouseListener
+    {
+        void mouseEnter (const juce::MouseEvent& event) override;
+    };
+
     void AddPage (const juce::String& name);
     bool HasPage (const juce::String& name) const;
 
@@ -62,6 +79,7 @@ private:
     std::vector<std::unique_ptr<juce::Drawable>> icons;
     juce::Component::SafePointer<juce::Component> dialog;
     juce::String lastPage;
+    ButtonsLeaveFocusOnClick clickFocusRule;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYPreferencePanel)
 };

@@ -16,25 +16,18 @@ public:
     }
 
     /** A button of the given type named `name`, captioned with the translated text ("-" captions it with its
-        name), placed on the page and heard by the listener. A click leaves the keyboard focus where it was
-        (LeaveFocusOnClick). */
+        name), placed on the page and heard by the listener. */
     template <typename ButtonType>
     ButtonType& AddButton (juce::Component& page, juce::Button::Listener& listener, const juce::String& name,
                            const juce::String& text, juce::Rectangle<int> bounds)
     {
         auto* button = Keep (new ButtonType (text == "-" ? name : TRANS (text)));
-        LeaveFocusOnClick (*button);
         button->setName (name);
         button->setBounds (bounds);
         button->addListener (&listener);
         page.addAndMakeVisible (button);
         return *button;
     }
-
-    /** A button clicked with the mouse does not take the keyboard focus: the Return key presses a focused button,
-        and a Return typed after a click would click it once more (turn a checkbox back). Tab still gives it the
-        focus, and then Return presses it. */
-    static void LeaveFocusOnClick (juce::Button& button) { button.setMouseClickGrabsKeyboardFocus (false); }
 
     juce::Component* Find (const juce::String& name) const
     {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "cables/Cable.h"
@@ -270,6 +274,120 @@ TEST (StandaloneApplication, OnASmallScreenTheMidiPageLowersTheZoomOnlyWhileItIs
     EXPECT_TRUE (zoomMenu (gui, {}).contains ("Current Zoom: 120%"));
 }
 
+TEST (StandaloneApplication, TheWindowComesBackToThePlayersPlaceWhenTheMidiPageClosesAndThatPlaceIsStored)
+{
+    // The player's screen is 1600 pixels wide: at 120 % the panel fits with the window at x = 256; the panel with
+    // the MIDI page fits only made smaller, at the screen's left edge.
+    if (! OnScreenOfSize (1600, 900))
+        return;
+
+    const ExampleModuleLocations module;
+    const juce::Point<int> chosen (256, 120);
+    StorePreferences ([&] (JYPrefs& prefs)
+    {
+        prefs.values.WindowX = chosen.x;
+        prefs.values.WindowY = chosen.y;
+        prefs.values.WindowWidth = prefs.values.WindowHeight = -1;
+        prefs.values.bShowingTab = prefs.values.bLastStandaloneShowTab = false;
+    });
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+    const auto scaleIs = [] (GuiManager& gui, double zoom)
+    { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.005; };
+    juce::File settings;
+    const auto storedPlace = [&]
+    {
+        juce::PropertiesFile stored (settings, juce::PropertiesFile::Options());
+        return juce::Point<int> (stored.getIntValue ("WindowX", -1), stored.getIntValue ("WindowY", -1));
+    };
+    // Ctrl+2 as the player types it; answers when the page is shown or hidden and the window has its size.
+    const auto togglePage = [] (JYStandaloneFilterWindow& window, GuiManager& gui)
+    {
+        const bool open = ! gui.HasTabWindow();
+        const int width = window.getWidth();
+        return TypeKeys (window, "ctrl+2") && PumpUntil ([&]
+        {
+            return gui.HasTabWindow() == open && (open ? window.getWidth() > width : window.getWidth() < width);
+        });
+    };
+
+    juce::Rectangle<int> zoomed;
+    {
+        RunningApp run;
+        PumpMessages();
+        auto& window = run.Window();
+        auto& gui = guiOf (run);
+        ASSERT_NE (gui.GetModulePanel(), nullptr);
+        settings = JYPrefs::GetInstance()->GetSettingsFile()->getFile();
+        EXPECT_EQ (window.getPosition(), chosen);
+
+        // 120 % with Ctrl+= twice: the window grows where it stands.
+        for (const double zoom : { 1.1, 1.2 })
+        {
+            ASSERT_TRUE (TypeKeys (window, "ctrl+equal"));
+            ASSERT_TRUE (PumpUntil ([&] { return scaleIs (gui, zoom); }));
+        }
+        PumpMessages();
+        zoomed = window.getBounds();
+        EXPECT_EQ (zoomed.getPosition(), chosen);
+        ASSERT_TRUE (area.contains (zoomed)) << zoomed.toString();
+
+        // The page opens: for the moment the window is smaller and stands at the screen's left edge.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_EQ (window.getX(), area.getX());
+        EXPECT_LT (GuiManager::GetComponentScale (gui), 1.15);
+
+        // The page closes: the zoom and the place come back together.
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2) && window.getBounds() == zoomed; }))
+            << window.getBounds().toString() << " instead of " << zoomed.toString();
+
+        // The player quits while the page is open: his place is stored, not the one of the moment.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        EXPECT_EQ (window.getX(), area.getX());
+    }
+    EXPECT_EQ (storedPlace(), chosen) << storedPlace().toString();
+
+    juce::Point<int> dragged;
+    {
+        // The next start opens with the page, kept on the screen; closing the page brings the window to the
+        // player's place at his zoom.
+        RunningApp next;
+        PumpMessages();
+        auto& window = next.Window();
+        auto& gui = guiOf (next);
+        ASSERT_TRUE (gui.HasTabWindow());
+        EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2) && window.getBounds() == zoomed; }))
+            << window.getBounds().toString() << " instead of " << zoomed.toString();
+
+        // A place the player drags the window to while the page is open is his: the window stays there when the
+        // page closes, and it is stored.
+        ASSERT_TRUE (togglePage (window, gui));
+        PumpMessages();
+        ASSERT_EQ (window.getX(), area.getX());
+        const auto grip = window.localPointToGlobal (juce::Point<int> (window.getWidth() / 3, window.getTitleBarHeight() / 2));
+        dragged = window.getPosition() + juce::Point<int> (40, 30);
+        ASSERT_TRUE (Xdotool ({ "mousemove", "--sync", juce::String (grip.x), juce::String (grip.y), "mousedown", "1",
+                                "mousemove", "--sync", juce::String (grip.x + 20), juce::String (grip.y + 15),
+                                "mousemove", "--sync", juce::String (grip.x + 40), juce::String (grip.y + 30),
+                                "mouseup", "1" }));
+        ASSERT_TRUE (PumpUntil ([&] { return window.getPosition() == dragged; })) << window.getPosition().toString();
+        ASSERT_TRUE (togglePage (window, gui));
+        EXPECT_TRUE (PumpUntil ([&] { return scaleIs (gui, 1.2); }));
+        PumpMessages();
+        EXPECT_EQ (window.getPosition(), dragged);
+    }
+    EXPECT_EQ (storedPlace(), dragged) << storedPlace().toString();
+}
+
 TEST (StandaloneApplication, TheModulesAboutBoxShowsCentredOverTheDimmedPanelAndItsButtonClosesIt)
 {
     ProbeApp run;
@@ -390,6 +508,179 @@ TEST (StandaloneApplication, ReturnAfterAClickOnASettingsCheckboxLeavesItAsClick
     const bool was = wheel->getToggleState();
     ASSERT_TRUE (Xdotool ({ "key", "Return" }));
     EXPECT_TRUE (PumpUntil ([&] { return wheel->getToggleState() != was; }));
+}
+
+namespace
+{
+/** What a click on a settings page reaches that takes no keyboard focus itself: the page, labels, the read-only
+    number beside a slider, sliders, group boxes, the device selector's panels. Left out: buttons, choice boxes,
+    lists, text fields and scroll bars (a click on them presses, opens, picks or scrolls) and what they hold. */
+std::vector<juce::Component*> SpotsWithoutFocus (juce::Component& page)
+{
+    std::vector<juce::Component*> spots;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
+    {
+        if (! component.isShowing() || dynamic_cast<juce::Button*> (&component) != nullptr
+            || dynamic_cast<juce::ComboBox*> (&component) != nullptr || dynamic_cast<juce::ListBox*> (&component) != nullptr
+            || dynamic_cast<juce::TextEditor*> (&component) != nullptr
+            || dynamic_cast<juce::ScrollBar*> (&component) != nullptr)
+            return;
+        if (! component.getWantsKeyboardFocus())
+            spots.push_back (&component);
+        for (auto* child : component.getChildren())
+            visit (*child);
+    };
+    visit (page);
+    return spots;
+}
+
+/** A point of the component where a click reaches it rather than a child or a neighbour (its middle when it can),
+    or nothing. */
+std::optional<juce::Point<int>> PointReaching (juce::Component& component)
+{
+    auto* top = component.getTopLevelComponent();
+    const auto reaches = [&] (juce::Point<int> point)
+    { return top->getComponentAt (top->getLocalPoint (&component, point)) == &component; };
+
+    if (const auto middle = component.getLocalBounds().getCentre(); reaches (middle))
+        return middle;
+    for (int y = 1; y < component.getHeight() - 1; y += 2)
+        for (int x = 1; x < component.getWidth() - 1; x += 2)
+            if (reaches ({ x, y }))
+                return juce::Point<int> (x, y);
+    return std::nullopt;
+}
+
+/** The toggle state of every button in the component, in order. */
+std::vector<bool> ToggleStates (juce::Component& component)
+{
+    std::vector<bool> states;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            states.push_back (button->getToggleState());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (component);
+    return states;
+}
+
+juce::String Describe (const juce::Component* component)
+{
+    return component == nullptr ? juce::String ("nothing")
+                                : juce::String (typeid (*component).name()) + " \"" + component->getName() + "\"";
+}
+} // namespace
+
+TEST (StandaloneApplication, AClickInTheSettingsWindowGivesNoButtonTheFocusAndReturnPressesOnlyAButtonReachedWithTab)
+{
+    ExampleApp run;
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (ours->GetCore()->module, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& window = run.Window();
+    const auto focusedButton = [] { return dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent()); };
+
+    // The player works at 120 %.
+    for (const double zoom : { 1.1, 1.2 })
+    {
+        ASSERT_TRUE (TypeKeys (window, "ctrl+equal"));
+        ASSERT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - zoom) < 0.005; }));
+    }
+    PumpMessages();
+    const auto zoomed = window.getBounds();
+
+    auto* panel = gui.GetPreferencePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->Show();
+    ASSERT_TRUE (PumpUntil ([&] { return panel->isShowing() && panel->GetCurrentPage() != nullptr; }));
+
+    // Clicks followed by Return on every page: the page's button, then every spot that takes no focus. No button
+    // gets the focus, and Return changes nothing: no page, no box, not the window's size.
+    for (auto* pageButton : panel->GetPageButtons())
+    {
+        const auto page = pageButton->getName();
+        SCOPED_TRACE (page);
+        ASSERT_TRUE (ClickAt (*pageButton, pageButton->getLocalBounds().getCentre()));
+        ASSERT_TRUE (PumpUntil ([&] { return panel->GetCurrentPage() != nullptr && panel->GetCurrentPage()->getName() == page; }));
+        auto& shown = *panel->GetCurrentPage();
+
+        const auto spots = SpotsWithoutFocus (shown);
+        if (auto* interface = dynamic_cast<InterfacePrefs*> (&shown))
+        {
+            auto* slider = interface->FindControl ("Tooltip delay time");
+            EXPECT_TRUE (std::any_of (spots.begin(), spots.end(), [&] (auto* spot) { return spot->getParentComponent() == slider; }))
+                << "the read-only number beside the tooltip delay";
+        }
+
+        std::vector<juce::Component*> clicked { pageButton };
+        clicked.insert (clicked.end(), spots.begin(), spots.end());
+        for (auto* spot : clicked)
+        {
+            const auto point = PointReaching (*spot);
+            if (! point)
+                continue;
+            SCOPED_TRACE (Describe (spot));
+            const auto toggles = ToggleStates (*panel);
+            ASSERT_TRUE (ClickAt (*spot, *point));
+            EXPECT_EQ (focusedButton(), nullptr) << Describe (focusedButton());
+            ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+            PumpMessages();
+            EXPECT_EQ (window.getBounds(), zoomed) << window.getBounds().toString();
+            ASSERT_EQ (panel->GetCurrentPage(), &shown);
+            EXPECT_EQ (ToggleStates (*panel), toggles);
+        }
+
+        // The folder field of the General page: a click edits it, Return ends the edit, and a second Return
+        // presses nothing.
+        if (auto* general = dynamic_cast<GeneralPrefs*> (&shown))
+        {
+            auto* folder = general->FindControl ("Preset Folder Edit");
+            ASSERT_NE (folder, nullptr);
+            const auto toggles = ToggleStates (*panel);
+            ASSERT_TRUE (ClickAt (*folder, folder->getLocalBounds().getCentre()));
+            ASSERT_TRUE (PumpUntil ([&] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+            for (int press = 0; press < 2; ++press)
+            {
+                ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+                PumpMessages();
+                EXPECT_EQ (focusedButton(), nullptr) << Describe (focusedButton());
+            }
+            EXPECT_EQ (ToggleStates (*panel), toggles);
+            ASSERT_EQ (panel->GetCurrentPage(), &shown);
+        }
+    }
+
+    // Tab brings the focus to a button, and then Return presses it: a box turns, "Reset To Default Window Size"
+    // gives the window its size at 100 %.
+    ASSERT_TRUE (ClickAt (*panel->GetPageButtons()[1], panel->GetPageButtons()[1]->getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage()) != nullptr; }));
+    auto& interface = *dynamic_cast<InterfacePrefs*> (panel->GetCurrentPage());
+    const auto tabTo = [&] (juce::Component* target)
+    {
+        for (int presses = 0; presses < 40 && juce::Component::getCurrentlyFocusedComponent() != target; ++presses)
+            if (! Xdotool ({ "key", "Tab" }))
+                return false;
+        return juce::Component::getCurrentlyFocusedComponent() == target;
+    };
+
+    auto* askToSave = dynamic_cast<juce::Button*> (interface.FindControl ("askToSavePresets"));
+    ASSERT_NE (askToSave, nullptr);
+    const bool was = askToSave->getToggleState();
+    ASSERT_TRUE (tabTo (askToSave)) << Describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return askToSave->getToggleState() != was; }));
+
+    auto* reset = interface.FindControl ("SetDefaultWindowSize");
+    ASSERT_NE (reset, nullptr);
+    ASSERT_TRUE (tabTo (reset)) << Describe (juce::Component::getCurrentlyFocusedComponent());
+    EXPECT_EQ (window.getBounds(), zoomed);
+    ASSERT_TRUE (Xdotool ({ "key", "Return" }));
+    EXPECT_TRUE (PumpUntil ([&] { return std::abs (GuiManager::GetComponentScale (gui) - 1.0) < 0.005; }))
+        << GuiManager::GetComponentScale (gui);
+    EXPECT_LT (window.getWidth(), zoomed.getWidth());
 }
 
 namespace

@@ -132,9 +132,11 @@ void JYStandaloneFilterApp::shutdown()
     {
         if (JYPrefs::GetUserCount() > 0)
         {
+            // The place the player chose, not one the window took for the moment to keep on the screen.
             auto& prefs = JYPrefs::GetInstance()->values;
-            prefs.WindowX = mainWindow->getX();
-            prefs.WindowY = mainWindow->getY();
+            const auto place = mainWindow->GetChosenPosition();
+            prefs.WindowX = place.x;
+            prefs.WindowY = place.y;
         }
 
         mainWindow = nullptr;

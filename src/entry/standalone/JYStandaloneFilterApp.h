@@ -44,8 +44,8 @@ public:
         gives it its title. */
     void initialise (const juce::String& commandLine) override;
 
-    /** Stores the window position, deletes the window (the processor's teardown writes the preferences) and
-        releases the one-copy claim. */
+    /** Stores the window's chosen position (JYStandaloneFilterWindow::GetChosenPosition), deletes the window (the
+        processor's teardown writes the preferences) and releases the one-copy claim. */
     void shutdown() override;
 
     /** A later start's command line: when not empty, replaces the tokens and announces them. The window is left

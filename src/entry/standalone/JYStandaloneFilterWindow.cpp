@@ -44,6 +44,8 @@ JYStandaloneFilterWindow::MainContentComponent* JYStandaloneFilterWindow::GetMai
 
 void JYStandaloneFilterWindow::PlaceAt (int x, int y)
 {
+    chosenPosition.reset();
+
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     if (displays.getPrimaryDisplay() == nullptr)
     {
@@ -61,6 +63,7 @@ void JYStandaloneFilterWindow::PlaceAt (int x, int y)
             if (display.userArea.intersects (stored))
             {
                 setTopLeftPosition (x, y);
+                KeepOnWorkArea();
                 return;
             }
         }
@@ -83,12 +86,15 @@ void JYStandaloneFilterWindow::KeepOnWorkArea()
     if (keepingOnWorkArea || ! isOnDesktop())
         return;
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    // The place is worked out from the player's, not from where an earlier fit moved the window.
+    const auto chosen = GetChosenPosition();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (
+        getScreenBounds().withPosition (chosen));
     if (display == nullptr)
         return;
 
-    // Making the editor smaller resizes the window again through its content. The smaller size is a view of the
-    // moment: the player's chosen zoom stays.
+    // Making the editor smaller resizes the window again through its content. The smaller size and the place are
+    // views of the moment: the player's chosen zoom and place stay. The window's own moves are not the player's.
     const juce::ScopedValueSetter<bool> scope (keepingOnWorkArea, true);
     auto* processor = dynamic_cast<JypluginAudioProcessor*> (getAudioProcessor());
     auto* core = processor != nullptr ? processor->GetCore() : nullptr;
@@ -112,13 +118,37 @@ void JYStandaloneFilterWindow::KeepOnWorkArea()
         }
     }
 
-    auto bounds = getBounds();
+    auto bounds = getBounds().withPosition (chosen);
     if (bounds.getRight() > area.getRight())
         bounds.setX (juce::jmax (area.getX(), area.getRight() - bounds.getWidth()));
     if (bounds.getBottom() > area.getBottom())
         bounds.setY (juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()));
     if (bounds.getPosition() != getPosition())
         setTopLeftPosition (bounds.getPosition());
+
+    if (bounds.getPosition() != chosen)
+    {
+        chosenPosition = chosen;
+        fittedPosition = bounds.getPosition();
+    }
+    else
+    {
+        chosenPosition.reset();
+    }
+}
+
+juce::Point<int> JYStandaloneFilterWindow::GetChosenPosition() const
+{
+    return chosenPosition.value_or (getPosition());
+}
+
+void JYStandaloneFilterWindow::moved()
+{
+    DocumentWindow::moved();
+
+    // The window standing elsewhere than where it moved itself: the player put it there.
+    if (! keepingOnWorkArea && chosenPosition.has_value() && getPosition() != fittedPosition)
+        chosenPosition.reset();
 }
 
 void JYStandaloneFilterWindow::focusGained (FocusChangeType)
@@ -163,6 +193,12 @@ void JYStandaloneFilterWindow::DecoratorConstrainer::checkBounds (juce::Rectangl
                                                                   bool isStretchingTop, bool isStretchingLeft,
                                                                   bool isStretchingBottom, bool isStretchingRight)
 {
+    // The size was acceptable when the window took it; worked out again from the aspect ratio it could come out a
+    // pixel off, which would make a move a resize.
+    const bool stretching = isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight;
+    if (! stretching && bounds.getWidth() == previousBounds.getWidth() && bounds.getHeight() == previousBounds.getHeight())
+        return;
+
     auto* decorated = contentComponent != nullptr ? contentComponent->getEditorConstrainer() : nullptr;
 
     if (decorated == nullptr)

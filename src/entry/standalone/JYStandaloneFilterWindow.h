@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,14 +34,25 @@ public:
 
     /** Places the window from the stored position: centred at its present size when x or y is -1, else with its
         top-left corner at (x, y) and its size unchanged. A stored position that lies on no display (a screen
-        that is gone) centres the window too. Without any display the window is left where it is. */
+        that is gone) centres the window too. Without any display the window is left where it is. The place is the
+        player's chosen one; a window too big to stand there keeps to the work area as childBoundsChanged says. */
     void PlaceAt (int x, int y);
 
     /** The window keeps to the work area of its display when its content makes it bigger (a page opened beside
-        the panel, a zoom): it moves left and up as far as it must and no further, and becomes smaller (the
-        editor in its own proportions) only when it is bigger than the work area. That smaller size is a view of the
-        moment: the instance's chosen zoom stays (GuiManager::GetChosenZoom). */
+        the panel, a zoom): from the player's chosen place it moves left and up as far as it must and no further,
+        and becomes smaller (the editor in its own proportions) only when it is bigger than the work area. The
+        smaller size and the place it moved to are views of the moment: the instance's chosen zoom
+        (GuiManager::GetChosenZoom) and the chosen place (GetChosenPosition) stay, and the window goes back to
+        that place as soon as it fits there again (the page closed, a smaller zoom). */
     void childBoundsChanged (juce::Component* child) override;
+
+    /** The top-left corner the player chose: where the window was placed at the start or moved to by the player
+        (dragging it). While the window stands where it moved to keep on the work area, the place it came from;
+        otherwise where it is. This is the position the application stores. */
+    juce::Point<int> GetChosenPosition() const;
+
+    /** A move the window did not make itself (the player dragging it) makes its new place the chosen one. */
+    void moved() override;
 
     /** Quits the application when MayQuit allows it. */
     void closeButtonPressed() override;
@@ -114,7 +126,8 @@ public:
     MainContentComponent* GetMainContent() const;
 
 private:
-    // Keeps any size the window is given acceptable to the editor's own constrainer.
+    // Keeps any size the window is given acceptable to the editor's own constrainer. A move (the player dragging
+    // the window by its title bar) keeps the size the window has.
     struct DecoratorConstrainer : public juce::ComponentBoundsConstrainer
     {
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
@@ -133,6 +146,11 @@ private:
     std::unique_ptr<JYStandalonePluginHolder> pluginHolder;
     DecoratorConstrainer decoratorConstrainer;
     bool keepingOnWorkArea = false;
+
+    // While the window stands at a place it moved to for the moment: that place (fittedPosition) and the player's
+    // (chosenPosition). Empty while the window stands where the player chose.
+    std::optional<juce::Point<int>> chosenPosition;
+    juce::Point<int> fittedPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JYStandaloneFilterWindow)
 };

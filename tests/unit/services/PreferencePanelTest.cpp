@@ -2,7 +2,10 @@
 // closing stores, sends and writes.
 #include "unit/services/PrefsWindowFixture.h"
 
+#include <functional>
+
 #include "core/ProductConfiguration.h"
+#include "support/OffscreenWindow.h"
 #include "services/InterfacePrefs.h"
 #include "services/PrefIcons.h"
 
@@ -122,6 +125,50 @@ TEST_F (PrefsWindowTest, APageThatStaysCurrentShowsValuesChangedElsewhere)
     EXPECT_EQ (dynamic_cast<juce::Slider*> (page->FindControl ("Tooltip delay time"))->getValue(), 1230.0);
     EXPECT_TRUE (dynamic_cast<juce::Button*> (page->FindControl ("Center Value"))->getToggleState());
     Close (panel);
+}
+
+TEST_F (PrefsWindowTest, APartOfAPageThatTakesNoFocusHandsItToNoControlAndTabStillReachesThem)
+{
+    StartedProcessor run;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (run.processor->createEditorIfNeeded());
+    OffscreenWindow window (*editor, editor->getWidth(), editor->getHeight());
+    window.AcceptFocus();
+
+    for (const auto* name : { "General", "Interface", "Account" })
+    {
+        SCOPED_TRACE (name);
+        JYPrefs::GetInstance()->values.lastPrefPage = name;
+        auto& panel = Open (run);
+        auto* page = panel.GetCurrentPage();
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (page->isShowing());
+
+        // Asked for the focus as a click asks (a label, the read-only number beside a slider, a slider, a group
+        // box, the page): the focus goes to no control, only to the frame.
+        std::function<void (juce::Component&)> ask = [&] (juce::Component& part)
+        {
+            if (part.getWantsKeyboardFocus())
+                return;
+            part.grabKeyboardFocus();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_EQ (focused, panel.GetDialog()) << part.getName() << " gave it to "
+                                                   << (focused != nullptr ? focused->getName() : "nothing");
+            for (auto* child : part.getChildren())
+                ask (*child);
+        };
+        ask (*page);
+
+        // Tab goes from the frame to the page's controls.
+        bool reachedButton = false;
+        for (int presses = 0; presses < 40 && ! reachedButton; ++presses)
+        {
+            EXPECT_TRUE (window.PressKey (juce::KeyPress (juce::KeyPress::tabKey)));
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            reachedButton = page->isParentOf (focused) && dynamic_cast<juce::Button*> (focused) != nullptr;
+        }
+        EXPECT_TRUE (reachedButton);
+        Close (panel);
+    }
 }
 
 TEST (PrefIcons, EveryPageHasAGreyAndALilacPicture)
