@@ -375,8 +375,9 @@ public:
 
     /** Opens a preset file: with a modified preset (or one that has a factory original) and "bAskToSave" on it
         asks "droppedPresetFile" first and returns true; a file without the preset extension gives false;
-        otherwise the file is loaded over a blank preset (a file that gives no sound changes nothing) and, when it
-        lies outside the preset folders, the save window opens. True when loaded or asked. */
+        otherwise the file is loaded over a blank preset and, when it lies outside the preset folders, the save
+        window opens. A file that is missing, cannot be read or gives no sound changes nothing and is named to the
+        player ("Preset Not Loaded"), also after the question. True when loaded or asked. */
     bool OnLoadFile (const juce::String& path);
 
     /** Selects preset (program mod N) of the current list of N presets, asking "programChangeSwitchDirty" first
@@ -524,6 +525,10 @@ private:
     bool HandleDroppedZip (const juce::String& path);
     void ImportDroppedZip (const juce::String& name);
     juce::String GetUserPresetRoot() const;
+
+    /** Loads a dropped preset file over a blank preset; one that is missing, cannot be read or gives no sound is
+        named to the player ("Preset Not Loaded") and changes nothing. False when it did not load. */
+    bool LoadDroppedPresetFile (const juce::String& path);
 
     /** True when a file named to the editor (dropped, on the command line) has a name that is text; otherwise
         logs that the caller skipped it, naming its folder. */

@@ -392,15 +392,42 @@ TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSa
         EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 1) << "a preset from outside the library";
     }
 
-    // A damaged file leaves the sound as it was and offers nothing.
-    setCutoff (0.75);
+    // A damaged file, or one that is gone by the time it is dropped, leaves the sound and the preset as they were
+    // and offers nothing; the player is told which file did not load and why.
+    if (presets.GetSaveWindow().IsOpen())
+        presets.GetSaveWindow().GetCancelButton().triggerClick();
+    PumpMessages();
+    auto& told = presets.GetMessageBox();
+    struct NotLoaded
     {
+        juce::File file;
+        const char* why;
+    };
+    const NotLoaded notLoaded[] = {
+        { damaged, "its file is damaged or is no preset of this instrument" },
+        { folder.getChildFile ("Gone.oxnelpreset"), "its file is missing" },
+    };
+    for (const auto& c : notLoaded)
+    {
+        SCOPED_TRACE (c.why);
+        setCutoff (0.75);
         oxnel::test::LogCapture log;
-        ASSERT_TRUE (DropOn (run.Window(), panel, { damaged.getFullPathName() }));
-        PumpMessages();
+        ASSERT_TRUE (DropOn (run.Window(), panel, { c.file.getFullPathName() }));
+        ASSERT_TRUE (PumpUntil ([&] { return told.IsOpen() && told.isShowing(); }));
+        EXPECT_EQ (told.GetFrame()->GetTitle(), "Preset Not Loaded");
+        EXPECT_EQ (told.GetBody().getText(),
+                   "The preset " + c.file.getFullPathName().quoted() + " could not be loaded: " + c.why + ".");
         EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+        EXPECT_EQ (presets.GetCurrentPreset().name, "Dark Pad");
         EXPECT_FALSE (box.IsOpen());
+        EXPECT_FALSE (presets.GetSaveWindow().IsOpen());
         EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 0);
+
+        auto* ok = told.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (ok, nullptr);
+        ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+        EXPECT_TRUE (PumpUntil ([&] { return ! told.IsOpen(); }));
+        EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
     }
 
     // With a modified preset and the preference on, the player is asked: Cancel keeps the sound, No loads.
