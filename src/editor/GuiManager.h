@@ -356,6 +356,13 @@ public:
         holding its lock). */
     void ShowNoModuleMessage (const juce::String& reason);
 
+    /** Tells the player on the message box which of their files could not be read and were set aside, and where
+        the copies lie (the notices of DamagedFiles, which the readers of any thread leave): one message for every
+        notice waiting. A notice is told once in the process, by the first manager that is on the screen while its
+        message box is free; a plug-in's manager is on the screen only while its editor is open, so the notices
+        wait for one. A timer asks this while the manager lives (BuildGui to OnShutDown). Message thread. */
+    void ShowFilesSetAside();
+
     /** Opens a web page in the player's browser. When it cannot be opened (no link opener, an address that is no
         web address) the player is told on the message box which page did not open and why. Message thread. */
     bool OpenWebPage (const juce::String& pageName, const juce::String& address);
@@ -559,6 +566,14 @@ private:
         GuiManager& owner;
     };
 
+    /** Asks ShowFilesSetAside every few hundred milliseconds. */
+    struct SetAsideWatcher final : juce::Timer
+    {
+        explicit SetAsideWatcher (GuiManager& o) : owner (o) {}
+        void timerCallback() override { owner.ShowFilesSetAside(); }
+        GuiManager& owner;
+    };
+
     JYCore& core;
     juce::UndoManager undoManager;
     ThreadSafeKolvaneComponentManager componentManager;
@@ -613,6 +628,7 @@ private:
     juce::ApplicationCommandManager commandManager;
     CommandKeys commandKeys { *this };
     AudioJobWatcher audioJobWatcher { *this };
+    SetAsideWatcher setAsideWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiManager)
 };
