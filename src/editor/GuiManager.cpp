@@ -29,6 +29,7 @@
 namespace
 {
 constexpr int audioJobPollMs = 15;
+constexpr int setAsidePollMs = 250;
 constexpr int initialPanelWidth = 700;
 constexpr int initialPanelHeight = 450;
 constexpr float dimOpacity = 0.6f;
@@ -83,6 +84,7 @@ GuiManager::~GuiManager()
     dialogManager.reset();
 
     audioJobWatcher.stopTimer();
+    setAsideWatcher.stopTimer();
     stopTimer (1);
     stopTimer (2);
     cancelPendingUpdate();
@@ -185,6 +187,7 @@ void GuiManager::BuildGui()
     JYPrefs::GetInstance()->addActionListener (this);
 
     audioJobWatcher.startTimer (audioJobPollMs);
+    setAsideWatcher.startTimer (setAsidePollMs);
 }
 
 void GuiManager::FinishStartup()
@@ -228,6 +231,7 @@ void GuiManager::OnShutDown()
     dialogManager->SetDimming (false);
 
     audioJobWatcher.stopTimer();
+    setAsideWatcher.stopTimer();
     undoManager.removeChangeListener (this);
 
     // The look and feel exists, so that resetting this component's own one below falls back on it.

@@ -356,6 +356,13 @@ public:
         holding its lock). */
     void ShowNoModuleMessage (const juce::String& reason);
 
+    /** Tells the player on the message box which of their files could not be read and were set aside, and where
+        the copies lie (the notices of DamagedFiles, which the readers of any thread leave): one message for every
+        notice waiting. A notice is told once in the process, by the first manager that is on the screen while its
+        message box is free; a plug-in's manager is on the screen only while its editor is open, so the notices
+        wait for one. A timer asks this while the manager lives (BuildGui to OnShutDown). Message thread. */
+    void ShowFilesSetAside();
+
     /** Opens a web page in the player's browser. When it cannot be opened (no link opener, an address that is no
         web address) the player is told on the message box which page did not open and why. Message thread. */
     bool OpenWebPage (const juce::String& pageName, const juce::String& address);
@@ -375,8 +382,9 @@ public:
 
     /** Opens a preset file: with a modified preset (or one that has a factory original) and "bAskToSave" on it
         asks "droppedPresetFile" first and returns true; a file without the preset extension gives false;
-        otherwise the file is loaded over a blank preset (a file that gives no sound changes nothing) and, when it
-        lies outside the preset folders, the save window opens. True when loaded or asked. */
+        otherwise the file is loaded over a blank preset and, when it lies outside the preset folders, the save
+        window opens. A file that is missing, cannot be read or gives no sound changes nothing and is named to the
+        player ("Preset Not Loaded"), also after the question. True when loaded or asked. */
     bool OnLoadFile (const juce::String& path);
 
     /** Selects preset (program mod N) of the current list of N presets, asking "programChangeSwitchDirty" first
@@ -525,6 +533,10 @@ private:
     void ImportDroppedZip (const juce::String& name);
     juce::String GetUserPresetRoot() const;
 
+    /** Loads a dropped preset file over a blank preset; one that is missing, cannot be read or gives no sound is
+        named to the player ("Preset Not Loaded") and changes nothing. False when it did not load. */
+    bool LoadDroppedPresetFile (const juce::String& path);
+
     /** True when a file named to the editor (dropped, on the command line) has a name that is text; otherwise
         logs that the caller skipped it, naming its folder. */
     static bool IsUsableFileName (const juce::String& path, const juce::String& caller);
@@ -551,6 +563,14 @@ private:
     {
         explicit AudioJobWatcher (GuiManager& o) : owner (o) {}
         void timerCallback() override;
+        GuiManager& owner;
+    };
+
+    /** Asks ShowFilesSetAside every few hundred milliseconds. */
+    struct SetAsideWatcher final : juce::Timer
+    {
+        explicit SetAsideWatcher (GuiManager& o) : owner (o) {}
+        void timerCallback() override { owner.ShowFilesSetAside(); }
         GuiManager& owner;
     };
 
@@ -608,6 +628,7 @@ private:
     juce::ApplicationCommandManager commandManager;
     CommandKeys commandKeys { *this };
     AudioJobWatcher audioJobWatcher { *this };
+    SetAsideWatcher setAsideWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiManager)
 };

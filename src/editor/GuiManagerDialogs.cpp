@@ -5,6 +5,7 @@
 #include "core/JYCore.h"
 #include "core/JYPrefs.h"
 #include "core/ModuleObject.h"
+#include "platform/DamagedFiles.h"
 #include "platform/LinkOpener.h"
 #include "platform/TimeStampLogger.h"
 #include "editor/AboutBox.h"
@@ -23,6 +24,7 @@ const juce::String unlearnAll { "unlearnall" };
 const juce::String moduleQuestion { "ModuleQuestion" };
 const juce::String noModule { "noModule" };
 const juce::String webPageNotOpened { "webPageNotOpened" };
+const juce::String filesSetAside { "filesSetAside" };
 } // namespace DialogIds
 } // namespace
 
@@ -69,6 +71,42 @@ void GuiManager::ShowNoModuleMessage (const juce::String& reason)
                                              self->ShowMsgDialog (DialogIds::noModule, "No Module Loaded", text,
                                                                   SafeMsgDialog::warningIcon, false, {});
                                      });
+}
+
+void GuiManager::ShowFilesSetAside()
+{
+    // A question the box holds is never replaced by this message: the notices wait until the box is free.
+    if (! DamagedFiles::HasNotices() || messageDialog == nullptr || messageDialog->IsOpen() || ! isShowing())
+        return;
+
+    const auto notices = DamagedFiles::TakeNotices();
+    if (notices.listed.empty())
+        return;
+
+    juce::String title, text;
+    if (notices.listed.size() == 1 && notices.unlisted == 0)
+    {
+        const auto& notice = notices.listed.front();
+        title = "Damaged File Set Aside";
+        text = "The file " + notice.file.getFullPathName().quoted()
+               + " could not be read, so what it held is not used. It was kept as "
+               + notice.keptAs.getFullPathName().quoted() + ".";
+    }
+    else
+    {
+        juce::StringArray lines;
+        for (const auto& notice : notices.listed)
+            lines.add (notice.file.getFullPathName().quoted() + " was kept as "
+                       + notice.keptAs.getFullPathName().quoted());
+        if (notices.unlisted > 0)
+            lines.add ("and " + juce::String (notices.unlisted) + " more (see the log)");
+
+        title = "Damaged Files Set Aside";
+        text = "These files could not be read, so what they held is not used. Each was kept under another name:\n"
+               + lines.joinIntoString ("\n");
+    }
+
+    ShowMsgDialog (DialogIds::filesSetAside, title, text, SafeMsgDialog::warningIcon, false, {});
 }
 
 bool GuiManager::OnDialogClosed (juce::String)

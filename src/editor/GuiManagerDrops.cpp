@@ -79,7 +79,7 @@ bool GuiManager::OnLoadFile (const juce::String& path)
     const auto userRoot = GetUserPresetRoot();
     const auto factoryRoot = GetFactoryPresetFolder();
 
-    if (! presetManager->LoadPresetFileOverBlank (path, true))
+    if (! LoadDroppedPresetFile (path))
         return false;
 
     // A preset from elsewhere is offered for saving into the library.
@@ -88,6 +88,29 @@ bool GuiManager::OnLoadFile (const juce::String& path)
         ShowSaveWindow();
 
     return true;
+}
+
+bool GuiManager::LoadDroppedPresetFile (const juce::String& path)
+{
+    // A load still being finished refuses every other one: that says nothing about the file.
+    if (presetManager == nullptr || presetManager->IsLoading())
+        return false;
+
+    const juce::File file (path);
+    if (! file.existsAsFile())
+    {
+        presetManager->TellPresetNotLoaded (path, "its file is missing");
+        return false;
+    }
+
+    // The file is read and checked before the sound is reset: one that gives no sound leaves it as it was.
+    if (presetManager->LoadPresetFileOverBlank (path, true))
+        return true;
+
+    const bool readable = juce::FileInputStream (file).openedOk();
+    presetManager->TellPresetNotLoaded (path, readable ? "its file is damaged or is no preset of this instrument"
+                                                       : "its file cannot be read");
+    return false;
 }
 
 //==================================================================================================================
@@ -190,7 +213,7 @@ bool GuiManager::OnPresetFileDialogResult (const juce::String& dialogId, int res
     else if (result == SafeMsgDialog::resultNo && presetManager != nullptr)
     {
         // The changes are given up, but only for a preset that loads: the file is checked before the sound is reset.
-        const bool loaded = dropped ? presetManager->LoadPresetFileOverBlank (userData.toString(), true)
+        const bool loaded = dropped ? LoadDroppedPresetFile (userData.toString())
                                     : presetManager->LoadPresetAtIndexOverBlank ((int) userData, true);
         if (loaded)
         {

@@ -1,9 +1,12 @@
 #include "platform/DamagedFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/TimeStampLogger.h"
 
@@ -80,17 +83,40 @@ Outcome CopyWithoutReplacing (const juce::MemoryBlock& bytes, const juce::File& 
     }
     return Outcome::done;
 }
-} // namespace
 
-namespace DamagedFiles
+/** The process's notices of files set aside, not yet taken. */
+struct NoticeList
 {
-juce::File KeptName (const juce::File& file, int number)
-{
-    const auto name = file.getFileName();
-    return file.getSiblingFile (number <= 1 ? name + ".damaged" : name + " (" + juce::String (number) + ").damaged");
-}
+    std::mutex lock;
+    DamagedFiles::Notices notices;
+    std::atomic<bool> pending { false };
 
-juce::File SetAside (const juce::File& file)
+    static NoticeList& Get()
+    {
+        static NoticeList list;
+        return list;
+    }
+
+    void Add (const juce::File& file, const juce::File& keptAs)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        if ((int) notices.listed.size() < DamagedFiles::maxListedNotices)
+            notices.listed.push_back ({ file, keptAs });
+        else
+            ++notices.unlisted;
+        pending.store (true);
+    }
+
+    DamagedFiles::Notices Take()
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        pending.store (false);
+        return std::exchange (notices, {});
+    }
+};
+
+/** SetAside without its notice. */
+juce::File MoveOrCopyAside (const juce::File& file)
 {
     if (! file.exists())
         return {};
@@ -99,7 +125,7 @@ juce::File SetAside (const juce::File& file)
     juce::MemoryBlock bytes;
     for (int number = 1; number <= maxKeptCopies; ++number)
     {
-        const auto kept = KeptName (file, number);
+        const auto kept = DamagedFiles::KeptName (file, number);
         if (! moveFailed)
         {
             const auto moved = MoveWithoutReplacing (file, kept);
@@ -120,6 +146,23 @@ juce::File SetAside (const juce::File& file)
             return {};
     }
     return {};
+}
+} // namespace
+
+namespace DamagedFiles
+{
+juce::File KeptName (const juce::File& file, int number)
+{
+    const auto name = file.getFileName();
+    return file.getSiblingFile (number <= 1 ? name + ".damaged" : name + " (" + juce::String (number) + ").damaged");
+}
+
+juce::File SetAside (const juce::File& file)
+{
+    const auto kept = MoveOrCopyAside (file);
+    if (kept != juce::File())
+        NoticeList::Get().Add (file, kept);
+    return kept;
 }
 
 bool KeepBeforeWriting (const juce::File& file, const juce::String& owner, juce::int64 maxBytes, const Check& check)
@@ -167,5 +210,15 @@ bool KeepBeforeWriting (const juce::File& file, const juce::String& owner, juce:
     TimeStampLogger::Write (owner + ": " + file.getFullPathName().quoted() + " could not be read (" + problem
                             + "); it was kept as " + kept.getFullPathName().quoted() + " and is written anew");
     return true;
+}
+
+bool HasNotices() noexcept
+{
+    return NoticeList::Get().pending.load();
+}
+
+Notices TakeNotices()
+{
+    return NoticeList::Get().Take();
 }
 } // namespace DamagedFiles

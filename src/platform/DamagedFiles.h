@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -11,10 +12,13 @@
     "<name> (3).damaged", ... is used, so every kept copy stays. When the file cannot be moved (the move is refused
     for the file itself), it is copied there instead and the original stays where it is.
 
-    Plain functions with no state: any thread. Two threads or processes that set aside files at the same time do not
-    take the same kept name: the name is claimed by the move or the copy itself, which fails when it is taken (on a
-    file system whose renames cannot refuse to replace and that has no links, a name found free a moment before is
-    used).
+    Any thread. Two threads or processes that set aside files at the same time do not take the same kept name: the
+    name is claimed by the move or the copy itself, which fails when it is taken (on a file system whose renames
+    cannot refuse to replace and that has no links, a name found free a moment before is used).
+
+    Every file set aside is also noted in a list of the process (TakeNotices), so that the player can be told which
+    file could not be read and where its copy lies by whatever part of the program can show it; nothing here shows
+    or waits for anything.
 */
 namespace DamagedFiles
 {
@@ -38,4 +42,33 @@ using Check = std::function<juce::String (const juce::MemoryBlock& bytes)>;
       by this user): false with a log line. What it holds is unknown, so it is neither judged nor written over.
     The log lines begin with owner (such as "PresetDB"). */
 bool KeepBeforeWriting (const juce::File& file, const juce::String& owner, juce::int64 maxBytes, const Check& check);
+
+//======================================================================================================================
+/** A file that SetAside set aside, and the kept copy it made. */
+struct Notice
+{
+    juce::File file;
+    juce::File keptAs;
+};
+
+/** The notices that TakeNotices gives out: the oldest ones (at most maxListedNotices), in the order their files were
+    set aside, and the number of later ones the list had no room for. */
+struct Notices
+{
+    std::vector<Notice> listed;
+    int unlisted = 0;
+
+    bool IsEmpty() const noexcept { return listed.empty() && unlisted == 0; }
+};
+
+/** The list holds at most this many notices; later ones are only counted (their callers log each set-aside). */
+constexpr int maxListedNotices = 8;
+
+/** Whether a notice waits to be taken. One atomic read: cheap enough for a timer to ask often. Any thread. */
+bool HasNotices() noexcept;
+
+/** Every notice since the last call, each given out once in the process: the list is empty afterwards, and a notice
+    goes to whichever caller takes it first. Any thread; holds the list's lock only while it hands it over (the
+    setters-aside hold it only while they add to it), so it never waits for file work. */
+Notices TakeNotices();
 } // namespace DamagedFiles

@@ -265,15 +265,17 @@ juce::String SavePresetWindow::FindKnownPresetID (const juce::String& location) 
 
 void SavePresetWindow::Save()
 {
-    const auto collection = collectionBox.getText();
+    // White space at either end of a typed or chosen name is no part of it: " Lead One " names the preset
+    // "Lead One", so saving it finds that preset's file and asks before writing over it.
+    const auto collection = collectionBox.getText().trim();
     // The category is a folder of the collection and the name it is listed under: it is saved as the folder is
     // named, so that the browser lists it under that name at once and after every scan.
-    const auto category = juce::File::createLegalFileName (categoryBox.getText());
-    const auto name = nameField.getText();
+    const auto category = juce::File::createLegalFileName (categoryBox.getText().trim()).trim();
+    const auto name = nameField.getText().trim();
     const auto keywords = keywordsField.getText();
     const int type = effectToggle.getToggleState() ? 1 : 2;
 
-    auto fileName = juce::File::createLegalFileName (name);
+    auto fileName = juce::File::createLegalFileName (name).trim();
     if (fileName.isEmpty())
         fileName = RandomHex();
 
@@ -402,9 +404,9 @@ void SavePresetWindow::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        // A name of white space alone would be listed as an empty row: it is no name.
+        // A name or category of white space alone would be listed as an empty row: it is none.
         const bool named = nameField.getText().trim().isNotEmpty();
-        if (categoryBox.getText().isNotEmpty() && named)
+        if (categoryBox.getText().trim().isNotEmpty() && named)
             Save();
         else
             questionBox->ShowMessage (saveFailedId, SafeMsgDialog::warningIcon, TRANS ("Preset Not Saved"),

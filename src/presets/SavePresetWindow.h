@@ -43,7 +43,8 @@ public:
     /** Fills the fields from the current preset and shows the window in its frame. */
     void Show();
 
-    /** Validated entries become the preset to save; it is saved, or the overwrite question is asked. */
+    /** Validated entries become the preset to save (collection, category and name without the white space at
+        their ends); it is saved, or the overwrite question is asked. */
     void Save();
 
     /** Saves through the preset manager and does what follows: the saved preset becomes current, or the waiting

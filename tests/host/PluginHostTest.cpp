@@ -961,6 +961,61 @@ TEST_P (HostedDeliverable, ADamagedRememberedMappingFileIsKeptAside)
     EXPECT_EQ (written.getNumChildren(), 0);
 }
 
+/** How many lines of the plug-ins' logs contain the text. */
+static int CountLoggedLines (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (PluginLogs());
+    int count = 0;
+    for (const auto& line : lines)
+        count += line.contains (text) ? 1 : 0;
+    return count;
+}
+
+TEST_P (HostedDeliverable, AFileSetAsideWhileNoEditorIsOpenIsNamedOnceWhenAnEditorOpens)
+{
+    // A favourites file cut short: the instance cannot read it and keeps it aside before its database writes there,
+    // while the host has no editor of it open.
+    const auto presets = PadsFolder().getParentDirectory().getParentDirectory();
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    const auto favourites = presets.getChildFile ("Favorites-And-Recents.xml");
+    const auto kept = presets.getChildFile ("Favorites-And-Recents.xml.damaged");
+    ASSERT_TRUE (favourites.replaceWithText ("<Stuff><Favorites><f0 id=\"12"));
+
+    auto plugin = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    for (int i = 0; i < 300 && ! kept.existsAsFile(); ++i)
+        juce::Thread::sleep (100);
+    ASSERT_TRUE (kept.existsAsFile());
+    WaitForThePluginsMessageThread();
+    const juce::String told = "MsgDlg: Damaged File Set Aside. Body => The file " + favourites.getFullPathName().quoted()
+                              + " could not be read, so what it held is not used. It was kept as "
+                              + kept.getFullPathName().quoted() + ".";
+    EXPECT_EQ (CountLoggedLines ("MsgDlg: Damaged File"), 0) << "nothing is shown without an editor";
+
+    // The editor the host opens tells the player at once.
+    const auto runUntilTold = [&] (oxnel::host::HostedPlugin& instance, int milliseconds)
+    {
+        for (int waited = 0; waited < milliseconds && CountLoggedLines (told) == 0; waited += 50)
+            instance.RunHostEvents (50);
+    };
+    ASSERT_TRUE (plugin->OpenEditor());
+    runUntilTold (*plugin, 10000);
+    EXPECT_EQ (CountLoggedLines (told), 1) << PluginLogs();
+
+    // Once: neither the editor opened again nor a second instance's tells it again.
+    plugin->CloseEditor();
+    ASSERT_TRUE (plugin->OpenEditor());
+    plugin->RunHostEvents (1000);
+    plugin->CloseEditor();
+    auto second = oxnel::host::OpenPlugin (GetParam());
+    ASSERT_NE (second, nullptr);
+    ASSERT_TRUE (second->OpenEditor());
+    second->RunHostEvents (1000);
+    second->CloseEditor();
+    EXPECT_EQ (CountLoggedLines ("MsgDlg: Damaged File"), 1) << PluginLogs();
+}
+
 //==================================================================================================================
 // Numbers that are NaN or infinite
 

@@ -396,15 +396,42 @@ TEST (StandaloneApplication, DroppedPresetFilesLoadOnlyWhenTheyReadAndAfterTheSa
         EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 1) << "a preset from outside the library";
     }
 
-    // A damaged file leaves the sound as it was and offers nothing.
-    setCutoff (0.75);
+    // A damaged file, or one that is gone by the time it is dropped, leaves the sound and the preset as they were
+    // and offers nothing; the player is told which file did not load and why.
+    if (presets.GetSaveWindow().IsOpen())
+        presets.GetSaveWindow().GetCancelButton().triggerClick();
+    PumpMessages();
+    auto& told = presets.GetMessageBox();
+    struct NotLoaded
     {
+        juce::File file;
+        const char* why;
+    };
+    const NotLoaded notLoaded[] = {
+        { damaged, "its file is damaged or is no preset of this instrument" },
+        { folder.getChildFile ("Gone.oxnelpreset"), "its file is missing" },
+    };
+    for (const auto& c : notLoaded)
+    {
+        SCOPED_TRACE (c.why);
+        setCutoff (0.75);
         oxnel::test::LogCapture log;
-        ASSERT_TRUE (DropOn (run.Window(), panel, { damaged.getFullPathName() }));
-        PumpMessages();
+        ASSERT_TRUE (DropOn (run.Window(), panel, { c.file.getFullPathName() }));
+        ASSERT_TRUE (PumpUntil ([&] { return told.IsOpen() && told.isShowing(); }));
+        EXPECT_EQ (told.GetFrame()->GetTitle(), "Preset Not Loaded");
+        EXPECT_EQ (told.GetBody().getText(),
+                   "The preset " + c.file.getFullPathName().quoted() + " could not be loaded: " + c.why + ".");
         EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
+        EXPECT_EQ (presets.GetCurrentPreset().name, "Dark Pad");
         EXPECT_FALSE (box.IsOpen());
+        EXPECT_FALSE (presets.GetSaveWindow().IsOpen());
         EXPECT_EQ (log.CountLinesContaining ("GuiManager::ShowSaveWindow()"), 0);
+
+        auto* ok = told.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (ok, nullptr);
+        ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+        EXPECT_TRUE (PumpUntil ([&] { return ! told.IsOpen(); }));
+        EXPECT_TRUE (cutoffIs (0.75)) << cutoff->GetNormalizedValue();
     }
 
     // With a modified preset and the preference on, the player is asked: Cancel keeps the sound, No loads.
@@ -799,6 +826,98 @@ TEST (StandaloneApplication, TheSaveWindowListsACleanedCategoryAtOnceAndSaysWhyI
     ASSERT_TRUE (clickOk());
     save.GetFrame()->CloseDialog();
     PumpMessages();
+}
+
+TEST (StandaloneApplication, SpacesAroundATypedNameAndCategoryAreDroppedSoSavingOverAPresetAsksFirst)
+{
+    ExampleApp run;
+
+    auto* ours = run.Processor();
+    ASSERT_NE (ours, nullptr);
+    auto& gui = *ours->GetCore()->GetGuiManager();
+    auto& presets = *gui.GetPresetManager();
+    auto& save = presets.GetSaveWindow();
+    auto& box = save.GetQuestionBox();
+    auto& name = save.GetNameField();
+    auto& categoryBox = save.GetCategoryBox();
+    auto* database = PresetDB::GetInstance();
+    ASSERT_NE (database, nullptr);
+    auto* cutoff = gui.GetModulePanel()->FindComponentByName ("Cutoff").get();
+    ASSERT_NE (cutoff, nullptr);
+    JYPrefs::GetInstance()->values.bPinPresetDrop = false;
+    JYPrefs::GetInstance()->values.bAskToSave = false;
+
+    // A blank preset, its cutoff set, saved from the window (Ctrl+S) under the category and name typed there.
+    const auto saveBlankAs = [&] (double value, const juce::String& category, const juce::String& presetName)
+    {
+        presets.NewPreset();
+        PumpMessages();
+        cutoff->SetNormalizedValue (value, true, true, false);
+        gui.SetPresetModified (true, false);
+        if (! PressUntil (run.Window(), "ctrl+s", [&] { return save.IsOpen(); }))
+            return false;
+        // The category box takes the keyboard focus at opening only while no category is known.
+        if (! PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); }, 1000))
+            ClickAt (categoryBox, categoryBox.getLocalBounds().getCentre());
+        if (! PumpUntil ([&] { return categoryBox.hasKeyboardFocus (true); }) || ! TypeKeys (run.Window(), category, "type"))
+            return false;
+        // The box takes the typed text when its field loses the focus.
+        if (! ClickInto (name) || ! PumpUntil ([&] { return categoryBox.getText() == category; })
+            || ! TypeInto (run.Window(), name, presetName))
+            return false;
+        return PressUntil (run.Window(), "Return", [&] { return ! save.IsOpen() || box.IsOpen(); });
+    };
+
+    ASSERT_TRUE (saveBlankAs (0.2, "Leads", "Lead One"));
+    ASSERT_FALSE (save.IsOpen());
+    const auto first = presets.GetCurrentPreset();
+    ASSERT_EQ (first.name, "Lead One");
+    const juce::File file (first.location);
+    ASSERT_TRUE (file.existsAsFile()) << first.location;
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    // The same names with spaces around them name that preset: the player is asked before it is written over.
+    ASSERT_TRUE (saveBlankAs (0.7, " Leads ", " Lead One "));
+    ASSERT_TRUE (box.IsOpen());
+    EXPECT_EQ (box.GetFrame()->GetTitle(), "Overwrite existing preset?");
+    EXPECT_EQ (box.GetBody().getText(), "Would you like to overwrite this preset?");
+    auto* yes = box.FindShownButton (SafeMsgDialog::resultYes);
+    ASSERT_NE (yes, nullptr);
+    ASSERT_TRUE (ClickAt (*yes, yes->getLocalBounds().getCentre()));
+    ASSERT_TRUE (PumpUntil ([&] { return ! save.IsOpen(); }));
+
+    // Yes wrote the new sound over its file, under its names and id; no second file, category or entry is made.
+    const auto saved = presets.GetCurrentPreset();
+    EXPECT_EQ (saved.name, "Lead One");
+    EXPECT_EQ (saved.displayName, "Lead One");
+    EXPECT_EQ (saved.category, "Leads");
+    EXPECT_EQ (saved.location, first.location);
+    EXPECT_EQ (saved.presetID, first.presetID);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_NE (after, before) << "the new sound was written";
+    juce::StringArray presetFiles;
+    for (const auto& found : juce::File (database->GetUserPresetFolder())
+                                 .findChildFiles (juce::File::findFiles, true, "*Lead One*" + database->GetPresetFileSuffix()))
+        presetFiles.add (found.getRelativePathFrom (juce::File (database->GetUserPresetFolder())));
+    EXPECT_EQ (presetFiles, juce::StringArray (file.getRelativePathFrom (juce::File (database->GetUserPresetFolder()))));
+
+    const auto listedOnce = [&]
+    {
+        int rows = 0;
+        for (const auto& entry : presets.GetCurrentList())
+            rows += entry.displayName.trim() == "Lead One" ? 1 : 0;
+        return rows == 1;
+    };
+    presets.SelectCategory ("<All Presets>");
+    EXPECT_TRUE (listedOnce());
+    presets.RequestRescan();
+    ASSERT_TRUE (database->WaitForScanner (60000));
+    PumpMessages();
+    presets.SelectCategory ("<All Presets>");
+    EXPECT_TRUE (listedOnce()) << "also after a scan of the library";
+    EXPECT_FALSE (presets.GetCategoryNames().contains (" Leads ")) << presets.GetCategoryNames().joinIntoString (",");
 }
 
 namespace

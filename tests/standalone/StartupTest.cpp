@@ -299,6 +299,69 @@ TEST (StandaloneApplication, ALibraryThatIsNoModuleIsNamedAndAskedForAgainAndOnl
     }
 }
 
+TEST (StandaloneApplication, AFileOfThePlayersThatCouldNotBeReadAtStartIsNamedOnScreenOnceWithItsKeptCopy)
+{
+    const CentredStart centred;
+    const juce::File example (OXNEL_EXAMPLE_MODULE_PATH), resources (OXNEL_EXAMPLE_RESOURCE_PATH);
+    const StoredLocations stored (example, resources);
+    const auto guiOf = [] (RunningApp& run) -> GuiManager&
+    {
+        return *dynamic_cast<JypluginAudioProcessor*> (run.Window().getAudioProcessor())->GetCore()->GetGuiManager();
+    };
+
+    // A first session leaves the settings file and the favourites file.
+    juce::File settings, favourites;
+    {
+        RunningApp run;
+        PumpMessages();
+        settings = JYPrefs::GetInstance()->GetSettingsFile()->getFile();
+        auto* database = PresetDB::GetInstance();
+        ASSERT_NE (database, nullptr);
+        ASSERT_TRUE (database->WaitForScanner (60000));
+        favourites = juce::File (database->GetUserPresetFolder()).getChildFile (PresetDB::favouritesFileName);
+    }
+    ASSERT_TRUE (settings.existsAsFile());
+    ASSERT_TRUE (favourites.existsAsFile());
+
+    // Each cut short, as a disk that failed in the middle of a write leaves it: the next start cannot read it. The
+    // settings file is set aside as the preferences are read, before the window opens; the favourites file when
+    // the library's files are first written after the scan. Either way the window names the file and its copy.
+    for (const auto& file : { settings, favourites })
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        const juce::MemoryBlock damaged (bytes.getData(), bytes.getSize() / 2);
+        ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+        const auto kept = file.getSiblingFile (file.getFileName() + ".damaged");
+        ASSERT_FALSE (kept.exists());
+
+        // The settings held the module's locations: the player picks the module's files again.
+        ScriptedFileChoosers choosers ({ example, resources });
+        LogCapture log;
+        RunningApp run;
+        auto& box = guiOf (run).GetMessageDialog();
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen() && box.isShowing(); }, 30000));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Damaged File Set Aside");
+        EXPECT_EQ (box.GetBody().getText(), "The file " + file.getFullPathName().quoted()
+                                                + " could not be read, so what it held is not used. It was kept as "
+                                                + kept.getFullPathName().quoted() + ".");
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (keptBytes, damaged) << "the damaged bytes are kept";
+
+        auto* ok = box.FindShownButton (SafeMsgDialog::resultOk);
+        ASSERT_NE (ok, nullptr);
+        ASSERT_TRUE (ClickAt (*ok, ok->getLocalBounds().getCentre()));
+        EXPECT_TRUE (PumpUntil ([&] { return ! box.IsOpen(); }));
+
+        // Told once: nothing comes back while the application runs on.
+        PumpUntil ([] { return false; }, 1500);
+        EXPECT_FALSE (box.IsOpen());
+        EXPECT_EQ (log.CountLinesContaining ("MsgDlg: Damaged File"), 1) << log.Lines().joinIntoString ("\n");
+    }
+}
+
 //==================================================================================================================
 
 TEST (StandalonePluginHolder, EveryMidiInputOpensOnlyWithoutAStoredDeviceState)

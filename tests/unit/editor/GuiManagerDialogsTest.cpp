@@ -1,9 +1,13 @@
 // GuiManager's answers to its questions, given through the real message box: the new-preset question, the module's
-// questions and messages, "unlearn all", the MPE warning's toggle, and a box closed without an answer.
+// questions and messages, "unlearn all", the MPE warning's toggle, and a box closed without an answer; and the
+// message that names the player's files set aside as damaged.
 #include "support/DialogHost.h"
+
+#include <thread>
 
 #include "core/JYPrefs.h"
 #include "dialogs/SafeMsgDialog.h"
+#include "platform/DamagedFiles.h"
 #include "presets/SavePresetWindow.h"
 #include "support/LogCapture.h"
 
@@ -145,5 +149,83 @@ TEST_F (GuiManagerDialogs, TheMpeWarningsToggleDecidesWhetherItShowsAgain)
     EXPECT_NE (box.FindShownButton (SafeMsgDialog::resultYes), nullptr);
     EXPECT_TRUE (box.FindShownButton (SafeMsgDialog::resultYes)->hasKeyboardFocus (false));
     box.GetFrame()->CloseDialog();
+}
+
+/** Lets the message loop run until the condition holds (or a few seconds pass). */
+bool PumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 250 && ! condition(); ++i)
+        PumpMessages (20);
+    return condition();
+}
+
+TEST_F (GuiManagerDialogs, FilesSetAsideAreToldOnceByTheFirstManagerOnTheScreenWhenItsBoxIsFree)
+{
+    DamagedFiles::TakeNotices(); // those of earlier tests
+    const auto folder = juce::File (ConfigHome()).getChildFile ("TamselAudio/Files");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto damaged = [&] (const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText ("damaged"));
+        return file;
+    };
+    // The readers set files aside on the scanner thread, a host's thread or the message thread.
+    const auto setAsideOnAnotherThread = [] (const juce::File& file)
+    { std::thread ([file] { EXPECT_NE (DamagedFiles::SetAside (file), juce::File()); }).join(); };
+    const auto quoted = [] (const juce::File& file) { return file.getFullPathName().quoted(); };
+    const auto keptOf = [] (const juce::File& file) { return file.getSiblingFile (file.getFileName() + ".damaged"); };
+
+    StartedProcessor closed; // a plug-in whose editor is not open
+    auto& closedBox = closed.Gui().GetMessageDialog();
+    {
+        DialogHost host;
+        auto& box = host.Gui().GetMessageDialog();
+
+        // Two files set aside: one message names both and where their copies lie.
+        const auto settings = damaged ("Oxnel.settings"), favourites = damaged ("Favorites-And-Recents.xml");
+        setAsideOnAnotherThread (settings);
+        setAsideOnAnotherThread (favourites);
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Damaged Files Set Aside");
+        EXPECT_EQ (box.GetBody().getText(),
+                   "These files could not be read, so what they held is not used. Each was kept under another name:\n"
+                       + quoted (settings) + " was kept as " + quoted (keptOf (settings)) + "\n" + quoted (favourites)
+                       + " was kept as " + quoted (keptOf (favourites)));
+        Answer (box, SafeMsgDialog::resultOk);
+        PumpMessages (600);
+        EXPECT_FALSE (box.IsOpen()) << "told once";
+        EXPECT_FALSE (closedBox.IsOpen()) << "by one manager";
+
+        // A question on the box is not replaced: the notice waits for the answer.
+        host.Gui().ShowMsgDialog ("someQuestion", "Reset?", "Reset all?", SafeMsgDialog::questionIcon, true, {});
+        const auto mappings = damaged ("controllers");
+        setAsideOnAnotherThread (mappings);
+        PumpMessages (600);
+        ASSERT_TRUE (box.IsOpen());
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Reset?");
+        Answer (box, SafeMsgDialog::resultNo);
+        ASSERT_TRUE (PumpUntil ([&] { return box.IsOpen(); }));
+        EXPECT_EQ (box.GetFrame()->GetTitle(), "Damaged File Set Aside");
+        EXPECT_EQ (box.GetBody().getText(), "The file " + quoted (mappings)
+                                                + " could not be read, so what it held is not used. It was kept as "
+                                                + quoted (keptOf (mappings)) + ".");
+        Answer (box, SafeMsgDialog::resultOk);
+    }
+
+    // With no manager on the screen the notice waits; the editor opened next tells it.
+    const auto properties = damaged ("plugin_properties");
+    setAsideOnAnotherThread (properties);
+    PumpMessages (600);
+    EXPECT_FALSE (closedBox.IsOpen());
+    EXPECT_TRUE (DamagedFiles::HasNotices());
+    {
+        OffscreenWindow window (closed.Gui(), 600, 400);
+        ASSERT_TRUE (PumpUntil ([&] { return closedBox.IsOpen(); }));
+        EXPECT_EQ (closedBox.GetFrame()->GetTitle(), "Damaged File Set Aside");
+        EXPECT_TRUE (closedBox.GetBody().getText().contains (quoted (keptOf (properties)))) << closedBox.GetBody().getText();
+        Answer (closedBox, SafeMsgDialog::resultOk);
+    }
+    EXPECT_FALSE (DamagedFiles::HasNotices());
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/SafeDialog.h"
 #include "dialogs/SafeMsgDialog.h"
 #include "support/EditorFixture.h"
+#include "support/FailingWrites.h"
 #include "support/LockedFolder.h"
 #include "support/LogCapture.h"
 #include "support/PresetLibrary.h"
@@ -127,7 +128,8 @@ TEST_F (PresetDrops, AModifiedPresetIsAskedAboutAndOnlyAFileThatReadsReplacesIt)
         EXPECT_EQ (run.Cutoff(), 0.8);
         EXPECT_TRUE (run.Gui().IsPresetModified());
 
-        // No with a file that does not read: the modified sound stays, nothing else opens.
+        // No with a file that does not read: the modified sound stays, the file is named to the player, and no
+        // save window opens.
         {
             LogCapture log;
             run.Gui().filesDropped ({ damaged.getFullPathName() }, 0, 0);
@@ -136,6 +138,10 @@ TEST_F (PresetDrops, AModifiedPresetIsAskedAboutAndOnlyAFileThatReadsReplacesIt)
             EXPECT_TRUE (run.Gui().IsPresetModified());
             EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
             EXPECT_GT (log.CountLinesContaining (damaged.getFullPathName()), 0);
+            auto& told = run.Presets().GetMessageBox();
+            ASSERT_TRUE (told.IsOpen());
+            EXPECT_EQ (told.GetFrame()->GetTitle(), "Preset Not Loaded");
+            told.buttonClicked (told.FindShownButton (SafeMsgDialog::resultOk));
         }
 
         // No with a good file: it loads over a blank preset, unmarked and without the save window.
@@ -157,6 +163,63 @@ TEST_F (PresetDrops, AModifiedPresetIsAskedAboutAndOnlyAFileThatReadsReplacesIt)
     EXPECT_EQ (run.Cutoff(), 0.6);
     EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
     EXPECT_FALSE (box.IsOpen());
+}
+
+TEST_F (PresetDrops, ADroppedPresetThatDoesNotLoadIsNamedToThePlayerAndChangesNothing)
+{
+    PresetLibrary run;
+    const auto current = run.Write (OutsideFolder(), "Warm.oxnelpreset", 0.3);
+    const auto good = run.Write (OutsideFolder(), "Cold.oxnelpreset", 0.7);
+    const auto damaged = WriteDamaged (run, "Broken.oxnelpreset");
+    const auto folder = OutsideFolder().getChildFile ("Folder.oxnelpreset");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    auto& told = run.Presets().GetMessageBox();
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* why;
+        bool noFileOpens; ///< the process can open no file meanwhile
+    };
+    const Case cases[] = {
+        { "a damaged file", damaged, "its file is damaged or is no preset of this instrument", false },
+        { "a missing file", OutsideFolder().getChildFile ("Gone.oxnelpreset"), "its file is missing", false },
+        { "a folder", folder, "its file is missing", false },
+        { "a file that cannot be read now", good, "its file cannot be read", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (run.Presets().LoadPresetFile (current.getFullPathName(), false));
+        PumpMessages (30);
+        ASSERT_EQ (run.Cutoff(), 0.3);
+        run.Gui().SetPresetModified (false, false);
+
+        LogCapture log;
+        {
+            std::unique_ptr<FailingWrites> failing;
+            if (c.noFileOpens)
+            {
+                failing = std::make_unique<FailingWrites> (FailingWrites::Kind::noNewFiles);
+                ASSERT_TRUE (failing->IsActive());
+            }
+            run.Gui().filesDropped ({ c.file.getFullPathName() }, 0, 0);
+        }
+        PumpMessages (30);
+
+        ASSERT_TRUE (told.IsOpen());
+        EXPECT_EQ (told.GetFrame()->GetTitle(), "Preset Not Loaded");
+        EXPECT_EQ (told.GetBody().getText(),
+                   "The preset " + c.file.getFullPathName().quoted() + " could not be loaded: " + c.why + ".");
+        EXPECT_EQ (run.Cutoff(), 0.3) << "the sound stays";
+        EXPECT_EQ (run.Presets().GetCurrentPreset().location, current.getFullPathName());
+        EXPECT_FALSE (run.Gui().GetMessageDialog().IsOpen());
+        EXPECT_EQ (log.CountLinesContaining (saveWindowLine), 0);
+        told.buttonClicked (told.FindShownButton (SafeMsgDialog::resultOk));
+        PumpMessages (30);
+    }
 }
 
 TEST_F (PresetDrops, ProgramChangesSelectTheEntryOfTheirNumberAmongTheListedPresets)

@@ -1,7 +1,14 @@
 // Keeping a refused file of the player's own before its place is written: the kept names, which never replace an
-// earlier kept copy, the copy made when the file itself cannot be moved, and the answer to "may this place be
-// written now" for a missing, empty, accepted, refused, oversized or unreadable file and one that cannot be kept.
+// earlier kept copy, the copy made when the file itself cannot be moved, the answer to "may this place be written
+// now" for a missing, empty, accepted, refused, oversized or unreadable file and one that cannot be kept, and the
+// notices of the files set aside, taken once from any thread.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -25,9 +32,14 @@ protected:
         folder = juce::File (IsolatedRoot()).getChildFile ("DamagedFiles");
         folder.deleteRecursively();
         ASSERT_TRUE (folder.createDirectory());
+        DamagedFiles::TakeNotices(); // those of earlier tests
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        DamagedFiles::TakeNotices();
+    }
 
     /** Writes the file in place (a name too long for a temporary sibling is written too). */
     juce::File Put (const juce::String& name, const juce::String& text) const
@@ -194,4 +206,127 @@ TEST_F (DamagedFilesTest, AFileThatCannotBeKeptOrReadIsNotWrittenOver)
                                    + ": the file there cannot be read now, so it is left as it is"));
     EXPECT_EQ (good.loadFileAsString(), "good");
     EXPECT_FALSE (folder.getChildFile ("controllers.damaged").exists());
+}
+
+namespace
+{
+/** "<file name> -> <kept name>" for each listed notice, in order. */
+juce::StringArray Told (const DamagedFiles::Notices& notices)
+{
+    juce::StringArray told;
+    for (const auto& notice : notices.listed)
+        told.add (notice.file.getFileName() + " -> " + notice.keptAs.getFileName());
+    return told;
+}
+} // namespace
+
+TEST_F (DamagedFilesTest, EveryFileSetAsideIsNotedOnceInTheOrderItWasSetAside)
+{
+    EXPECT_FALSE (DamagedFiles::HasNotices());
+    EXPECT_TRUE (DamagedFiles::TakeNotices().IsEmpty());
+
+    // What each way of setting aside (or not) notes, in turn.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* told; ///< null: nothing noted
+    };
+    const Case cases[] = {
+        { "a file moved aside", [&] { DamagedFiles::SetAside (Put ("Oxnel.settings", "x")); },
+          "Oxnel.settings -> Oxnel.settings.damaged" },
+        { "a missing file", [&] { DamagedFiles::SetAside (folder.getChildFile ("missing")); }, nullptr },
+        { "a refused file before a write",
+          [&] { DamagedFiles::KeepBeforeWriting (Put ("controllers", "bad"), "Owner", 1024, AcceptsGood); },
+          "controllers -> controllers.damaged" },
+        { "an accepted file before a write",
+          [&] { DamagedFiles::KeepBeforeWriting (Put ("plugin_properties", "good"), "Owner", 1024, AcceptsGood); },
+          nullptr },
+        { "a refused file that cannot be kept",
+          [&] {
+              DamagedFiles::KeepBeforeWriting (Put (juce::String::repeatedString ("n", 250), "bad"), "Owner", 1024,
+                                               AcceptsGood);
+          },
+          nullptr },
+        { "the same file set aside again",
+          [&] { DamagedFiles::SetAside (Put ("Oxnel.settings", "y")); },
+          "Oxnel.settings -> Oxnel.settings (2).damaged" },
+    };
+
+    juce::StringArray expected;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.act();
+        if (c.told != nullptr)
+            expected.add (c.told);
+        EXPECT_EQ (DamagedFiles::HasNotices(), ! expected.isEmpty());
+    }
+
+    const auto taken = DamagedFiles::TakeNotices();
+    EXPECT_EQ (Told (taken), expected);
+    EXPECT_EQ (taken.unlisted, 0);
+    EXPECT_EQ (taken.listed.front().file, folder.getChildFile ("Oxnel.settings")) << "full paths";
+    EXPECT_EQ (taken.listed.front().keptAs, folder.getChildFile ("Oxnel.settings.damaged"));
+
+    // Each is given out once.
+    EXPECT_FALSE (DamagedFiles::HasNotices());
+    EXPECT_TRUE (DamagedFiles::TakeNotices().IsEmpty());
+
+    // More than the list holds: the first ones are listed, the others counted.
+    const int extra = 3;
+    juce::StringArray first;
+    for (int i = 0; i < DamagedFiles::maxListedNotices + extra; ++i)
+    {
+        const auto name = "mapping " + juce::String (i);
+        DamagedFiles::SetAside (Put (name, "x"));
+        if (i < DamagedFiles::maxListedNotices)
+            first.add (name + " -> " + name + ".damaged");
+    }
+    const auto many = DamagedFiles::TakeNotices();
+    EXPECT_EQ (Told (many), first);
+    EXPECT_EQ (many.unlisted, extra);
+    EXPECT_TRUE (DamagedFiles::TakeNotices().IsEmpty());
+}
+
+TEST_F (DamagedFilesTest, NoticesOfSetAsidesOnManyThreadsAreEachTakenOnceWhileOtherThreadsTakeThem)
+{
+    constexpr int setters = 4, filesEach = 6;
+    std::atomic<bool> settersDone { false };
+    std::vector<DamagedFiles::Notices> taken;
+
+    // One thread takes notices while the others set files aside; what is left is taken at the end.
+    std::thread taker ([&]
+    {
+        while (! settersDone.load())
+            if (DamagedFiles::HasNotices())
+                taken.push_back (DamagedFiles::TakeNotices());
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < setters; ++t)
+        threads.emplace_back ([this, t]
+        {
+            for (int i = 0; i < filesEach; ++i)
+                EXPECT_NE (DamagedFiles::SetAside (Put ("file " + juce::String (t) + "-" + juce::String (i), "x")),
+                           juce::File());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    settersDone = true;
+    taker.join();
+    taken.push_back (DamagedFiles::TakeNotices());
+
+    int count = 0;
+    std::set<juce::String> told;
+    for (const auto& notices : taken)
+    {
+        count += (int) notices.listed.size() + notices.unlisted;
+        for (const auto& notice : notices.listed)
+        {
+            EXPECT_TRUE (told.insert (notice.file.getFileName()).second) << "told twice: " << notice.file.getFileName();
+            EXPECT_EQ (notice.keptAs, notice.file.getSiblingFile (notice.file.getFileName() + ".damaged"));
+        }
+    }
+    EXPECT_EQ (count, setters * filesEach) << "every set-aside is noted once";
+    EXPECT_FALSE (DamagedFiles::HasNotices());
 }

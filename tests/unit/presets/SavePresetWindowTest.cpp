@@ -223,4 +223,71 @@ TEST_F (SaveWindow, OverwritingAPresetHiddenByTheSearchKeepsItsIdAndFavourite)
     EXPECT_EQ (Save().GetPresetToSave().presetID, rhodes.presetID);
     EXPECT_TRUE (PresetDB::GetInstance()->IsFavorite (Save().GetPresetToSave().presetID));
 }
+
+TEST_F (SaveWindow, WhiteSpaceAtTheEndsOfTheNamesIsNoPartOfThem)
+{
+    Library();
+    const auto rhodes = Entry ("Rhodes");
+
+    // Names that are those of Rhodes but for white space at their ends (or left there by a character no file
+    // name takes): its file is found and the overwrite question asked; Yes writes that file under its own names.
+    struct Case
+    {
+        const char* collection;
+        const char* category;
+        const char* name;
+    };
+    const Case cases[] = {
+        { " Alpha ", " Keys ", " Rhodes " },
+        { "Alpha", "Keys", "\tRhodes\t" },
+        { "Alpha", "Keys /", "Rhodes" },
+        { "Alpha", "Keys", "Rhodes |" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.collection) + "|" + c.category + "|" + c.name);
+        Open ({});
+        Save().GetCollectionBox().setText (c.collection, juce::dontSendNotification);
+        Save().GetCategoryBox().setText (c.category, juce::dontSendNotification);
+        Save().GetNameField().setText (c.name, false);
+        Save().GetSaveButton().triggerClick();
+        PumpMessages (20);
+        ASSERT_EQ (QuestionId(), "saveOverExisting");
+        Answer (SafeMsgDialog::resultYes);
+        EXPECT_FALSE (Save().IsOpen());
+
+        const auto& saved = Save().GetPresetToSave();
+        EXPECT_EQ (saved.location, rhodes.location);
+        EXPECT_EQ (saved.presetID, rhodes.presetID);
+        EXPECT_EQ (saved.collection, "Alpha");
+        EXPECT_EQ (saved.category, "Keys");
+        EXPECT_EQ (saved.name, juce::String (c.name).trim());
+        EXPECT_EQ (saved.displayName, saved.name);
+    }
+
+    // One file, one entry: no second collection, category or file beside them.
+    for (const auto& file : UserPresetRoot().findChildFiles (juce::File::findFilesAndDirectories, true))
+        EXPECT_EQ (file.getFileName(), file.getFileName().trim()) << file.getFullPathName();
+    juce::StringArray keys;
+    for (const auto& file : UserPresetRoot().getChildFile ("Alpha").findChildFiles (juce::File::findFilesAndDirectories, true))
+        keys.add (file.getRelativePathFrom (UserPresetRoot().getChildFile ("Alpha")));
+    keys.sort (false);
+    EXPECT_EQ (keys, juce::StringArray ({ "Bass", "Bass/Sub.oxnelpreset", "Keys", "Keys/Rhodes.oxnelpreset" }));
+
+    // A category of white space alone is none: the player is told, and nothing is written.
+    Open ({});
+    Save().GetCollectionBox().setText ("Alpha", juce::dontSendNotification);
+    Save().GetCategoryBox().setText ("   ", juce::dontSendNotification);
+    Save().GetNameField().setText ("Elsewhere", false);
+    Save().GetSaveButton().triggerClick();
+    PumpMessages (20);
+    ASSERT_EQ (QuestionId(), "savePresetFailed");
+    EXPECT_EQ (Save().GetQuestionBox().GetFrame()->GetTitle(), "Preset Not Saved");
+    EXPECT_TRUE (Save().GetQuestionBox().GetBody().getText().contains ("no category"))
+        << Save().GetQuestionBox().GetBody().getText();
+    EXPECT_TRUE (Save().IsOpen());
+    Answer (SafeMsgDialog::resultOk);
+    Save().GetCancelButton().triggerClick();
+    PumpMessages (20);
+}
 } // namespace
