@@ -174,9 +174,6 @@ public:
         change of the user preset folder is a switch of library (SetUserPresetFolder). */
     bool Load();
 
-    /** True once Load has filled the database from its folder. */
-    bool IsLoaded() const noexcept { return loaded; }
-
     /** Writes "Favorites-And-Recents.xml" and, with saveCollections, every collection file, each through a
         temporary file renamed over the old one. True when a collection file was written. A file there that its
         reader refuses (a favourites file, or a collection file that Load skipped) is first set aside to
